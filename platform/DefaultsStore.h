@@ -1,0 +1,83 @@
+// DefaultsStore: the per-user defaults (registered defaults under stored values), kept in a plist.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Colour.h"
+#include "platform/PropertyList.h"
+
+namespace tw {
+
+class DefaultsStore {
+ public:
+  // The store at $XDG_CONFIG_HOME/tidewell/preferences.plist (default ~/.config).
+  static DefaultsStore& Global();
+  static std::string defaultPath();
+
+  // A store persisted at path; an empty path keeps it in memory only (tests).
+  explicit DefaultsStore(std::string path = {});
+  ~DefaultsStore();
+  DefaultsStore(const DefaultsStore&) = delete;
+  DefaultsStore& operator=(const DefaultsStore&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Registered values answer when nothing is stored under a key; they are never written.
+  void registerDefaults(const PlistValue::Dictionary& defaults);
+
+  // The stored value, else the registered one, else none.
+  PlistValue objectForKey(std::string_view key) const;
+  long long integerForKey(std::string_view key) const;  // 0 when absent
+  bool boolForKey(std::string_view key) const;          // false when absent
+  float floatForKey(std::string_view key) const;        // 0 when absent
+  std::optional<std::string> stringForKey(std::string_view key) const;
+  std::optional<std::string> dataForKey(std::string_view key) const;
+  PlistValue::Dictionary dictionaryForKey(std::string_view key) const;  // empty when absent
+  // The archived colour under the key, or none when absent or not a colour archive.
+  std::optional<Colour> colourForKey(std::string_view key) const;
+
+  // Writes go to memory and then to disk (atomically, under the file lock, merged with what
+  // other processes wrote: only the keys this process set or removed are replaced, and under
+  // "pData10" only the calendar records it set or removed).
+  void setObject(std::string_view key, PlistValue value);
+  void setInteger(std::string_view key, long long value);
+  void setBool(std::string_view key, bool value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string value);
+  void setColour(std::string_view key, const Colour& colour);
+  void removeObject(std::string_view key);
+
+  // Writes pending changes now and re-reads what other processes wrote; false when the file
+  // could not be written.
+  bool synchronize();
+
+  // Calls the handler after every change of the key made through this store.
+  using Observer = std::function<void(std::string_view key)>;
+  int observe(std::string_view key, Observer observer);
+  void stopObserving(int token);
+
+ private:
+  void load();
+  bool save();
+  void changed(std::string_view key);
+
+  std::string path_;
+  PlistValue::Dictionary registered_;
+  PlistValue::Dictionary stored_;
+  std::set<std::string, std::less<>> touchedKeys_;             // set or removed by this process
+  std::set<std::string, std::less<>> touchedCalendarRecords_;  // inside "pData10"
+  struct Observation {
+    int token;
+    std::string key;
+    Observer observer;
+  };
+  std::vector<Observation> observers_;
+  int nextToken_ = 1;
+};
+
+}  // namespace tw

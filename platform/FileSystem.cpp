@@ -1,0 +1,125 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace tw {
+namespace {
+
+std::mutex& observerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+FileSystem::ReadObserver& readObserver() {
+  static FileSystem::ReadObserver observer;
+  return observer;
+}
+
+FileInfo fromStat(const struct stat& st) {
+  FileInfo info;
+  if (S_ISREG(st.st_mode))
+    info.type = FileInfo::Type::Regular;
+  else if (S_ISDIR(st.st_mode))
+    info.type = FileInfo::Type::Directory;
+  else
+    info.type = FileInfo::Type::Other;
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  info.modified = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
+  return info;
+}
+
+}  // namespace
+
+FileInfo FileSystem::info(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return fromStat(st);
+}
+
+std::optional<std::string> FileSystem::readFile(const std::string& path, std::uint64_t maxBytes) {
+  {
+    std::lock_guard lock(observerMutex());
+    if (readObserver()) readObserver()(path);
+  }
+  // O_NONBLOCK so that opening a FIFO never waits for a writer; only regular files are read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+std::vector<std::string> FileSystem::listDirectory(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string FileSystem::join(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string result(folder);
+  if (result.back() != '/') result += '/';
+  result += name;
+  return result;
+}
+
+std::string FileSystem::homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+std::string FileSystem::expandTilde(std::string_view path) {
+  if (path == "~") return homeFolder();
+  if (path.size() >= 2 && path[0] == '~' && path[1] == '/')
+    return join(homeFolder(), path.substr(2));
+  return std::string(path);
+}
+
+void FileSystem::setReadObserver(ReadObserver observer) {
+  std::lock_guard lock(observerMutex());
+  readObserver() = std::move(observer);
+}
+
+}  // namespace tw

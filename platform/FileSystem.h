@@ -1,0 +1,44 @@
+// FileSystem: the one way Tidewell reads files and folders; it never opens anything for writing
+// except through DefaultsStore and the files it is told to write.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+struct FileInfo {
+  enum class Type { Missing, Regular, Directory, Other };
+  Type type = Type::Missing;
+  std::uint64_t device = 0, inode = 0;
+  std::uint64_t size = 0;
+  double modified = 0;  // seconds since 1970
+};
+
+struct FileSystem {
+  // Follows symbolic links.
+  static FileInfo info(const std::string& path);
+  static bool isDirectory(const std::string& path) { return info(path).type == FileInfo::Type::Directory; }
+  static bool exists(const std::string& path) { return info(path).type != FileInfo::Type::Missing; }
+  // The whole content of a regular file (opened read-only, non-blocking, so a FIFO never
+  // blocks), or none for anything else or on error. Files above maxBytes give none.
+  static std::optional<std::string> readFile(const std::string& path,
+                                             std::uint64_t maxBytes = 1ull << 31);
+  // Names in a folder (no "." and ".."), in byte order; empty on error.
+  static std::vector<std::string> listDirectory(const std::string& path);
+  static std::string join(std::string_view folder, std::string_view name);
+  static std::string homeFolder();
+  // Expands a leading "~/" to the home folder.
+  static std::string expandTilde(std::string_view path);
+
+  // Tests: observes every file read (the path); to assert that nothing is opened for writing
+  // the store code has no other way in.
+  using ReadObserver = std::function<void(const std::string& path)>;
+  static void setReadObserver(ReadObserver observer);
+};
+
+}  // namespace tw

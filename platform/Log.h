@@ -1,0 +1,47 @@
+// Log: the system log, one NSLog-style line per message on standard error, with a sink for tests.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+class Log {
+ public:
+  static Log& Global();
+
+  // Writes "YYYY-MM-DD HH:MM:SS.mmm tidewell[pid] message" as one line. The message ends the
+  // line exactly as given; embedded line ends are written as "\n".
+  void write(std::string_view message);
+
+  // Tests: while a sink is set, messages go to it (the bare message) instead of standard error.
+  using Sink = std::function<void(std::string_view message)>;
+  void setSink(Sink sink);
+
+ private:
+  std::mutex mutex_;
+  Sink sink_;
+};
+
+// Shorthand for Log::Global().write(message).
+void NSLog(std::string_view message);
+
+// Captures every log message while alive (tests).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool contains(std::string_view message) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace tw

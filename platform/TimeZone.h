@@ -1,0 +1,45 @@
+// TimeZone: a shared handle to an Olson time zone, with fast offset lookups for date arithmetic.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+class TimeZone {
+ public:
+  // The process's default zone (follows TZ; read once per process unless resetDefault is called).
+  static TimeZone defaultZone();
+  static TimeZone utc();
+  // Zone by Olson id; an empty or unknown name gives the default zone.
+  static TimeZone named(std::string_view name);
+  // Zone by Olson id, or none when the database lacks the name.
+  static std::optional<TimeZone> lookup(std::string_view name);
+  // Olson id for a Windows zone name ("W. Europe Standard Time"), or none.
+  static std::optional<std::string> olsonIdForWindowsName(std::string_view windowsName);
+  // Forget the cached default zone so that the next defaultZone() reads TZ again (tests).
+  static void resetDefault();
+
+  TimeZone();  // the default zone
+
+  const std::string& name() const;
+  // Seconds east of UTC in force at the instant (seconds since 1970 UTC).
+  int offsetAt(double instant) const;
+  // Offset for a wall-clock time given as seconds since 1970 in local terms. A wall time that a
+  // DST change skips takes the offset in force before the gap; a repeated one, its first
+  // occurrence (RFC 5545, section 3.3.5).
+  int offsetForLocal(double localSeconds) const;
+
+  bool operator==(const TimeZone& other) const;
+  bool operator!=(const TimeZone& other) const { return !(*this == other); }
+
+  struct Impl;
+
+ private:
+  explicit TimeZone(std::shared_ptr<const Impl> impl);
+  std::shared_ptr<const Impl> impl_;
+};
+
+}  // namespace tw
