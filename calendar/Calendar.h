@@ -1,0 +1,66 @@
+// Calendar: one calendar of the store, with its components, colours and per-calendar settings.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/PropertyList.h"
+
+namespace tw {
+
+class iCalBase;
+class CalendarColours;
+class DefaultsStore;
+
+using ComponentList = std::vector<std::shared_ptr<iCalBase>>;
+
+class Calendar {
+ public:
+  // initWithKey:selection:sourceKey:themeColor: (the source key is not kept).
+  Calendar(std::string key, bool selectediniCal, const std::string& sourceKey,
+           const std::string& themeColour);
+  virtual ~Calendar();
+
+  const std::string& key() const { return key_; }
+  const std::string& description() const { return description_; }
+  void setDescription(std::string description) { description_ = std::move(description); }
+  const ComponentList& objects() const { return objects_; }
+  void setObjects(ComponentList objects) { objects_ = std::move(objects); }
+  const std::shared_ptr<CalendarColours>& calendarColours() const { return calendarColours_; }
+  bool selectediniCal() const { return selectediniCal_; }
+  // The store's colour text ("" when none), as given to the colour theme.
+  const std::string& colourText() const { return colourText_; }
+  virtual bool isBirthdaysCalendar() const { return false; }
+
+  // Whether the calendar's components take part in the queries.
+  bool selected();
+  long long selectedValue();
+  void setSelectedValue(long long value);
+  bool specialLookahead();
+  void setSpecialLookahead(bool value);
+  std::string specialNumber();  // the number as text, "" when absent
+  void setSpecialNumber(long long value);
+  long long specialUnits();
+  void setSpecialUnits(long long value);
+  void getPreferences();
+  void setPreferences();
+
+  // The defaults store the settings record lives in (DefaultsStore::Global() unless set).
+  void setDefaultsStore(DefaultsStore* store) { defaults_ = store; }
+
+ protected:
+  DefaultsStore& defaults() const;
+
+  std::string key_;
+  std::string description_;
+  ComponentList objects_;
+  bool selectediniCal_ = false;
+  std::shared_ptr<CalendarColours> calendarColours_;
+  std::string colourText_;
+  PlistValue::Dictionary preferencesDictionary_;
+  bool preferencesLoaded_ = false;
+  DefaultsStore* defaults_ = nullptr;
+};
+
+}  // namespace tw

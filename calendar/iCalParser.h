@@ -1,0 +1,67 @@
+// iCalParser: reads the calendar store into calendars, their files into components, and answers
+// the event, todo and special-event queries.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/Calendar.h"
+#include "calendar/StoreLocation.h"
+#include "platform/CalendarDate.h"
+
+namespace tw {
+
+class iCalTodo;
+class DataEvent;
+class DefaultsStore;
+
+using DataEventList = std::vector<std::shared_ptr<DataEvent>>;
+using TodoList = std::vector<std::shared_ptr<iCalTodo>>;
+
+class iCalParser {
+ public:
+  // A parser over the store at the location (see StoreLocation); nothing is read until
+  // readPropertyList.
+  explicit iCalParser(StoreLocation location = {}, DefaultsStore* defaults = nullptr);
+  ~iCalParser();
+
+  // --- reader (one iCalendar file) ---
+  // Reads, decodes, splits and unfolds the file, then parses it; none when the file cannot be
+  // used (unreadable, not a regular file, not UTF-8).
+  static std::optional<ComponentList> scanDocument(const std::string& path, Calendar& calendar);
+  // The same for bytes already read.
+  static std::optional<ComponentList> scanText(std::string_view text, Calendar& calendar);
+  static ComponentList parseLines(const std::vector<std::string>& lines, Calendar& calendar);
+  // Line-level unfolding, in place.
+  static void unfold(std::vector<std::string>& lines);
+  // Links overriding components (RECURRENCE-ID) to the events they override, per calendar.
+  static void allocateRecurrenceIds(ComponentList& components);
+
+  // --- store ---
+  void readPropertyList();
+  void readCalendarInformationInLeopard();
+  void enumerateCalendars(const PlistValue::Array& nodes);
+  void readVdirCalendars();
+  std::vector<std::unique_ptr<Calendar>>& calendarsByOrder() { return calendarsByOrder_; }
+  const StoreLocation& location() const { return location_; }
+
+  // --- queries ---
+  std::optional<DataEventList> getEventsBetween(const CalendarDate& from, const CalendarDate& to);
+  DataEventList getEventsFrom(const CalendarDate& from, const CalendarDate& to);
+  const CalendarDate& searchedHorizon() const { return searchedHorizon_; }
+  void setSearchedHorizon(const CalendarDate& horizon) { searchedHorizon_ = horizon; }
+  TodoList getTodos();
+  DataEventList getSpecialEvents();
+
+ private:
+  DefaultsStore& defaults() const;
+
+  StoreLocation location_;
+  DefaultsStore* defaults_;
+  std::vector<std::unique_ptr<Calendar>> calendarsByOrder_;
+  CalendarDate searchedHorizon_ = CalendarDate::distantPast();
+};
+
+}  // namespace tw
