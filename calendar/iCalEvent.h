@@ -1,0 +1,63 @@
+// iCalEvent: an event of a calendar file, which expands itself into occurrences for a window.
+#pragma once
+
+#include "calendar/iCalBase.h"
+
+namespace tw {
+
+class iCalEvent : public iCalBase {
+ public:
+  // init: no recurrence, interval 1.
+  iCalEvent();
+  explicit iCalEvent(std::shared_ptr<CalendarColours> colours);
+
+  // --- expansion (calendar/iCalEventRecurrence.cpp) ---
+  // Appends the event's new occurrences overlapping the window to the list.
+  void getEventsBetween(const CalendarDate& from, const CalendarDate& to,
+                        DataEventList& into) override;
+  // The same over a fresh walk that leaves the regular walk as it was.
+  void getSpecialEventsBetween(const CalendarDate& from, const CalendarDate& to,
+                               DataEventList& into) override;
+  // The walk of a recurring event.
+  void doRepeat(DataEventList& list, const CalendarDate& from, const CalendarDate& to);
+  // Hands out the proposed occurrence.
+  void proposeEventFor(DataEventList& list);
+  // Looks up an override for the proposed start.
+  void checkRecurrenceIds();
+  // Advance runningDate to the next occurrence of a weekly, monthly or yearly rule.
+  void nextDayOfWeek();
+  void incrementMonthly();
+  void incrementYearly();
+  // Position of the date in the week that starts at rWeekDayStart (0..6), and back.
+  int calDayofWeekFromDate(const CalendarDate& date) const;
+  int systemDayofWeekFromCalDayofWeek(int position) const;
+  // True unless end is earlier than from or start later than to (inclusive bounds).
+  static bool dateFrom(const CalendarDate& start, const CalendarDate& end, const CalendarDate& from,
+                       const CalendarDate& to);
+  // dateEnd, or dateStart plus getDuration seconds; none without a start.
+  std::optional<CalendarDate> getDateEnd() const;
+  // Whether the event has a recurrence rule.
+  bool recurs() const;
+
+  // Walk state.
+  const CalendarDate& proposedStartDate() const { return proposedStartDate_; }
+  const CalendarDate& proposedEndDate() const { return proposedEndDate_; }
+  const std::shared_ptr<iCalBase>& proposedRecurrence() const { return proposedRecurrence_; }
+  const std::optional<CalendarDate>& runningDate() const { return runningDate_; }
+  std::int32_t repeats() const { return repeats_; }
+
+ protected:
+  CalendarDate proposedStartDate_;
+  CalendarDate proposedEndDate_;
+  std::shared_ptr<iCalBase> proposedRecurrence_;
+  std::optional<CalendarDate> runningDate_;
+  std::int32_t repeats_ = 0;
+  std::int32_t runningDay_ = 0;
+  std::int32_t runningDayOfWeek_ = 0;
+  std::int32_t runningMonth_ = 0;
+  std::int32_t runningYear_ = 0;
+  std::uint32_t runningMonthDayIndex_ = 0;
+  std::uint32_t runningMonthIndex_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,29 @@
+// iCalTodo: a todo of a calendar file, with its completion, due date and priority.
+#pragma once
+
+#include "calendar/iCalBase.h"
+
+namespace tw {
+
+class iCalTodo : public iCalBase {
+ public:
+  iCalTodo() = default;
+  explicit iCalTodo(std::shared_ptr<CalendarColours> colours) : iCalBase(std::move(colours)) {}
+
+  // COMPLETED, DUE and PRIORITY (the first field compared whole); everything else as the base.
+  void addProperty(const std::string& line) override;
+
+  const std::optional<CalendarDate>& dateCompleted() const { return dateCompleted_; }
+  const std::optional<CalendarDate>& dateDue() const { return dateDue_; }
+  std::int32_t priority() const { return priority_; }
+
+  // Adds the todo to the list when it is to be shown (calendar/iCalTodoQueries.cpp).
+  void getTodosCalendarInto(TodoList& into) override;
+
+ protected:
+  std::optional<CalendarDate> dateCompleted_;
+  std::optional<CalendarDate> dateDue_;
+  std::int32_t priority_ = 0;
+};
+
+}  // namespace tw
