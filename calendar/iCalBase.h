@@ -53,6 +53,10 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   // Windows zone name, or a prefixed id ending in an Olson id; else the default zone.
   static TimeZone zoneForTzid(std::string_view name);
   static double getDurationFrom(std::string_view text);
+  // The integer value of a text as the components read numbers: leading blanks skipped, an
+  // optional sign, then digits up to the first other character; 0 without digits; clamped to
+  // the 32-bit range.
+  static std::int32_t integerValue(std::string_view text);
   static std::string removeEscapeCharacters(std::string_view text);
 
   // Property readers (the fields after the property name).
