@@ -7,7 +7,8 @@ namespace tw {
 
 class iCalAlarm : public iCalBase {
  public:
-  iCalAlarm() = default;
+  iCalAlarm();
+  ~iCalAlarm() override;
 };
 
 }  // namespace tw

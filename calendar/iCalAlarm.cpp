@@ -1,0 +1,8 @@
+#include "calendar/iCalAlarm.h"
+
+namespace tw {
+
+iCalAlarm::iCalAlarm() = default;
+iCalAlarm::~iCalAlarm() = default;
+
+}  // namespace tw

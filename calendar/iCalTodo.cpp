@@ -1,0 +1,22 @@
+#include "calendar/iCalTodo.h"
+
+namespace tw {
+
+void iCalTodo::addProperty(const std::string& line) {
+  std::vector<std::string> fields = splitFields(line);
+  if (fields.size() < 2) {
+    iCalBase::addProperty(line);
+    return;
+  }
+  const std::string name = fields.front();
+  if (name == "COMPLETED" || name == "DUE") {
+    std::vector<std::string> rest(fields.begin() + 1, fields.end());
+    (name == "DUE" ? dateDue_ : dateCompleted_) = getDateFrom(rest);
+  } else if (name == "PRIORITY") {
+    priority_ = integerValue(fields[1]);
+  } else {
+    iCalBase::addProperty(line);
+  }
+}
+
+}  // namespace tw
