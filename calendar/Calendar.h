@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/PropertyList.h"
@@ -23,7 +24,8 @@ class Calendar {
   virtual ~Calendar();
 
   const std::string& key() const { return key_; }
-  const std::string& description() const { return description_; }
+  // The title shown to the user (the birthdays calendar answers its own).
+  virtual const std::string& description() const { return description_; }
   void setDescription(std::string description) { description_ = std::move(description); }
   const ComponentList& objects() const { return objects_; }
   void setObjects(ComponentList objects) { objects_ = std::move(objects); }
@@ -45,12 +47,18 @@ class Calendar {
   void setSpecialUnits(long long value);
   void getPreferences();
   void setPreferences();
+  // The record written on first use when the preferences hold none for this calendar ("select"
+  // 0 and "specialLookahead" false unless the given record says otherwise).
+  void setInitialPreferences(PlistValue::Dictionary record);
 
   // The defaults store the settings record lives in (DefaultsStore::Global() unless set).
   void setDefaultsStore(DefaultsStore* store) { defaults_ = store; }
 
  protected:
   DefaultsStore& defaults() const;
+  // One key of the loaded record (none when absent or without a key), and its writer.
+  const PlistValue* setting(std::string_view name);
+  void setSetting(std::string_view name, PlistValue value);
 
   std::string key_;
   std::string description_;
@@ -59,6 +67,7 @@ class Calendar {
   std::shared_ptr<CalendarColours> calendarColours_;
   std::string colourText_;
   PlistValue::Dictionary preferencesDictionary_;
+  PlistValue::Dictionary initialPreferences_;
   bool preferencesLoaded_ = false;
   DefaultsStore* defaults_ = nullptr;
 };

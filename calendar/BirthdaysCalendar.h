@@ -1,0 +1,28 @@
+// BirthdaysCalendar: the calendar of the address book's birthdays, one yearly event a person.
+#pragma once
+
+#include <string>
+
+#include "calendar/Calendar.h"
+#include "platform/AddressBook.h"
+
+namespace tw {
+
+class BirthdaysCalendar : public Calendar {
+ public:
+  // initWithKey:selection:sourceKey:themeColor:, then the events of the book's people.
+  BirthdaysCalendar(std::string key, bool selectediniCal, const std::string& sourceKey,
+                    const std::string& themeColour, const AddressBook& book);
+
+  // The localised "Birthdays", whatever title the store gave.
+  const std::string& description() const override { return title_; }
+  bool isBirthdaysCalendar() const override { return true; }
+
+  // A person's name as the event shows it (by the person flags and the book's name order).
+  static std::string displayName(const AddressBookPerson& person, int defaultNameOrdering);
+
+ private:
+  std::string title_;
+};
+
+}  // namespace tw

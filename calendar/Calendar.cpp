@@ -1,0 +1,142 @@
+#include "calendar/Calendar.h"
+
+#include "calendar/CalendarColours.h"
+#include "calendar/iCalBase.h"
+#include "platform/DefaultsStore.h"
+
+namespace tw {
+namespace {
+
+constexpr std::string_view kSettingsKey = "pData10";
+constexpr std::string_view kSelect = "select";
+constexpr std::string_view kSpecialLookahead = "specialLookahead";
+constexpr std::string_view kSpecialNumber = "specialNumber";
+constexpr std::string_view kSpecialUnits = "specialUnits";
+
+// The text of a stored number, as a settings reader shows it ("" for anything else).
+std::string numberText(const PlistValue& value) {
+  switch (value.kind()) {
+    case PlistValue::Kind::String:
+      return value.asString();
+    case PlistValue::Kind::Integer:
+    case PlistValue::Kind::Boolean:
+      return std::to_string(value.asInteger());
+    case PlistValue::Kind::Real: {
+      double real = value.asReal();
+      if (real == static_cast<double>(static_cast<long long>(real)))
+        return std::to_string(static_cast<long long>(real));
+      std::string text = std::to_string(real);
+      while (!text.empty() && text.back() == '0') text.pop_back();
+      return text;
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+Calendar::Calendar(std::string key, bool selectediniCal, const std::string& sourceKey,
+                   const std::string& themeColour)
+    : key_(std::move(key)),
+      selectediniCal_(selectediniCal),
+      calendarColours_(std::make_shared<CalendarColours>(themeColour, key_)),
+      colourText_(themeColour) {
+  (void)sourceKey;  // names the calendar's folder in the store; not kept
+}
+
+Calendar::~Calendar() = default;
+
+DefaultsStore& Calendar::defaults() const {
+  return defaults_ ? *defaults_ : DefaultsStore::Global();
+}
+
+void Calendar::setInitialPreferences(PlistValue::Dictionary record) {
+  initialPreferences_ = std::move(record);
+}
+
+bool Calendar::selected() {
+  switch (selectedValue()) {
+    case 1:
+      return false;
+    case 2:
+      return true;
+    default:
+      return selectediniCal_;
+  }
+}
+
+void Calendar::getPreferences() {
+  if (preferencesLoaded_ || key_.empty()) return;
+  PlistValue::Dictionary all = defaults().dictionaryForKey(kSettingsKey);
+  auto found = all.find(key_);
+  preferencesLoaded_ = true;
+  if (found != all.end() && found->second.isDictionary()) {
+    preferencesDictionary_ = found->second.asDictionary();
+    return;
+  }
+  // First use: the default record, saved at once.
+  preferencesDictionary_ = initialPreferences_;
+  preferencesDictionary_.try_emplace(std::string(kSelect), PlistValue::integer(0));
+  preferencesDictionary_.try_emplace(std::string(kSpecialLookahead), PlistValue::boolean(false));
+  setPreferences();
+}
+
+void Calendar::setPreferences() {
+  if (key_.empty()) return;
+  PlistValue::Dictionary all = defaults().dictionaryForKey(kSettingsKey);
+  all.insert_or_assign(key_, PlistValue::dictionary(preferencesDictionary_));
+  defaults().removeObject(kSettingsKey);
+  defaults().setObject(kSettingsKey, PlistValue::dictionary(std::move(all)));
+  defaults().synchronize();
+}
+
+const PlistValue* Calendar::setting(std::string_view name) {
+  getPreferences();
+  if (key_.empty()) return nullptr;
+  auto found = preferencesDictionary_.find(name);
+  return found == preferencesDictionary_.end() ? nullptr : &found->second;
+}
+
+void Calendar::setSetting(std::string_view name, PlistValue value) {
+  if (key_.empty()) return;
+  getPreferences();
+  preferencesDictionary_.insert_or_assign(std::string(name), std::move(value));
+  setPreferences();
+}
+
+long long Calendar::selectedValue() {
+  const PlistValue* value = setting(kSelect);
+  return value ? value->asInteger(0) : 0;
+}
+
+void Calendar::setSelectedValue(long long value) { setSetting(kSelect, PlistValue::integer(value)); }
+
+bool Calendar::specialLookahead() {
+  const PlistValue* value = setting(kSpecialLookahead);
+  return value ? value->asBool(false) : false;
+}
+
+void Calendar::setSpecialLookahead(bool value) {
+  setSetting(kSpecialLookahead, PlistValue::boolean(value));
+}
+
+std::string Calendar::specialNumber() {
+  const PlistValue* value = setting(kSpecialNumber);
+  return value ? numberText(*value) : std::string();
+}
+
+void Calendar::setSpecialNumber(long long value) {
+  setSetting(kSpecialNumber, PlistValue::integer(value));
+}
+
+long long Calendar::specialUnits() {
+  const PlistValue* value = setting(kSpecialUnits);
+  return value ? value->asInteger(2) : 2;
+}
+
+void Calendar::setSpecialUnits(long long value) {
+  setSetting(kSpecialUnits, PlistValue::integer(value));
+}
+
+}  // namespace tw

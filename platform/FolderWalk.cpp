@@ -1,0 +1,48 @@
+#include "platform/FolderWalk.h"
+
+#include <vector>
+
+namespace tw {
+
+bool FolderWalk::visit(const FileInfo& info) {
+  if (info.type == FileInfo::Type::Missing) return false;
+  return visited_.emplace(info.device, info.inode).second;
+}
+
+void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
+  FileInfo root = FileSystem::info(folder);
+  if (root.type != FileInfo::Type::Directory) return;
+  visit(root);
+
+  // An explicit stack keeps deep trees off the C stack.
+  struct Level {
+    std::string path;
+    std::vector<std::string> names;
+    std::size_t next = 0;
+  };
+  std::vector<Level> stack;
+  stack.push_back({folder, FileSystem::listDirectory(folder)});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next >= level.names.size()) {
+      stack.pop_back();
+      continue;
+    }
+    Entry entry;
+    entry.name = level.names[level.next++];
+    entry.path = FileSystem::join(level.path, entry.name);
+    entry.depth = static_cast<int>(stack.size()) - 1;
+    entry.info = FileSystem::info(entry.path);
+    if (entry.info.type != FileInfo::Type::Regular &&
+        entry.info.type != FileInfo::Type::Directory)
+      continue;
+    if (!visit(entry.info)) continue;
+    bool descend = visitor(entry);
+    if (descend && entry.info.type == FileInfo::Type::Directory) {
+      std::string path = entry.path;
+      stack.push_back({path, FileSystem::listDirectory(path)});
+    }
+  }
+}
+
+}  // namespace tw
