@@ -37,6 +37,7 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
   const std::vector<std::string>& lines() const { return lines_; }
+  // Whether a captured message equals the text exactly.
   bool contains(std::string_view message) const;
   void clear() { lines_.clear(); }
 

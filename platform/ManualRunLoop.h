@@ -1,11 +1,13 @@
 // ManualRunLoop: a run loop with a virtual clock for tests; time moves only when told to.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
@@ -46,15 +48,24 @@ class ManualRunLoop : public RunLoop, public ClockSource {
   struct Entry;
 
  private:
+  struct HandOff;
+  using Key = std::pair<double, std::uint64_t>;
+  void enqueue(const std::shared_ptr<Entry>& entry);
+  // Takes the entry out of the queue; answers the queue's reference to it.
+  std::shared_ptr<Entry> unlink(Entry* entry);
   bool fireNextDue(double limit);
   void runHandOffs();
+  // Releases every caller waiting for a hand-off that has not run (quit, destruction).
+  void abandonHandOffs();
 
   double now_;
   std::uint64_t sequence_ = 0;
-  std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<Entry>> queue_;
+  std::multimap<Key, std::shared_ptr<Entry>> queue_;
+  std::thread::id mainThread_;
   std::mutex handOffMutex_;
-  std::deque<std::function<void()>> handOffs_;
-  bool quit_ = false;
+  std::condition_variable handOffDone_;
+  std::deque<std::shared_ptr<HandOff>> handOffs_;
+  bool quit_ = false;  // guarded by handOffMutex_
 };
 
 // Installs a ManualRunLoop as both the run loop and the clock, for one test.

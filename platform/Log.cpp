@@ -1,0 +1,88 @@
+#include "platform/Log.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace tw {
+namespace {
+
+// The line's stamp: local date and time with milliseconds, the program's name and pid. The
+// stamp reads the real clock: log lines tell when something happened, even under --now.
+std::string stamp() {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  time_t seconds = now.tv_sec;
+  tm local{};
+  localtime_r(&seconds, &local);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d tidewell[%d] ",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec, static_cast<int>(now.tv_usec / 1000), static_cast<int>(getpid()));
+  return buffer;
+}
+
+// One line: embedded line ends become the two characters "\n" so a message stays one line.
+std::string oneLine(std::string_view message) {
+  std::string line;
+  line.reserve(message.size() + 1);
+  for (char c : message) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+Log& Log::Global() {
+  static Log* log = new Log;  // never destroyed: threads may log while the program exits
+  return *log;
+}
+
+void Log::write(std::string_view message) {
+  std::lock_guard lock(mutex_);
+  if (sink_) {
+    try {
+      sink_(message);
+    } catch (...) {
+    }
+    return;
+  }
+  std::string line = stamp() + oneLine(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+void Log::setSink(Sink sink) {
+  std::lock_guard lock(mutex_);
+  sink_ = std::move(sink);
+}
+
+void NSLog(std::string_view message) {
+  Log::Global().write(message);
+}
+
+LogCapture::LogCapture() {
+  Log::Global().setSink([this](std::string_view message) { lines_.emplace_back(message); });
+}
+
+LogCapture::~LogCapture() {
+  Log::Global().setSink({});
+}
+
+bool LogCapture::contains(std::string_view message) const {
+  for (const auto& line : lines_)
+    if (line == message) return true;
+  return false;
+}
+
+}  // namespace tw
