@@ -58,6 +58,19 @@ class iCalEvent : public iCalBase {
   std::int32_t runningYear_ = 0;
   std::uint32_t runningMonthDayIndex_ = 0;
   std::uint32_t runningMonthIndex_ = 0;
+
+  // Expansion bookkeeping (calendar/iCalEventRecurrence.cpp). Overrides are handed out at their
+  // own times, once each; their states follow the order of recurrenceEvents.
+  struct OverrideState {
+    std::int8_t replaces = -1;  // replaces an occurrence of the rule: 1 yes, 0 no, -1 not known
+    bool handedOut = false;
+  };
+  std::vector<OverrideState> overrideStates_;
+  bool startAdjusted_ = false;  // the yearly single-BYMONTHDAY start has been set
+  bool scratchWalk_ = false;    // a look-ahead walk, which hands out and logs nothing
+
+ private:
+  struct Walk;  // the walk's helpers and saved state
 };
 
 }  // namespace tw
