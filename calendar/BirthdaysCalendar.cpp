@@ -6,8 +6,8 @@
 namespace tw {
 
 BirthdaysCalendar::BirthdaysCalendar(std::string key, bool selectediniCal,
-                                     const std::string& sourceKey,
-                                     const std::string& themeColour, const AddressBook& book)
+                                     const std::string& sourceKey, const std::string& themeColour,
+                                     const AddressBook& book)
     : Calendar(std::move(key), selectediniCal, sourceKey, themeColour),
       title_(localizedString("Birthdays")) {
   ComponentList events;

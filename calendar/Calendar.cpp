@@ -110,7 +110,9 @@ long long Calendar::selectedValue() {
   return value ? value->asInteger(0) : 0;
 }
 
-void Calendar::setSelectedValue(long long value) { setSetting(kSelect, PlistValue::integer(value)); }
+void Calendar::setSelectedValue(long long value) {
+  setSetting(kSelect, PlistValue::integer(value));
+}
 
 bool Calendar::specialLookahead() {
   const PlistValue* value = setting(kSpecialLookahead);

@@ -1,11 +1,15 @@
 // StoreLocation: which calendar store and address book are read, and in which layout.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tw {
 
 class DefaultsStore;
+struct StoreChoice;
 
 struct StoreLocation {
   enum class Layout { Folder, Nodes, Vdir };
@@ -13,8 +17,42 @@ struct StoreLocation {
   std::string storePath;        // "" means no store
   std::string addressBookPath;  // the vCard folder
   bool isDemo = false;          // the demo store of examples/ stands in for a missing store
+  // The layout was read off the folder (none was given); every reading of the store looks again,
+  // so that a store made afresh in another layout is read as what it now is.
+  bool layoutDetected = false;
 
   static const char* layoutName(Layout layout);
+  // "folder", "nodes" or "vdir"; none for anything else.
+  static std::optional<Layout> parseLayout(std::string_view name);
+  // The layout a folder shows: "nodes.plist" at its top: nodes; a calendar folder (extension
+  // "calendar" or "exchange") below it: folder; otherwise vdir.
+  static Layout layoutOfFolder(const std::string& folder);
+
+  // What the user asked for on the command line (none: not given).
+  struct Request {
+    std::optional<std::string> store;     // --store
+    std::optional<std::string> layout;    // --layout
+    std::optional<std::string> contacts;  // --contacts
+  };
+  // The one decision of which store is read, for the command line and the application alike:
+  // the request, else the configured "calendarStorePath"/"calendarStoreLayout", else the first
+  // default folder that exists, else the demo store (with a notice to show).
+  static StoreChoice choose(const Request& request, const DefaultsStore& defaults);
+  // The default store folders in the order they are looked at, with their layouts.
+  static std::vector<std::pair<std::string, Layout>> defaultFolders();
+};
+
+struct StoreChoice {
+  enum class Status {
+    Ok,
+    MissingFolder,  // a --store or --contacts folder that does not exist (exit status 1)
+    BadLayout,      // --layout names no layout (a usage error)
+  };
+  Status status = Status::Ok;
+  StoreLocation location;
+  std::string error;   // one line naming the problem, when status is not Ok
+  std::string notice;  // one line for standard error (the demo store stands in), or ""
+  bool ok() const { return status == Status::Ok; }
 };
 
 }  // namespace tw

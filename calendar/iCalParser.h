@@ -9,7 +9,9 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/StoreLocation.h"
+#include "platform/AddressBook.h"
 #include "platform/CalendarDate.h"
+#include "platform/FolderWalk.h"
 
 namespace tw {
 
@@ -57,11 +59,21 @@ class iCalParser {
 
  private:
   DefaultsStore& defaults() const;
+  // Store walks (calendar/iCalParserStore.cpp).
+  void readCalendarFolder(const std::string& folder, const std::string& accountFolder);
+  void readNode(const PlistValue& node);
+  // Reads every ".ics" file below the folder into the calendar's objects, overrides linked.
+  void readCalendarFiles(const std::string& folder, Calendar& calendar);
+  void addCalendar(std::unique_ptr<Calendar> calendar);
+  // The address book of the store location, read once per reading of the store.
+  const AddressBook& addressBook();
 
   StoreLocation location_;
   DefaultsStore* defaults_;
   std::vector<std::unique_ptr<Calendar>> calendarsByOrder_;
   CalendarDate searchedHorizon_ = CalendarDate::distantPast();
+  FolderWalk walk_;  // what the current reading of the store has met
+  std::optional<AddressBook> addressBook_;
 };
 
 }  // namespace tw

@@ -201,13 +201,16 @@ std::optional<std::string> photoBytes(const ContentLine& line) {
     return decodeBase64(value.substr(comma + 1));
   }
   auto encoding = line.parameter("ENCODING");
-  if ((encoding && (equalsIgnoringCase(*encoding, "b") || equalsIgnoringCase(*encoding, "base64"))) ||
+  if ((encoding &&
+       (equalsIgnoringCase(*encoding, "b") || equalsIgnoringCase(*encoding, "base64"))) ||
       line.hasBareParameter("BASE64"))
     return decodeBase64(value);
   return std::nullopt;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
   static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -48,7 +48,8 @@ class AddressBook {
   // Every ".vcf" file below the folder (recursively, links followed, each real file and folder
   // once, in byte order of the names), with the given default name ordering. A missing folder
   // gives an empty book.
-  static AddressBook readFolder(const std::string& folder, int defaultNameOrdering = kFirstNameFirst);
+  static AddressBook readFolder(const std::string& folder,
+                                int defaultNameOrdering = kFirstNameFirst);
   // The cards of one file's text (vCard 3.0 and 4.0, one or more cards). A card without a UID
   // gets fallbackUid (later UID-less cards of the same text get "-2", "-3", ... appended).
   static std::vector<AddressBookPerson> parseCards(std::string_view text,

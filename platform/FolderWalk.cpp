@@ -33,8 +33,7 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
     entry.path = FileSystem::join(level.path, entry.name);
     entry.depth = static_cast<int>(stack.size()) - 1;
     entry.info = FileSystem::info(entry.path);
-    if (entry.info.type != FileInfo::Type::Regular &&
-        entry.info.type != FileInfo::Type::Directory)
+    if (entry.info.type != FileInfo::Type::Regular && entry.info.type != FileInfo::Type::Directory)
       continue;
     if (!visit(entry.info)) continue;
     bool descend = visitor(entry);

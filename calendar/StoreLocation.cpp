@@ -1,0 +1,156 @@
+#include "calendar/StoreLocation.h"
+
+#include "platform/DefaultsStore.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderWalk.h"
+#include "platform/Resources.h"
+
+namespace tw {
+namespace {
+
+constexpr std::string_view kStorePathKey = "calendarStorePath";
+constexpr std::string_view kStoreLayoutKey = "calendarStoreLayout";
+constexpr std::string_view kAddressBookPathKey = "addressBookPath";
+
+// The demo store's calendar folder and vCard folder inside examples/.
+constexpr std::string_view kDemoCalendars = "Calendars";
+constexpr std::string_view kDemoContacts = "Contacts";
+
+// How deep below the store folder the layout test looks for a calendar folder (accounts hold
+// their calendars one level down; nothing iCal writes nests deeper than this).
+constexpr int kLayoutSearchDepth = 3;
+
+bool isCalendarFolderName(std::string_view name) {
+  auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  std::string_view extension = name.substr(dot + 1);
+  return extension == "calendar" || extension == "exchange";
+}
+
+std::string configuredText(const DefaultsStore& defaults, std::string_view key) {
+  auto text = defaults.stringForKey(key);
+  return text ? *text : std::string();
+}
+
+}  // namespace
+
+const char* StoreLocation::layoutName(Layout layout) {
+  switch (layout) {
+    case Layout::Folder:
+      return "folder";
+    case Layout::Nodes:
+      return "nodes";
+    case Layout::Vdir:
+      return "vdir";
+  }
+  return "vdir";
+}
+
+std::optional<StoreLocation::Layout> StoreLocation::parseLayout(std::string_view name) {
+  if (name == "folder") return Layout::Folder;
+  if (name == "nodes") return Layout::Nodes;
+  if (name == "vdir") return Layout::Vdir;
+  return std::nullopt;
+}
+
+StoreLocation::Layout StoreLocation::layoutOfFolder(const std::string& folder) {
+  if (FileSystem::info(FileSystem::join(folder, "nodes.plist")).type == FileInfo::Type::Regular)
+    return Layout::Nodes;
+  bool found = false;
+  FolderWalk walk;
+  walk.walk(folder, [&](const FolderWalk::Entry& entry) {
+    if (found || entry.info.type != FileInfo::Type::Directory) return false;
+    if (isCalendarFolderName(entry.name)) {
+      found = true;
+      return false;
+    }
+    return entry.depth + 1 < kLayoutSearchDepth;
+  });
+  return found ? Layout::Folder : Layout::Vdir;
+}
+
+std::vector<std::pair<std::string, StoreLocation::Layout>> StoreLocation::defaultFolders() {
+  std::string home = FileSystem::homeFolder();
+  return {{FileSystem::join(home, "Library/Calendars"), Layout::Folder},
+          {FileSystem::join(home, "Library/Application Support/iCal"), Layout::Nodes},
+          {FileSystem::join(home, ".calendars"), Layout::Vdir}};
+}
+
+StoreChoice StoreLocation::choose(const Request& request, const DefaultsStore& defaults) {
+  StoreChoice choice;
+  StoreLocation& location = choice.location;
+
+  std::optional<Layout> layout;
+  if (request.layout) {
+    layout = parseLayout(*request.layout);
+    if (!layout) {
+      choice.status = StoreChoice::Status::BadLayout;
+      choice.error =
+          "Unknown store layout \"" + *request.layout + "\" (use folder, nodes or vdir).";
+      return choice;
+    }
+  }
+  if (request.store && !FileSystem::isDirectory(*request.store)) {
+    choice.status = StoreChoice::Status::MissingFolder;
+    choice.error = "The calendar store folder \"" + *request.store + "\" does not exist.";
+    return choice;
+  }
+  if (request.contacts && !FileSystem::isDirectory(*request.contacts)) {
+    choice.status = StoreChoice::Status::MissingFolder;
+    choice.error = "The address book folder \"" + *request.contacts + "\" does not exist.";
+    return choice;
+  }
+
+  // The store folder: the request, else the configuration, else the first default that exists
+  // (only the given layout's default when a layout was asked for).
+  std::string path;
+  if (request.store) {
+    path = *request.store;
+  } else if (std::string configured = configuredText(defaults, kStorePathKey);
+             !configured.empty()) {
+    path = FileSystem::expandTilde(configured);
+  }
+  // A configured layout also picks which default folder is looked at; an unknown name counts
+  // as none.
+  if (!layout) layout = parseLayout(configuredText(defaults, kStoreLayoutKey));
+  std::vector<std::string> lookedIn;
+  if (path.empty()) {
+    for (const auto& [folder, folderLayout] : defaultFolders()) {
+      if (layout && *layout != folderLayout) continue;
+      lookedIn.push_back(folder);
+      if (FileSystem::isDirectory(folder)) {
+        path = folder;
+        layout = folderLayout;
+        break;
+      }
+    }
+  }
+
+  if (path.empty()) {
+    std::string examples = Resources::examplesFolder();
+    location.storePath = FileSystem::join(examples, kDemoCalendars);
+    location.layout = Layout::Folder;
+    location.addressBookPath = FileSystem::join(examples, kDemoContacts);
+    location.isDemo = true;
+    std::string folders;
+    for (const std::string& folder : lookedIn) folders += (folders.empty() ? "" : ", ") + folder;
+    choice.notice =
+        "No calendar store found (looked in " + folders + "); showing the demo calendars.";
+  } else {
+    location.storePath = path;
+    if (layout) {
+      location.layout = *layout;
+    } else {
+      location.layout = layoutOfFolder(path);
+      location.layoutDetected = true;
+    }
+    location.addressBookPath =
+        FileSystem::expandTilde(configuredText(defaults, kAddressBookPathKey));
+    if (location.addressBookPath.empty())
+      location.addressBookPath = FileSystem::join(FileSystem::homeFolder(), ".contacts");
+  }
+  if (request.contacts) location.addressBookPath = *request.contacts;
+  return choice;
+}
+
+}  // namespace tw

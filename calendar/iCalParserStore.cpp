@@ -1,0 +1,280 @@
+// The store reader of iCalParser: the calendars of the store in its folder, nodes or vdir layout.
+#include <array>
+#include <cctype>
+
+#include "calendar/BirthdaysCalendar.h"
+#include "calendar/iCalBase.h"
+#include "calendar/iCalParser.h"
+#include "platform/DefaultsStore.h"
+#include "platform/FileSystem.h"
+#include "platform/PropertyList.h"
+#include "platform/StringFormat.h"
+
+namespace tw {
+namespace {
+
+// Property lists and the small vdir files are never this big in a real store.
+constexpr std::uint64_t kMaxPropertyListBytes = 16ull << 20;
+constexpr std::uint64_t kMaxVdirMetadataBytes = 64ull << 10;
+
+constexpr std::array<std::string_view, 6> kCalendarTypes = {"Birthday", "Local",  "Subscription",
+                                                            "IMAP",     "CalDAV", "Exchange"};
+constexpr std::string_view kNodesBirthdaysType = "com.apple.ical.sources.birthdays";
+constexpr std::string_view kGroupNodeType = "CALNamedGroupNode";
+// The key of the vdir layout's birthdays calendar.
+constexpr std::string_view kVdirBirthdaysKey = "tidewell-birthdays";
+// An Info.plist may carry the settings record a calendar starts with (the demo store does).
+constexpr std::string_view kInitialSettingsKey = "TidewellSettings";
+
+// The part of a name after its last dot ("" when none, or for a name whose only dot leads it).
+std::string_view extensionOf(std::string_view name) {
+  auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot + 1);
+}
+
+std::string parentFolder(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The property-list dictionary in the file, or none.
+std::optional<PlistValue> readDictionary(const std::string& path) {
+  auto bytes = FileSystem::readFile(path, kMaxPropertyListBytes);
+  if (!bytes) return std::nullopt;
+  auto plist = readPropertyList(*bytes);
+  if (!plist || !plist->isDictionary()) return std::nullopt;
+  return plist;
+}
+
+// A string member's text; "" when absent or not a string.
+std::string stringMember(const PlistValue& dictionary, std::string_view key) {
+  const PlistValue& value = dictionary[key];
+  return value.isString() ? value.asString() : std::string();
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return text;
+}
+
+// The first line of a small text file, trimmed; "" when it is missing or empty.
+std::string firstLineOf(const std::string& path) {
+  auto text = FileSystem::readFile(path, kMaxVdirMetadataBytes);
+  if (!text) return {};
+  std::string_view content(*text);
+  content = content.substr(0, content.find('\n'));
+  return std::string(trimmed(content));
+}
+
+// "#RRGGBB" or "#RRGGBBAA"; "" for anything else.
+std::string vdirColour(const std::string& path) {
+  std::string text = firstLineOf(path);
+  if (text.size() != 7 && text.size() != 9) return {};
+  if (text[0] != '#') return {};
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return {};
+  return text;
+}
+
+// A source key names one folder inside "Sources"; one that would lead elsewhere is not used.
+bool isSafeSourceKey(std::string_view key) {
+  return key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+void iCalParser::readPropertyList() {
+  calendarsByOrder_.clear();
+  searchedHorizon_ = CalendarDate::distantPast();
+  walk_ = FolderWalk();
+  addressBook_.reset();
+  if (location_.storePath.empty()) return;
+  if (location_.layoutDetected)
+    location_.layout = StoreLocation::layoutOfFolder(location_.storePath);
+
+  switch (location_.layout) {
+    case StoreLocation::Layout::Folder:
+      readCalendarInformationInLeopard();
+      break;
+    case StoreLocation::Layout::Nodes: {
+      auto nodes = readDictionary(FileSystem::join(location_.storePath, "nodes.plist"));
+      if (!nodes) break;
+      const PlistValue& list = (*nodes)["List"];
+      if (!list.isArray()) break;
+      enumerateCalendars(list.asArray());
+      break;
+    }
+    case StoreLocation::Layout::Vdir:
+      readVdirCalendars();
+      break;
+  }
+  addressBook_.reset();
+}
+
+void iCalParser::addCalendar(std::unique_ptr<Calendar> calendar) {
+  calendar->setDefaultsStore(defaults_);
+  calendarsByOrder_.push_back(std::move(calendar));
+}
+
+const AddressBook& iCalParser::addressBook() {
+  if (!addressBook_) {
+    int ordering = defaults().integerForKey("addressBookNameOrder") == 1
+                       ? AddressBook::kLastNameFirst
+                       : AddressBook::kFirstNameFirst;
+    addressBook_ = location_.addressBookPath.empty()
+                       ? AddressBook(ordering)
+                       : AddressBook::readFolder(location_.addressBookPath, ordering);
+  }
+  return *addressBook_;
+}
+
+void iCalParser::readCalendarFiles(const std::string& folder, Calendar& calendar) {
+  std::optional<ComponentList> components;
+  walk_.walk(folder, [&](const FolderWalk::Entry& entry) {
+    if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics") {
+      if (auto found = scanDocument(entry.path, calendar)) {
+        if (!components) components.emplace();
+        components->insert(components->end(), std::make_move_iterator(found->begin()),
+                           std::make_move_iterator(found->end()));
+      }
+    }
+    return true;
+  });
+  if (components) {
+    allocateRecurrenceIds(*components);
+    calendar.setObjects(std::move(*components));
+  }
+}
+
+// --- folder layout ---
+
+void iCalParser::readCalendarInformationInLeopard() {
+  walk_.walk(location_.storePath, [&](const FolderWalk::Entry& entry) {
+    std::string_view extension = extensionOf(entry.name);
+    if (extension != "calendar" && extension != "exchange") return true;
+    // A calendar folder is not searched for further calendar folders.
+    if (entry.info.type == FileInfo::Type::Directory)
+      readCalendarFolder(entry.path, parentFolder(entry.path));
+    return false;
+  });
+}
+
+void iCalParser::readCalendarFolder(const std::string& folder, const std::string& accountFolder) {
+  auto info = readDictionary(FileSystem::join(folder, "Info.plist"));
+  if (!info) return;
+  const PlistValue& typeValue = (*info)["Type"];
+  if (!typeValue.isString()) return;
+  const std::string& type = typeValue.asString();
+  bool known = false;
+  for (std::string_view candidate : kCalendarTypes) known = known || type == candidate;
+  if (!known) return;
+
+  std::string key = stringMember(*info, "Key");
+  bool checked = info->contains("Checked") ? (*info)["Checked"].asBool(true) : true;
+  std::string colour = stringMember(*info, "Color");
+  std::string title = stringMember(*info, "Title");
+  if (type == "IMAP" || type == "CalDAV") {
+    if (auto account = readDictionary(FileSystem::join(accountFolder, "Info.plist"))) {
+      std::string accountTitle = stringMember(*account, "Title");
+      if (!accountTitle.empty()) title += formatString(" / %@", {accountTitle});
+    }
+  }
+
+  std::unique_ptr<Calendar> calendar;
+  if (type == "Birthday") {
+    calendar = std::make_unique<BirthdaysCalendar>(key, checked, "", colour, addressBook());
+  } else {
+    calendar = std::make_unique<Calendar>(key, checked, "", colour);
+    readCalendarFiles(folder, *calendar);
+  }
+  if (const PlistValue& initial = (*info)[kInitialSettingsKey]; initial.isDictionary())
+    calendar->setInitialPreferences(initial.asDictionary());
+  calendar->setDescription(title);
+  addCalendar(std::move(calendar));
+}
+
+// --- nodes layout ---
+
+void iCalParser::enumerateCalendars(const PlistValue::Array& nodes) {
+  // Groups are walked depth first, in place, with a stack of our own rather than the C stack.
+  struct Level {
+    const PlistValue::Array* nodes;
+    std::size_t next;
+  };
+  std::vector<Level> stack{{&nodes, 0}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next >= level.nodes->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const PlistValue& node = (*level.nodes)[level.next++];
+    if (!node.isDictionary()) continue;
+    if (stringMember(node, "Type") == kGroupNodeType) {
+      stack.push_back({&node["Subnodes"].asArray(), 0});
+      continue;
+    }
+    readNode(node);
+  }
+}
+
+void iCalParser::readNode(const PlistValue& node) {
+  std::string key = stringMember(node, "Key");
+  bool selection = node.contains("Selection") ? node["Selection"].asBool(false) : false;
+  std::string sourceKey = stringMember(node, "SourceKey");
+  std::string themeColour = stringMember(node, "ThemeColor");
+  if (!isSafeSourceKey(sourceKey)) return;
+
+  std::string folder = FileSystem::join(FileSystem::join(location_.storePath, "Sources"),
+                                        formatString("%@.calendar", {sourceKey}));
+  auto info = readDictionary(FileSystem::join(folder, "Info.plist"));
+  if (!info) return;
+
+  std::unique_ptr<Calendar> calendar;
+  if (stringMember(*info, "Type") == kNodesBirthdaysType) {
+    calendar =
+        std::make_unique<BirthdaysCalendar>(key, selection, sourceKey, themeColour, addressBook());
+  } else {
+    calendar = std::make_unique<Calendar>(key, selection, sourceKey, themeColour);
+    if (auto components = scanDocument(FileSystem::join(folder, "corestorage.ics"), *calendar)) {
+      allocateRecurrenceIds(*components);
+      calendar->setObjects(std::move(*components));
+    }
+  }
+  calendar->setDescription(stringMember(*info, "Title"));
+  addCalendar(std::move(calendar));
+}
+
+// --- vdir layout ---
+
+void iCalParser::readVdirCalendars() {
+  FileInfo store = FileSystem::info(location_.storePath);
+  if (store.type == FileInfo::Type::Directory) {
+    walk_.visit(store);
+    for (const std::string& name : FileSystem::listDirectory(location_.storePath)) {
+      if (name.front() == '.') continue;  // hidden folders (.git, sync state) are no calendars
+      std::string folder = FileSystem::join(location_.storePath, name);
+      FileInfo info = FileSystem::info(folder);
+      if (info.type != FileInfo::Type::Directory || !walk_.visit(info)) continue;
+
+      std::string title = firstLineOf(FileSystem::join(folder, "displayname"));
+      if (title.empty()) title = name;
+      auto calendar =
+          std::make_unique<Calendar>(name, true, "", vdirColour(FileSystem::join(folder, "color")));
+      readCalendarFiles(folder, *calendar);
+      calendar->setDescription(title);
+      addCalendar(std::move(calendar));
+    }
+  }
+  if (!location_.addressBookPath.empty() && FileSystem::isDirectory(location_.addressBookPath))
+    addCalendar(std::make_unique<BirthdaysCalendar>(std::string(kVdirBirthdaysKey), true, "", "",
+                                                    addressBook()));
+}
+
+}  // namespace tw
