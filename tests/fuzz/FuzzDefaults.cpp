@@ -1,0 +1,37 @@
+// Fuzz target: the defaults-store loader, colour unarchiving and the rectangle-text reader.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Colour.h"
+#include "platform/DefaultsStore.h"
+#include "platform/Rect.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tw::fuzz::silenceLog();
+  std::string_view bytes = tw::fuzz::bytes(data, size);
+  (void)tw::Colour::unarchive(bytes);
+  (void)tw::NSRectFromString(bytes);
+
+  static const std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tidewell-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+  }();
+  const std::string path = folder + "/preferences.plist";
+  std::filesystem::remove(path + ".corrupt");
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  tw::DefaultsStore store(path);
+  (void)store.integerForKey("HoursLookAheadValue");
+  (void)store.colourForKey("pData3");
+  (void)store.dictionaryForKey("pData10");
+  if (auto text = store.stringForKey("toDoSwatchRect")) (void)tw::NSRectFromString(*text);
+  return 0;
+}

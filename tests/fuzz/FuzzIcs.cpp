@@ -1,0 +1,32 @@
+// Fuzz target: the iCalendar reader from bytes to components, then an expansion of every event
+// over a year.
+#include <memory>
+
+#include "calendar/Calendar.h"
+#include "calendar/iCalEvent.h"
+#include "calendar/iCalParser.h"
+#include "platform/CalendarDate.h"
+#include "platform/DefaultsStore.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tw::fuzz::silenceLog();
+  static tw::DefaultsStore defaults;  // in memory
+  tw::Calendar calendar("fuzz", true, "", "Blue");
+  calendar.setDefaultsStore(&defaults);
+  auto components = tw::iCalParser::scanText(tw::fuzz::bytes(data, size), calendar);
+  if (!components) return 0;
+  tw::iCalParser::allocateRecurrenceIds(*components);
+  const tw::TimeZone utc = tw::TimeZone::utc();
+  const tw::CalendarDate from = tw::CalendarDate::fromFields(2026, 1, 1, 0, 0, 0, utc);
+  const tw::CalendarDate to = tw::CalendarDate::fromFields(2027, 1, 1, 0, 0, 0, utc);
+  for (const auto& component : *components) {
+    auto event = std::dynamic_pointer_cast<tw::iCalEvent>(component);
+    if (!event) continue;
+    tw::DataEventList occurrences;
+    event->getEventsBetween(from, to, occurrences);
+    tw::DataEventList special;
+    event->getSpecialEventsBetween(from, to, special);
+  }
+  return 0;
+}
