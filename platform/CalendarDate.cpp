@@ -1,0 +1,188 @@
+#include "platform/CalendarDate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Clock.h"
+
+namespace tw {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+// Instants are held within about three million years of 1970, so that every field fits its
+// type and every conversion to an integer is defined.
+constexpr double kInstantLimit = 1e14;
+// Day number (since 1970) of 1 January of year 1, proleptic Gregorian.
+constexpr std::int64_t kCommonEraEpoch = -719162;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+std::int64_t floorMod(std::int64_t a, std::int64_t b) {
+  return a - floorDiv(a, b) * b;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's days_from_civil).
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = floorDiv(year, 400);
+  const auto yearOfEra = static_cast<unsigned>(year - era * 400);  // 0..399
+  const unsigned dayOfYear =
+      (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;  // 0..365
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+struct CivilDay {
+  std::int64_t year;
+  unsigned month;
+  unsigned day;
+};
+
+// The proleptic Gregorian date of a day number since 1970 (Howard Hinnant's civil_from_days).
+CivilDay civilFromDays(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = floorDiv(days, 146097);
+  const auto dayOfEra = static_cast<unsigned>(days - era * 146097);  // 0..146096
+  const unsigned yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;  // 0..399
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0..11, March first
+  const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+  const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+  return {year, month, day};
+}
+
+double clampInstant(double seconds) {
+  if (std::isnan(seconds)) return 0;
+  return std::clamp(seconds, -kInstantLimit, kInstantLimit);
+}
+
+// Wall-clock seconds since 1970 of lenient fields: every field counts on into the next larger unit.
+double localSecondsFromFields(std::int64_t year, std::int64_t month, std::int64_t day,
+                              std::int64_t hour, std::int64_t minute, double second) {
+  // Keep the pieces within a range where the arithmetic below cannot overflow; anything beyond
+  // is clamped to the instant limit afterwards anyway.
+  constexpr std::int64_t kFieldLimit = std::int64_t{1} << 40;
+  year = std::clamp(year, -kFieldLimit, kFieldLimit);
+  month = std::clamp(month, -kFieldLimit, kFieldLimit);
+  const std::int64_t monthIndex = month - 1;
+  const std::int64_t fullYear =
+      std::clamp(year + floorDiv(monthIndex, 12), -kFieldLimit / 400, kFieldLimit / 400);
+  const auto monthOfYear = static_cast<unsigned>(floorMod(monthIndex, 12) + 1);
+  const double days = static_cast<double>(daysFromCivil(fullYear, monthOfYear, 1)) +
+                      (static_cast<double>(day) - 1.0);
+  if (!std::isfinite(second)) second = 0;
+  return days * static_cast<double>(kSecondsPerDay) + static_cast<double>(hour) * 3600.0 +
+         static_cast<double>(minute) * 60.0 + second;
+}
+
+CalendarDate dateFromLocalSeconds(double local, const TimeZone& zone) {
+  local = clampInstant(local);
+  return CalendarDate(local - zone.offsetForLocal(local), zone);
+}
+
+}  // namespace
+
+CalendarDate::CalendarDate() : instant_(0), zone_(TimeZone::defaultZone()) {
+  computeFields();
+}
+
+CalendarDate::CalendarDate(double instant, TimeZone zone)
+    : instant_(clampInstant(instant)), zone_(std::move(zone)) {
+  computeFields();
+}
+
+CalendarDate CalendarDate::fromFields(int year, int month, int day, int hour, int minute,
+                                      double second, const TimeZone& zone) {
+  return dateFromLocalSeconds(localSecondsFromFields(year, month, day, hour, minute, second), zone);
+}
+
+CalendarDate CalendarDate::now() {
+  return CalendarDate(Clock::now(), TimeZone::defaultZone());
+}
+
+CalendarDate CalendarDate::distantPast() {
+  return CalendarDate(static_cast<double>(kCommonEraEpoch * kSecondsPerDay), TimeZone::utc());
+}
+
+CalendarDate CalendarDate::distantFuture() {
+  return CalendarDate(static_cast<double>(daysFromCivil(4001, 1, 1) * kSecondsPerDay),
+                      TimeZone::utc());
+}
+
+void CalendarDate::computeFields() {
+  offset_ = zone_.offsetAt(instant_);
+  const auto local = static_cast<std::int64_t>(std::floor(instant_ + offset_));
+  const std::int64_t days = floorDiv(local, kSecondsPerDay);
+  const auto secondOfDay = static_cast<int>(local - days * kSecondsPerDay);
+  const CivilDay civil = civilFromDays(days);
+  year_ = static_cast<int>(civil.year);
+  month_ = static_cast<int>(civil.month);
+  day_ = static_cast<int>(civil.day);
+  weekday_ = static_cast<int>(floorMod(days + 4, 7));  // 1970-01-01 was a Thursday
+  hour_ = secondOfDay / 3600;
+  minute_ = secondOfDay / 60 % 60;
+  second_ = secondOfDay % 60;
+}
+
+int CalendarDate::dayOfCommonEra() const {
+  return static_cast<int>(
+      daysFromCivil(year_, static_cast<unsigned>(month_), static_cast<unsigned>(day_)) -
+      kCommonEraEpoch + 1);
+}
+
+int CalendarDate::dayOfYear() const {
+  return static_cast<int>(
+      daysFromCivil(year_, static_cast<unsigned>(month_), static_cast<unsigned>(day_)) -
+      daysFromCivil(year_, 1, 1) + 1);
+}
+
+double CalendarDate::fractionalSecond() const {
+  return instant_ - std::floor(instant_);
+}
+
+CalendarDate CalendarDate::addingYearsMonthsDays(int years, int months, int days) const {
+  // Nothing to add: the very same instant, also for the second of two repeated wall times.
+  if (years == 0 && months == 0 && days == 0) return *this;
+  const double local = localSecondsFromFields(
+      static_cast<std::int64_t>(year_) + years, static_cast<std::int64_t>(month_) + months,
+      static_cast<std::int64_t>(day_) + days, hour_, minute_, second_ + fractionalSecond());
+  return dateFromLocalSeconds(local, zone_);
+}
+
+CalendarDate CalendarDate::addingSeconds(double seconds) const {
+  return CalendarDate(instant_ + seconds, zone_);
+}
+
+CalendarDate CalendarDate::inZone(const TimeZone& zone) const {
+  return CalendarDate(instant_, zone);
+}
+
+std::string CalendarDate::iso8601() const {
+  char year[32];
+  if (year_ >= 0 && year_ <= 9999)
+    std::snprintf(year, sizeof year, "%04d", year_);
+  else  // ISO 8601 expanded years carry a sign
+    std::snprintf(year, sizeof year, "%+05d", year_);
+  const int offsetMagnitude = std::abs(offset_);
+  char offset[16];
+  if (offsetMagnitude % 60 == 0)
+    std::snprintf(offset, sizeof offset, "%c%02d:%02d", offset_ < 0 ? '-' : '+',
+                  offsetMagnitude / 3600, offsetMagnitude / 60 % 60);
+  else  // local mean times of the past have offsets in seconds
+    std::snprintf(offset, sizeof offset, "%c%02d:%02d:%02d", offset_ < 0 ? '-' : '+',
+                  offsetMagnitude / 3600, offsetMagnitude / 60 % 60, offsetMagnitude % 60);
+  char text[96];
+  std::snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d%s", year, month_, day_, hour_,
+                minute_, second_, offset);
+  return text;
+}
+
+}  // namespace tw
