@@ -313,12 +313,13 @@ void iCalBase::addExdate(std::vector<std::string> fields) {
   if (!fields.empty() && (startsWith(fields.front(), "TZID=") || fields.front() == "VALUE=DATE"))
     valueIndex = 1;
   if (valueIndex >= fields.size()) return;
-  const std::string value = fields[valueIndex];
+  const std::string& value = fields[valueIndex];
   for (std::string::size_type start = 0;;) {
     auto comma = value.find(',', start);
-    std::vector<std::string> single = fields;
-    single[valueIndex] =
-        value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::vector<std::string> single;  // the parameter, if any, and one date
+    if (valueIndex == 1) single.push_back(fields.front());
+    single.push_back(
+        value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (auto date = getDateFrom(single)) exdates_.push_back(*date);
     if (comma == std::string::npos) break;
     start = comma + 1;
