@@ -63,8 +63,12 @@ class DefaultsStore {
 
  private:
   void load();
-  bool save();
+  bool save(bool reread);
   void changed(std::string_view key);
+  // What is on disk with this process's changes laid over it.
+  PlistValue::Dictionary mergedWith(PlistValue::Dictionary disk) const;
+  // Remembers which calendar records under "pData10" differ between two values of the key.
+  void noteCalendarRecords(const PlistValue& before, const PlistValue& after);
 
   std::string path_;
   PlistValue::Dictionary registered_;

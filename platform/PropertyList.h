@@ -19,6 +19,13 @@ class PlistValue {
   using Array = std::vector<PlistValue>;
 
   PlistValue() = default;
+  // Copies share nested containers until one is changed (mutableDictionary/mutableArray copy
+  // them first). Destruction tears nested containers down without recursion.
+  PlistValue(const PlistValue&) = default;
+  PlistValue(PlistValue&&) noexcept = default;
+  PlistValue& operator=(const PlistValue&) = default;
+  PlistValue& operator=(PlistValue&&) noexcept = default;
+  ~PlistValue();
   static PlistValue dictionary(Dictionary value = {});
   static PlistValue array(Array value = {});
   static PlistValue string(std::string value);
@@ -33,13 +40,17 @@ class PlistValue {
   bool isDictionary() const { return kind_ == Kind::Dictionary; }
   bool isArray() const { return kind_ == Kind::Array; }
   bool isString() const { return kind_ == Kind::String; }
-  bool isNumber() const { return kind_ == Kind::Integer || kind_ == Kind::Real || kind_ == Kind::Boolean; }
+  bool isNumber() const {
+    return kind_ == Kind::Integer || kind_ == Kind::Real || kind_ == Kind::Boolean;
+  }
 
   // Readings with conversions: numbers read as each other, a string reads as a number the way
   // NSString's integerValue/doubleValue/boolValue do; anything else gives the fallback.
   long long asInteger(long long fallback = 0) const;
   double asReal(double fallback = 0) const;
   bool asBool(bool fallback = false) const;
+  // Seconds since 1970 of a date; the fallback otherwise.
+  double asDate(double fallback = 0) const;
   // The text of a string (or of data); "" otherwise.
   const std::string& asString() const;
   const Dictionary& asDictionary() const;  // empty unless a dictionary
@@ -63,7 +74,11 @@ class PlistValue {
 };
 
 // Reads an XML or binary property list. None when the bytes are not one, or nest deeper than
-// maxDepth (conversion uses no recursion on the C stack).
+// maxDepth (conversion uses no recursion on the C stack). libplist itself recurses while it
+// parses binary lists and frees its trees, so the depth is checked on the bytes before libplist
+// sees them and maxDepth is capped at kMaxPropertyListDepth; a binary list whose shared objects
+// would expand into more than a few million nodes is refused as well.
+inline constexpr std::size_t kMaxPropertyListDepth = 10'000;
 std::optional<PlistValue> readPropertyList(std::string_view bytes, std::size_t maxDepth = 10'000);
 std::optional<PlistValue> readPropertyListFile(const std::string& path,
                                                std::size_t maxDepth = 10'000);

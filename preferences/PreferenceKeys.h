@@ -1,0 +1,70 @@
+// PreferenceKeys: the name of every setting Tidewell keeps in the defaults store.
+#pragma once
+
+#include <string_view>
+
+namespace tw {
+
+// Registered at start (in this order; Preferences::registeredDefaults gives kinds and values).
+inline constexpr std::string_view kHoursLookAheadValue = "HoursLookAheadValue";
+inline constexpr std::string_view kUpdateSeconds = "UpdateSeconds";
+inline constexpr std::string_view kFullScreenMode = "fullScreenMode";
+inline constexpr std::string_view kGoingLeft = "goingLeft";
+inline constexpr std::string_view kDrawProportionalValue = "DrawProportionalValue";
+inline constexpr std::string_view kShowDateValue = "ShowDateValue";
+inline constexpr std::string_view kShowTimeToGoValue = "ShowTimeToGoValue";
+inline constexpr std::string_view kShowTimeRemainingValue = "ShowTimeRemainingValue";
+inline constexpr std::string_view kAlphaValue = "AlphaValue";
+inline constexpr std::string_view kHowBuildEvents = "HowBuildEvents";
+inline constexpr std::string_view kHowBuildsAllDayEvents = "HowBuildsAllDayEvents";
+inline constexpr std::string_view kHotkeyValue = "hotkeyValue";
+inline constexpr std::string_view kEnableTodosValue = "kEnableTodosValue";
+inline constexpr std::string_view kTodoCycleTimeValue = "kTodoCycleTimeValue";
+inline constexpr std::string_view kPData3 = "pData3";  // finish line colour
+inline constexpr std::string_view kPData2 = "pData2";  // todo swatch background
+inline constexpr std::string_view kFixedTextColour = "Fixed text colour";
+inline constexpr std::string_view kPData5 = "pData5";    // todo row colour, priority value 1
+inline constexpr std::string_view kPData6 = "pData6";    // priority value 2
+inline constexpr std::string_view kPData7 = "pData7";    // priority value 3
+inline constexpr std::string_view kPData8 = "pData8";    // priority value 4
+inline constexpr std::string_view kPData01 = "pData01";  // todo swatch opacity
+inline constexpr std::string_view kOverIconsAndActive = "kOverIconsAndActive";
+inline constexpr std::string_view kNormalWindowOnDesktop = "normalWindowOnDesktop";
+inline constexpr std::string_view kStartsAtLogin = "kStartsAtLogin";
+inline constexpr std::string_view kAppearsOverScreenSaver = "kAppearsOverScreenSaver";
+inline constexpr std::string_view kLookaheadUnit = "lookaheadUnit";
+inline constexpr std::string_view kTodoLimitType = "kTodoLimitType";
+inline constexpr std::string_view kTodoLimitLookaheadNumber = "kTodoLimitLookaheadNumber";
+inline constexpr std::string_view kTodoLimitLookaheadUnits = "kTodoLimitLookaheadUnits";
+inline constexpr std::string_view kShowAddressBookPhoto = "ShowAddressBookPhoto";
+inline constexpr std::string_view kSpecialEventEnableValue = "kSpecialEventEnableValue";
+inline constexpr std::string_view kPDatas01 = "pDatas01";  // special events swatch opacity
+inline constexpr std::string_view kSpecialEventCycleTimeValue = "kSpecialEventCycleTimeValue";
+inline constexpr std::string_view kSpecialEventsAlwaysKeepInListValue =
+    "kSpecialEventsAlwaysKeepInListValue";
+inline constexpr std::string_view kPDatas1 = "pDatas1";  // special events swatch background
+inline constexpr std::string_view kMaximumDisplayNumber = "maximumDisplayNumber";
+inline constexpr std::string_view kInsetDesktopWindow = "insetDesktopWindow";
+inline constexpr std::string_view kInsetDesktopWindowValue = "insetDesktopWindowValue";
+
+// Not registered: whoever reads them supplies the value when they are absent.
+inline constexpr std::string_view kPData9 = "pData9";  // full-screen shade colour
+inline constexpr std::string_view kPData4 = "pData4";  // normal window background colour
+inline constexpr std::string_view kMenubarIconIndex = "menubarIconIndex";
+inline constexpr std::string_view kToDoSwatchRect = "toDoSwatchRect";
+inline constexpr std::string_view kSpecialEventsSwatchRect = "specialEventsSwatchRect";
+inline constexpr std::string_view kPData10 = "pData10";  // calendar settings records by key
+
+// Linux additions, registered after the keys above.
+// The calendar store's layout ("folder", "nodes" or "vdir"; "" = not configured).
+inline constexpr std::string_view kCalendarStoreLayout = "calendarStoreLayout";
+// The calendar store's folder ("" = the layout's default folder).
+inline constexpr std::string_view kCalendarStorePath = "calendarStorePath";
+// The folder of vCard files that stands in for the Address Book.
+inline constexpr std::string_view kAddressBookPath = "addressBookPath";
+// How people's names are put together: 0 first name first, 1 last name first.
+inline constexpr std::string_view kAddressBookNameOrder = "addressBookNameOrder";
+// The command that shows an item in the calendar application ("" = none set).
+inline constexpr std::string_view kCalendarApplicationCommand = "calendarApplicationCommand";
+
+}  // namespace tw
