@@ -1,0 +1,621 @@
+// The expansion of an event into the occurrences that overlap a window: single events, and the
+// incremental walk of a recurrence rule with its exclusions, overrides, COUNT and UNTIL.
+//
+// The walk works in the zone of dateStart: every date it builds has the wall-clock time of day of
+// dateStart in that zone, so a series keeps its local time across DST changes (also a time that
+// a change skips on one day, which is not carried over to the days after it).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "calendar/iCalEvent.h"
+#include "model/DataEvent.h"
+#include "model/DataEventAllDay.h"
+#include "platform/Log.h"
+#include "platform/StringFormat.h"
+
+namespace tw {
+namespace {
+
+// Bounds that keep the integer arithmetic of odd rules defined; real rules stay far inside.
+constexpr std::int64_t kMaxInterval = 100000;
+constexpr std::int64_t kMaxEntry = 100000;  // a BYMONTHDAY, BYYEARDAY or BYMONTH value
+constexpr std::int64_t kMaxYear = 1000000;
+constexpr std::int64_t kFieldLimit = 100'000'000;  // any field handed to the date building
+// Turns one advance may take to find a later date before the walk is given up.
+constexpr int kMaxTurns = 1000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+bool isLeapYear(std::int64_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Days of a month (1..12) of the proleptic Gregorian calendar.
+int daysInMonth(std::int64_t year, int month) {
+  static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && isLeapYear(year)) return 29;
+  return kDays[static_cast<std::size_t>(std::clamp(month, 1, 12) - 1)];
+}
+
+// Weekday (0 Sunday) of a proleptic Gregorian date (month 1..12).
+int weekdayOf(std::int64_t year, int month, int day) {
+  // Days since 1970-01-01 (Howard Hinnant's days_from_civil).
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = floorDiv(year, 400);
+  const auto yearOfEra = static_cast<std::int64_t>(year - era * 400);
+  const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const std::int64_t days = era * 146097 + dayOfEra - 719468;
+  return static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+}
+
+int clampYear(std::int64_t year) {
+  return static_cast<int>(std::clamp<std::int64_t>(year, -kMaxYear, kMaxYear));
+}
+
+// A year and a month outside 1..12 as the lenient building reads them (month 13 is January of
+// the next year, month 0 December of the year before).
+struct YearMonth {
+  int year;
+  int month;
+};
+YearMonth normalised(std::int64_t year, std::int64_t month) {
+  const std::int64_t index = month - 1;
+  const std::int64_t years = floorDiv(index, 12);
+  return {clampYear(year + years), static_cast<int>(index - years * 12 + 1)};
+}
+
+std::int64_t entryValue(const std::string& text) {
+  return std::clamp<std::int64_t>(iCalBase::integerValue(text), -kMaxEntry, kMaxEntry);
+}
+
+// A month day of a month: a negative value counts back from the month's end (-1 is its last
+// day); 0 and values beyond the month are left to the lenient building.
+int resolvedMonthDay(std::int64_t value, int year, int month) {
+  if (value < 0) value += daysInMonth(year, month) + 1;
+  return static_cast<int>(value);
+}
+
+// A year day as a day number counted from 1 January (day 1); a negative value counts back from
+// the year's end.
+int resolvedYearDay(std::int64_t value, int year) {
+  if (value < 0) value += (isLeapYear(year) ? 366 : 365) + 1;
+  return static_cast<int>(value);
+}
+
+// The entry at index of the list once resolved and put in increasing order, so that a walk
+// through a list such as 15,1 never steps back in time.
+template <class Resolve>
+int sortedEntry(const std::vector<std::string>& list, std::size_t index, Resolve resolve) {
+  if (list.size() == 1) return resolve(entryValue(list.front()));
+  constexpr std::size_t kInline = 16;
+  std::array<int, kInline> inlineValues{};
+  std::vector<int> heapValues;
+  int* values = inlineValues.data();
+  if (list.size() > kInline) {
+    heapValues.resize(list.size());
+    values = heapValues.data();
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) values[i] = resolve(entryValue(list[i]));
+  std::sort(values, values + list.size());
+  return values[std::min(index, list.size() - 1)];
+}
+
+bool anyDay(const std::array<bool, 7>& days) {
+  return std::any_of(days.begin(), days.end(), [](bool set) { return set; });
+}
+
+}  // namespace
+
+// The walk's helpers, and a saved copy of every field a walk changes.
+struct iCalEvent::Walk {
+  CalendarDate proposedStartDate;
+  CalendarDate proposedEndDate;
+  std::shared_ptr<iCalBase> proposedRecurrence;
+  std::optional<CalendarDate> runningDate;
+  std::int32_t repeats = 0;
+  std::int32_t runningDay = 0;
+  std::int32_t runningDayOfWeek = 0;
+  std::int32_t runningMonth = 0;
+  std::int32_t runningYear = 0;
+  std::uint32_t runningMonthDayIndex = 0;
+  std::uint32_t runningMonthIndex = 0;
+  std::vector<OverrideState> overrideStates;
+  bool exhausted = false;
+
+  static Walk save(const iCalEvent& e) {
+    return Walk{
+        e.proposedStartDate_, e.proposedEndDate_,      e.proposedRecurrence_, e.runningDate_,
+        e.repeats_,           e.runningDay_,           e.runningDayOfWeek_,   e.runningMonth_,
+        e.runningYear_,       e.runningMonthDayIndex_, e.runningMonthIndex_,  e.overrideStates_,
+        e.exhausted_};
+  }
+
+  void restore(iCalEvent& e) const {
+    e.proposedStartDate_ = proposedStartDate;
+    e.proposedEndDate_ = proposedEndDate;
+    e.proposedRecurrence_ = proposedRecurrence;
+    e.runningDate_ = runningDate;
+    e.repeats_ = repeats;
+    e.runningDay_ = runningDay;
+    e.runningDayOfWeek_ = runningDayOfWeek;
+    e.runningMonth_ = runningMonth;
+    e.runningYear_ = runningYear;
+    e.runningMonthDayIndex_ = runningMonthDayIndex;
+    e.runningMonthIndex_ = runningMonthIndex;
+    e.overrideStates_ = overrideStates;
+    e.exhausted_ = exhausted;
+  }
+
+  // INTERVAL below 1 counts as 1.
+  static int interval(const iCalEvent& e) {
+    return static_cast<int>(std::clamp<std::int64_t>(e.rInterval_, 1, kMaxInterval));
+  }
+
+  // The date of the (lenient) fields at the time of day of dateStart, in its zone.
+  static CalendarDate at(const iCalEvent& e, std::int64_t year, std::int64_t month,
+                         std::int64_t day) {
+    const CalendarDate& s = *e.dateStart_;
+    auto field = [](std::int64_t v) {
+      return static_cast<int>(std::clamp<std::int64_t>(v, -kFieldLimit, kFieldLimit));
+    };
+    return CalendarDate::fromFields(field(year), field(month), field(day), s.hour(), s.minute(),
+                                    s.second() + s.fractionalSecond(), s.zone());
+  }
+
+  static void addMonths(iCalEvent& e, std::int64_t months) {
+    YearMonth next = normalised(e.runningYear_, std::int64_t{e.runningMonth_} + months);
+    e.runningYear_ = next.year;
+    e.runningMonth_ = next.month;
+  }
+
+  static void addYears(iCalEvent& e, std::int64_t years) {
+    e.runningYear_ = clampYear(std::int64_t{e.runningYear_} + years);
+  }
+
+  // The first turn of a walk: the start, the walk fields and the first proposed occurrence.
+  static void start(iCalEvent& e) {
+    CalendarDate& s = *e.dateStart_;
+    if (e.rFrequency_ == kYearly && e.rByMonthDay_.size() == 1 && !e.startAdjusted_) {
+      // The start moves to the rule's month day; an end read from the file keeps the length.
+      if (e.duration_ == 0 && e.dateEnd_) e.duration_ = std::fabs(e.dateEnd_->secondsSince(s));
+      int day = resolvedMonthDay(entryValue(e.rByMonthDay_.front()), s.year(), s.month());
+      s = at(e, s.year(), s.month(), day);
+    }
+    e.startAdjusted_ = true;
+    e.runningDate_ = s;
+    e.repeats_ = 1;
+    e.runningDayOfWeek_ = e.calDayofWeekFromDate(s);
+    e.runningMonthDayIndex_ = 0;
+    e.runningMonth_ = s.month();
+    e.runningMonthIndex_ = 0;
+    e.runningYear_ = s.year();
+    e.proposedStartDate_ = s;
+    e.proposedEndDate_ = s.addingSeconds(e.getDuration());
+    e.proposedRecurrence_.reset();
+  }
+
+  // Moves runningDate to the rule's next start; false when it did not move forward.
+  static bool advance(iCalEvent& e) {
+    const double previous = e.runningDate_->instant();
+    switch (e.rFrequency_) {
+      case kDaily: {
+        const CalendarDate& r = *e.runningDate_;
+        e.runningDate_ = at(e, r.year(), r.month(), std::int64_t{r.day()} + interval(e));
+        break;
+      }
+      case kWeekly:
+        e.nextDayOfWeek();
+        break;
+      case kMonthly:
+        e.incrementMonthly();
+        break;
+      case kYearly:
+        e.incrementYearly();
+        break;
+      default:
+        return false;
+    }
+    return e.runningDate_->instant() > previous;
+  }
+
+  static void giveUp(iCalEvent& e) {
+    if (!e.scratchWalk_)
+      NSLog(
+          formatString("Gave up expanding the recurring event '%@': its rule stopped moving "
+                       "forward after %d occurrences",
+                       {e.title(), static_cast<long long>(e.repeats_)}));
+    e.exhausted_ = true;
+  }
+
+  static void ensureOverrideStates(iCalEvent& e) {
+    if (e.overrideStates_.size() < e.recurrenceEvents_.size())
+      e.overrideStates_.resize(e.recurrenceEvents_.size());
+  }
+
+  static OverrideState* stateOf(iCalEvent& e, const iCalBase* component) {
+    ensureOverrideStates(e);
+    for (std::size_t i = 0; i < e.recurrenceEvents_.size(); ++i)
+      if (e.recurrenceEvents_[i].get() == component) return &e.overrideStates_[i];
+    return nullptr;
+  }
+
+  // The start and end an override gives its occurrence: its own start, or the rule's start when
+  // it has none.
+  static std::pair<CalendarDate, CalendarDate> overrideTimes(const iCalEvent& e,
+                                                             const iCalBase& component) {
+    if (component.dateStart()) {
+      const CalendarDate& start = *component.dateStart();
+      return {start, start.addingSeconds(std::trunc(component.getDuration()))};
+    }
+    const CalendarDate& start = *component.recurrenceDate();
+    return {start, start.addingSeconds(e.getDuration())};
+  }
+
+  // Whether the override at index replaces a start that the rule produces. An override whose
+  // start lies ahead of the walk is settled by a look-ahead walk that hands out nothing and is
+  // then undone, keeping only what it learnt about the overrides.
+  static bool replacesOccurrence(iCalEvent& e, std::size_t index) {
+    if (e.overrideStates_[index].replaces >= 0) return e.overrideStates_[index].replaces == 1;
+    const CalendarDate& replaced = *e.recurrenceEvents_[index]->recurrenceDate();
+    if (!e.exhausted_ && e.runningDate_ && !(replaced < *e.runningDate_)) {
+      Walk saved = save(e);
+      e.scratchWalk_ = true;
+      DataEventList unused;
+      e.doRepeat(unused, replaced, replaced);
+      e.scratchWalk_ = false;
+      // Every override at or before the point the look-ahead reached has been met or passed.
+      const bool ended = e.exhausted_;
+      const std::optional<CalendarDate> reached = e.runningDate_;
+      std::vector<OverrideState> learnt = e.overrideStates_;
+      saved.restore(e);
+      for (std::size_t i = 0; i < learnt.size() && i < e.overrideStates_.size(); ++i) {
+        const auto& date = e.recurrenceEvents_[i]->recurrenceDate();
+        if (learnt[i].replaces < 0 && (ended || (date && reached && !(*reached < *date))))
+          learnt[i].replaces = 0;
+        e.overrideStates_[i].replaces = learnt[i].replaces;
+      }
+    }
+    // Passed by the walk (which looks up every start it reaches) or past its end: not a start
+    // of the rule.
+    OverrideState& settled = e.overrideStates_[index];
+    if (settled.replaces < 0) settled.replaces = 0;
+    return settled.replaces == 1;
+  }
+
+  // Hands out the overrides whose own times overlap the window and that have not been handed
+  // out yet, wherever the walk stands.
+  static void handOutOverrides(iCalEvent& e, DataEventList& list, const CalendarDate& from,
+                               const CalendarDate& to) {
+    if (e.recurrenceEvents_.empty()) return;
+    ensureOverrideStates(e);
+    for (std::size_t i = 0; i < e.recurrenceEvents_.size(); ++i) {
+      const auto& component = e.recurrenceEvents_[i];
+      if (e.overrideStates_[i].handedOut || e.overrideStates_[i].replaces == 0) continue;
+      if (!component || !component->recurrenceDate()) {
+        e.overrideStates_[i].replaces = 0;
+        continue;
+      }
+      auto [start, end] = overrideTimes(e, *component);
+      if (!dateFrom(start, end, from, to)) continue;
+      if (!replacesOccurrence(e, i)) continue;
+      CalendarDate walkStart = e.proposedStartDate_;
+      CalendarDate walkEnd = e.proposedEndDate_;
+      std::shared_ptr<iCalBase> walkRecurrence = e.proposedRecurrence_;
+      e.proposedStartDate_ = start;
+      e.proposedEndDate_ = end;
+      e.proposedRecurrence_ = component;
+      e.proposeEventFor(list);
+      e.overrideStates_[i].handedOut = true;
+      e.proposedStartDate_ = walkStart;
+      e.proposedEndDate_ = walkEnd;
+      e.proposedRecurrence_ = walkRecurrence;
+    }
+  }
+};
+
+// --- queries -----------------------------------------------------------------------------------
+
+void iCalEvent::getEventsBetween(const CalendarDate& from, const CalendarDate& to,
+                                 DataEventList& into) {
+  if (!dateStart_) return;
+  if (!recurs()) {
+    if (exhausted_) return;
+    CalendarDate end = *getDateEnd();
+    if (end.isEarlierThan(from)) {
+      exhausted_ = true;
+      return;
+    }
+    if (dateFrom(*dateStart_, end, from, to)) {
+      exhausted_ = true;
+      proposedStartDate_ = *dateStart_;
+      proposedEndDate_ = dateStart_->addingSeconds(getDuration());
+      proposedRecurrence_.reset();
+      proposeEventFor(into);
+    }
+    return;
+  }
+  if (!exhausted_) doRepeat(into, from, to);
+  // Overrides moved out of the stretch the walk covers are handed out by their own times.
+  Walk::handOutOverrides(*this, into, from, to);
+}
+
+void iCalEvent::getSpecialEventsBetween(const CalendarDate& from, const CalendarDate& to,
+                                        DataEventList& into) {
+  Walk saved = Walk::save(*this);
+  exhausted_ = false;
+  runningDate_.reset();
+  overrideStates_.clear();
+  proposedRecurrence_.reset();
+  getEventsBetween(from, to, into);
+  saved.restore(*this);
+}
+
+// --- the walk ----------------------------------------------------------------------------------
+
+void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const CalendarDate& to) {
+  if (!dateStart_ || !recurs()) return;
+  if (!runningDate_) Walk::start(*this);
+  const double duration = getDuration();
+  for (;;) {
+    checkRecurrenceIds();
+    // The walk stops at the first start of the rule that is not earlier than the window's end
+    // and continues there next time.
+    if (!runningDate_->isEarlierThan(to)) return;
+    if (proposedRecurrence_) {
+      // Replaced by an override, which is handed out once, when a window covers its own time.
+      OverrideState* state = Walk::stateOf(*this, proposedRecurrence_.get());
+      if (state && !state->handedOut && dateFrom(proposedStartDate_, proposedEndDate_, from, to)) {
+        proposeEventFor(list);
+        if (!scratchWalk_) state->handedOut = true;
+      }
+    } else if (dateFrom(proposedStartDate_, proposedEndDate_, from, to)) {
+      proposeEventFor(list);
+    }
+    if (!Walk::advance(*this)) {
+      Walk::giveUp(*this);
+      return;
+    }
+    proposedStartDate_ = *runningDate_;
+    proposedEndDate_ = runningDate_->addingSeconds(duration);
+    proposedRecurrence_.reset();
+    ++repeats_;
+    if (rCount_ > 0 && repeats_ > rCount_) {
+      exhausted_ = true;
+      return;
+    }
+    if (rUntilDate_ && runningDate_->isLaterThan(*rUntilDate_)) {
+      exhausted_ = true;
+      return;
+    }
+  }
+}
+
+void iCalEvent::checkRecurrenceIds() {
+  // The override is looked up by the rule's own start of the occurrence, so that a walk resumed
+  // at an overridden occurrence finds the same override again.
+  const CalendarDate& key = runningDate_ ? *runningDate_ : proposedStartDate_;
+  if (recurrenceEvents_.empty()) {
+    proposedRecurrence_.reset();
+    return;
+  }
+  for (std::size_t i = 0; i < recurrenceEvents_.size(); ++i) {
+    const auto& component = recurrenceEvents_[i];
+    if (!component || !component->recurrenceDate() || !(*component->recurrenceDate() == key))
+      continue;
+    auto [start, end] = Walk::overrideTimes(*this, *component);
+    proposedRecurrence_ = component;
+    proposedStartDate_ = start;
+    proposedEndDate_ = end;
+    if (runningDate_) {
+      Walk::ensureOverrideStates(*this);
+      overrideStates_[i].replaces = 1;
+    }
+    return;
+  }
+  proposedRecurrence_.reset();
+}
+
+void iCalEvent::proposeEventFor(DataEventList& list) {
+  if (scratchWalk_) return;
+  for (const CalendarDate& excluded : exdates_)
+    if (excluded == proposedStartDate_) return;
+  auto self = std::static_pointer_cast<iCalEvent>(weak_from_this().lock());
+  std::optional<CalendarDate> replaced;
+  if (proposedRecurrence_) replaced = proposedRecurrence_->recurrenceDate();
+  std::shared_ptr<DataEvent> occurrence;
+  if (allDayEvent_)
+    occurrence =
+        std::make_shared<DataEventAllDay>(self, proposedStartDate_, proposedEndDate_, replaced);
+  else
+    occurrence = std::make_shared<DataEvent>(self, proposedStartDate_, proposedEndDate_, replaced);
+  std::string text;
+  if (proposedRecurrence_) text = proposedRecurrence_->title();
+  occurrence->summary(text.empty() ? title() : std::move(text));
+  list.push_back(std::move(occurrence));
+}
+
+// --- advancing ---------------------------------------------------------------------------------
+
+void iCalEvent::nextDayOfWeek() {
+  if (!runningDate_ || !dateStart_) return;
+  const int step = Walk::interval(*this);
+  const CalendarDate& r = *runningDate_;
+  if (!rIsByDays_ || !anyDay(rDays_)) {
+    runningDate_ = Walk::at(*this, r.year(), r.month(), std::int64_t{r.day()} + 7 * step);
+    return;
+  }
+  // Walk day by day through the week that starts at rWeekDayStart, skipping the weeks between
+  // periods when the walk passes from the week's last day to its first.
+  std::int64_t days = 0;
+  for (int turn = 0; turn < 14; ++turn) {
+    ++runningDayOfWeek_;
+    if (runningDayOfWeek_ >= 7) {
+      runningDayOfWeek_ = 0;
+      if (step >= 2) days += 7 * std::int64_t{step} - 7;
+    }
+    ++days;
+    if (!rDays_[static_cast<std::size_t>(systemDayofWeekFromCalDayofWeek(runningDayOfWeek_))])
+      continue;
+    CalendarDate next = Walk::at(*this, r.year(), r.month(), std::int64_t{r.day()} + days);
+    if (next.isLaterThan(*dateStart_)) {
+      runningDate_ = std::move(next);
+      return;
+    }
+  }
+}
+
+void iCalEvent::incrementMonthly() {
+  if (!runningDate_ || !dateStart_) return;
+  const CalendarDate& s = *dateStart_;
+  const double previous = runningDate_->instant();
+  const int step = Walk::interval(*this);
+  const bool monthDays = !rByMonthDay_.empty();
+  const bool weekdays = !monthDays && anyDay(rDays_);
+  const std::size_t count = monthDays ? rByMonthDay_.size() : 1;
+  for (int turn = 0; turn < kMaxTurns; ++turn) {
+    if (!weekdays) {
+      ++runningMonthDayIndex_;
+      if (runningMonthDayIndex_ >= count) {
+        runningMonthDayIndex_ = 0;
+        Walk::addMonths(*this, step);
+      }
+      const int year = runningYear_, month = runningMonth_;
+      const int day = monthDays ? sortedEntry(rByMonthDay_, runningMonthDayIndex_,
+                                              [year, month](std::int64_t value) {
+                                                return resolvedMonthDay(value, year, month);
+                                              })
+                                : s.day();
+      runningDate_ = Walk::at(*this, year, month, day);
+    } else {
+      Walk::addMonths(*this, step);
+      runningDay_ = 1;
+      int weekday = weekdayOf(runningYear_, runningMonth_, 1);
+      while (!rDays_[static_cast<std::size_t>(weekday % 7)] && runningDay_ <= 19) {
+        ++runningDay_;
+        ++weekday;
+      }
+      if (runningDay_ > 9) {
+        if (!scratchWalk_)
+          NSLog("Could not find the correct week day of the month in 'incrementMonthly'");
+        runningDay_ = 1;
+      }
+      std::int64_t day;
+      if (rOrdWeek_ > 0) {
+        day = runningDay_ + 7 * (std::int64_t{rOrdWeek_} - 1);
+      } else {
+        // The fifth such weekday, or the fourth when the month has no fifth: the last one.
+        day = runningDay_ + 28;
+        if (day > daysInMonth(runningYear_, runningMonth_)) day -= 7;
+      }
+      runningDate_ = Walk::at(*this, runningYear_, runningMonth_, day);
+    }
+    if (runningDate_->instant() > previous) return;
+  }
+}
+
+void iCalEvent::incrementYearly() {
+  if (!runningDate_ || !dateStart_) return;
+  const CalendarDate& s = *dateStart_;
+  const double previous = runningDate_->instant();
+  const int step = Walk::interval(*this);
+  auto month = [this](std::size_t index) {
+    return sortedEntry(rByMonth_, index,
+                       [](std::int64_t value) { return static_cast<int>(value); });
+  };
+  for (int turn = 0; turn < kMaxTurns; ++turn) {
+    ++runningMonthIndex_;
+    if (!rByYearDay_.empty()) {
+      if (runningMonthIndex_ >= rByYearDay_.size()) {
+        runningMonthIndex_ = 0;
+        Walk::addYears(*this, step);
+      }
+      const int year = runningYear_;
+      const int day = sortedEntry(rByYearDay_, runningMonthIndex_, [year](std::int64_t value) {
+        return resolvedYearDay(value, year);
+      });
+      runningDate_ = Walk::at(*this, year, 1, day);
+    } else if (rOrdWeek_ != 0) {
+      runningDay_ = 1;
+      if (runningMonthIndex_ >= rByMonth_.size()) {
+        runningMonthIndex_ = 0;
+        Walk::addYears(*this, step);
+      }
+      // Without BYMONTH the month of dateStart.
+      const YearMonth in =
+          normalised(runningYear_, rByMonth_.empty() ? s.month() : month(runningMonthIndex_));
+      int weekday = weekdayOf(in.year, in.month, 1);
+      while (!rDays_[static_cast<std::size_t>(weekday % 7)] && runningDay_ <= 9) {
+        ++runningDay_;
+        ++weekday;
+      }
+      if (runningDay_ > 9) {
+        if (!scratchWalk_)
+          NSLog("Could not find the correct week day of the month 'incrementYearly'");
+        runningDay_ = 1;
+      }
+      std::int64_t day;
+      if (rOrdWeek_ > 0) {
+        day = runningDay_ + 7 * (std::int64_t{rOrdWeek_} - 1);
+      } else {
+        // The fourth such weekday, or the fifth when the month has one: the last one.
+        day = runningDay_ + 21;
+        if (day + 7 <= daysInMonth(in.year, in.month)) day += 7;
+      }
+      runningDate_ = Walk::at(*this, in.year, in.month, day);
+    } else {
+      int listed;
+      if (!rByMonth_.empty()) {
+        if (runningMonthIndex_ >= rByMonth_.size()) {
+          runningMonthIndex_ = 0;
+          Walk::addYears(*this, step);
+        }
+        listed = month(runningMonthIndex_);
+      } else {
+        listed = s.month();
+        Walk::addYears(*this, step);
+      }
+      const YearMonth in = normalised(runningYear_, listed);
+      // A single BYMONTHDAY is the day of every month (a negative one counted from each month's
+      // own end); otherwise the day of dateStart.
+      const int day = rByMonthDay_.size() == 1
+                          ? resolvedMonthDay(entryValue(rByMonthDay_.front()), in.year, in.month)
+                          : s.day();
+      runningDate_ = Walk::at(*this, in.year, in.month, day);
+    }
+    if (runningDate_->instant() > previous) return;
+  }
+}
+
+// --- helpers -----------------------------------------------------------------------------------
+
+int iCalEvent::calDayofWeekFromDate(const CalendarDate& date) const {
+  return ((date.weekday() - rWeekDayStart_) % 7 + 7) % 7;
+}
+
+int iCalEvent::systemDayofWeekFromCalDayofWeek(int position) const {
+  return ((rWeekDayStart_ + position) % 7 + 7) % 7;
+}
+
+bool iCalEvent::dateFrom(const CalendarDate& start, const CalendarDate& end,
+                         const CalendarDate& from, const CalendarDate& to) {
+  return !end.isEarlierThan(from) && !start.isLaterThan(to);
+}
+
+std::optional<CalendarDate> iCalEvent::getDateEnd() const {
+  if (dateEnd_) return dateEnd_;
+  if (!dateStart_) return std::nullopt;
+  return dateStart_->addingSeconds(getDuration());
+}
+
+bool iCalEvent::recurs() const {
+  return rFrequency_ >= kDaily && rFrequency_ <= kYearly;
+}
+
+}  // namespace tw

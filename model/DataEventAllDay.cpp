@@ -1,0 +1,7 @@
+#include "model/DataEventAllDay.h"
+
+namespace tw {
+
+DataEventAllDay::~DataEventAllDay() = default;
+
+}  // namespace tw
