@@ -1,0 +1,44 @@
+// HeadlessTableView: a table that reads its data source like a real one, without a display.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/TableView.h"
+
+namespace tw {
+
+class HeadlessTableView : public TableView {
+ public:
+  explicit HeadlessTableView(std::vector<TableColumn> columns) : columns_(std::move(columns)) {}
+
+  void setDataSource(TableDataSource* source) override {
+    source_ = source;
+    reloadData();
+  }
+  void reloadData() override;
+  int numberOfRows() const override { return static_cast<int>(rows_.size()); }
+  int selectedRow() const override { return selected_; }
+  void setDoubleAction(std::function<void()> action) override { doubleAction_ = std::move(action); }
+
+  const std::vector<TableColumn>& columns() const { return columns_; }
+  // The texts of a row in column order, as read at the last reload, and its colour.
+  const std::vector<std::string>& row(int index) const { return rows_.at(index); }
+  const Colour& rowColour(int index) const { return colours_.at(index); }
+  int reloadCount() const { return reloads_; }
+  void selectRow(int row) { selected_ = row; }
+  void doubleClick() {
+    if (doubleAction_) doubleAction_();
+  }
+
+ private:
+  std::vector<TableColumn> columns_;
+  TableDataSource* source_ = nullptr;
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<Colour> colours_;
+  int selected_ = -1;
+  int reloads_ = 0;
+  std::function<void()> doubleAction_;
+};
+
+}  // namespace tw

@@ -1,0 +1,43 @@
+// TableView: a table of text rows with named columns, fed by a data source.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Colour.h"
+
+namespace tw {
+
+struct TableColumn {
+  std::string identifier;
+  std::string title;
+  int width = 100;  // points
+};
+
+class TableDataSource {
+ public:
+  virtual int numberOfRows() const = 0;
+  // The text of the row under the column's identifier.
+  virtual std::string objectValue(const std::string& columnIdentifier, int row) const = 0;
+  // The text colour of every cell of the row.
+  virtual Colour textColour(int row) const = 0;
+
+ protected:
+  ~TableDataSource() = default;
+};
+
+class TableView {
+ public:
+  virtual ~TableView() = default;
+  // Not owned; none empties the table.
+  virtual void setDataSource(TableDataSource* source) = 0;
+  // Reads every row from the data source again.
+  virtual void reloadData() = 0;
+  virtual int numberOfRows() const = 0;
+  // The selected row, or -1.
+  virtual int selectedRow() const = 0;
+  // Called on a double click on a row.
+  virtual void setDoubleAction(std::function<void()> action) = 0;
+};
+
+}  // namespace tw

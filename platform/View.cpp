@@ -1,0 +1,40 @@
+#include "platform/View.h"
+
+#include "platform/NotificationCenter.h"
+
+namespace tw {
+
+View::View(const Rect& frame) : frame_(frame) {}
+
+View::~View() {
+  if (host_) host_->forgetView(*this);
+}
+
+void View::setFrame(const Rect& frame) {
+  if (frame == frame_) return;
+  frame_ = frame;
+  NotificationCenter::Global().post(kViewFrameDidChangeNotification, this);
+  setNeedsDisplay();
+}
+
+void View::setNeedsDisplay() {
+  if (host_) host_->viewNeedsDisplay(*this);
+}
+
+void View::drawRect(GraphicsContext&, const Rect&) {}
+
+void View::attachToHost(ViewHost* host) {
+  if (host_ == host) return;
+  if (host_) {
+    ViewHost* old = host_;
+    host_ = nullptr;
+    old->forgetView(*this);
+  }
+  host_ = host;
+}
+
+void View::detachFromHost(ViewHost* host) {
+  if (host_ == host) host_ = nullptr;
+}
+
+}  // namespace tw

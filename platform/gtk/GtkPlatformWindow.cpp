@@ -1,0 +1,334 @@
+#include "platform/gtk/GtkPlatformWindow.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/window.h>
+
+#include <algorithm>
+
+#include "platform/FrameAutosave.h"
+#include "platform/gtk/GtkTableView.h"
+#include "platform/gtk/GtkViewHost.h"
+#include "platform/gtk/GtkWindowService.h"
+
+// X11 last: its macros (None, Status, Bool) clash with names in the headers above.
+#include <gdk/gdkx.h>
+
+namespace tw {
+
+// The GTK window itself: paints the background colour behind its content and, without a
+// compositor, shows the opaque fallback colour where the content is transparent.
+class GtkPlatformWindow::NativeWindow : public Gtk::Window {
+ public:
+  explicit NativeWindow(GtkPlatformWindow& owner) : owner_(owner) {
+    set_app_paintable(true);
+    auto screen = get_screen();
+    if (auto visual = screen->get_rgba_visual(); visual && screen->is_composited()) {
+      gtk_widget_set_visual(GTK_WIDGET(gobj()), visual->gobj());
+      hasAlpha_ = true;
+    }
+  }
+
+  bool showsTransparency() const { return hasAlpha_ && get_screen()->is_composited(); }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) override {
+    bool transparent = showsTransparency();
+    if (!transparent) {
+      const Colour& fallback = owner_.fallback_;
+      cairo->set_operator(Cairo::OPERATOR_SOURCE);
+      cairo->set_source_rgb(fallback.red, fallback.green, fallback.blue);
+      cairo->paint();
+      cairo->push_group();
+    }
+    const Colour& background = owner_.background_;
+    cairo->set_operator(Cairo::OPERATOR_SOURCE);
+    cairo->set_source_rgba(background.red, background.green, background.blue,
+                           owner_.opaque_ ? 1.0 : background.alpha);
+    cairo->paint();
+    cairo->set_operator(Cairo::OPERATOR_OVER);
+    Gtk::Window::on_draw(cairo);
+    if (!transparent) {
+      cairo->pop_group_to_source();
+      cairo->set_operator(Cairo::OPERATOR_OVER);
+      cairo->paint();
+    }
+    return true;
+  }
+
+ private:
+  GtkPlatformWindow& owner_;
+  bool hasAlpha_ = false;
+};
+
+GtkPlatformWindow::GtkPlatformWindow(GtkWindowService& service, const Rect& contentRect,
+                                     const WindowStyle& style)
+    : service_(service),
+      style_(style),
+      native_(std::make_unique<NativeWindow>(*this)),
+      host_(std::make_unique<GtkViewHost>(*this)),
+      requested_(contentRect) {
+  Gtk::Window& window = *native_;
+  // Positions and sizes are those of the client area, not of the window manager's frame.
+  window.set_gravity(Gdk::GRAVITY_STATIC);
+  window.set_decorated(style.titled);
+  window.set_deletable(style.closable);
+  // GTK shrinks a window that is not resizable to its content's request; borderless windows are
+  // sized by the program, so the window stays resizable for GTK and the hints fix its size.
+  window.set_resizable(true);
+  window.set_default_size(std::max(1, static_cast<int>(contentRect.width)),
+                          std::max(1, static_cast<int>(contentRect.height)));
+  window.move(static_cast<int>(contentRect.x), static_cast<int>(contentRect.y));
+  if (!style.titled) window.set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
+  window.add(*host_);
+  host_->show();
+  window.signal_delete_event().connect([this](GdkEventAny*) { return deleteRequested(); });
+  window.signal_configure_event().connect(
+      [this](GdkEventConfigure*) {
+        frameMayHaveChanged();
+        return false;
+      },
+      false);
+  window.signal_map_event().connect(
+      [this](GdkEventAny*) {
+        mapped();
+        return false;
+      },
+      false);
+  if (!style.resizable && style.titled) setMinSize({contentRect.width, contentRect.height});
+  service_.windowMade(this);
+}
+
+GtkPlatformWindow::~GtkPlatformWindow() {
+  if (saveTimer_.connected()) saveFrameNow();
+  saveTimer_.disconnect();
+  service_.windowDestroyed(this);
+  if (table_) native_->remove();
+  host_->setView(nullptr);
+}
+
+Rect GtkPlatformWindow::frame() const {
+  auto gdkWindow = native_->get_window();
+  if (!native_->get_mapped() || !gdkWindow) return requested_;
+  int x = 0, y = 0, width = 0, height = 0;
+  gdkWindow->get_origin(x, y);
+  native_->get_size(width, height);
+  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+          static_cast<float>(height)};
+}
+
+void GtkPlatformWindow::setFrame(const Rect& frame, bool display) {
+  requested_ = frame;
+  int width = std::max(1, static_cast<int>(frame.width));
+  int height = std::max(1, static_cast<int>(frame.height));
+  native_->move(static_cast<int>(frame.x), static_cast<int>(frame.y));
+  native_->resize(width, height);
+  if (!native_->get_mapped()) native_->set_default_size(width, height);
+  if (display) native_->queue_draw();
+  frameMayHaveChanged();
+}
+
+void GtkPlatformWindow::setTitle(const std::string& title) {
+  native_->set_title(title);
+}
+
+std::string GtkPlatformWindow::title() const {
+  return native_->get_title();
+}
+
+void GtkPlatformWindow::setMinSize(Size size) {
+  minSize_ = size;
+  Gdk::Geometry hints{};
+  hints.min_width = static_cast<int>(size.width);
+  hints.min_height = static_cast<int>(size.height);
+  Gdk::WindowHints mask = Gdk::HINT_MIN_SIZE;
+  if (!style_.resizable && style_.titled) {
+    hints.max_width = hints.min_width;
+    hints.max_height = hints.min_height;
+    mask |= Gdk::HINT_MAX_SIZE;
+  }
+  native_->set_geometry_hints(*native_, hints, mask);
+}
+
+void GtkPlatformWindow::setBackgroundColour(const Colour& colour) {
+  background_ = colour;
+  native_->queue_draw();
+}
+
+void GtkPlatformWindow::setOpaqueFallbackColour(const Colour& colour) {
+  fallback_ = colour;
+  native_->queue_draw();
+}
+
+void GtkPlatformWindow::setAlphaValue(double alpha) {
+  native_->set_opacity(std::clamp(alpha, 0.0, 1.0));
+}
+
+void GtkPlatformWindow::setLevel(int level) {
+  if (level == level_) return;
+  level_ = level;
+  applyLevel();
+}
+
+void GtkPlatformWindow::applyLevel() {
+  Gtk::Window& window = *native_;
+  bool desktop = level_ < kNormalWindowLevel;
+  bool above = level_ > kNormalWindowLevel;
+  Gdk::WindowTypeHint hint = desktop ? Gdk::WINDOW_TYPE_HINT_DESKTOP : Gdk::WINDOW_TYPE_HINT_NORMAL;
+  if (window.get_type_hint() != hint) {
+    // The window manager reads the type when the window is mapped.
+    bool wasMapped = window.get_mapped();
+    if (wasMapped) window.hide();
+    window.set_type_hint(hint);
+    if (wasMapped) window.show();
+  }
+  window.set_keep_below(desktop);
+  window.set_keep_above(above);
+  applyStaysInPlace();
+}
+
+void GtkPlatformWindow::setIgnoresMouseEvents(bool ignores) {
+  ignoresMouse_ = ignores;
+  if (ignores) {
+    auto empty = Cairo::Region::create();
+    native_->input_shape_combine_region(empty);
+  } else {
+    gtk_widget_input_shape_combine_region(GTK_WIDGET(native_->gobj()), nullptr);
+  }
+  native_->set_accept_focus(!ignores);
+}
+
+void GtkPlatformWindow::setStaysInPlace(bool staysInPlace) {
+  staysInPlace_ = staysInPlace;
+  applyStaysInPlace();
+}
+
+void GtkPlatformWindow::applyStaysInPlace() {
+  bool fixed = staysInPlace_ || level_ < kNormalWindowLevel;
+  Gtk::Window& window = *native_;
+  if (fixed)
+    window.stick();
+  else
+    window.unstick();
+  window.set_skip_taskbar_hint(fixed);
+  window.set_skip_pager_hint(fixed);
+}
+
+void GtkPlatformWindow::setContentView(View* view) {
+  if (view && table_) setContentTable(nullptr);
+  host_->setView(view);
+}
+
+View* GtkPlatformWindow::contentView() const {
+  return host_->view();
+}
+
+void GtkPlatformWindow::setContentTable(TableView* table) {
+  auto* gtkTable = dynamic_cast<GtkTableView*>(table);
+  if (table && !gtkTable) return;  // a table of another window service cannot show here
+  if (gtkTable == table_) return;
+  native_->remove();
+  table_ = gtkTable;
+  if (gtkTable) {
+    host_->setView(nullptr);
+    native_->add(gtkTable->widget());
+    gtkTable->widget().show_all();
+  } else {
+    native_->add(*host_);
+  }
+}
+
+void GtkPlatformWindow::setFrameAutosaveName(const std::string& name) {
+  autosaveName_ = name;
+  if (!setFrameUsingName(name, false)) frameMayHaveChanged();
+}
+
+bool GtkPlatformWindow::setFrameUsingName(const std::string& name, bool force) {
+  auto saved = FrameAutosave(service_.defaults()).savedFrame(name);
+  if (!saved) return false;
+  auto usable = FrameAutosave::usableFrame(*saved, service_.screens(), minSize_);
+  if (!usable) return false;
+  Rect frame = *usable;
+  if (!force && !style_.resizable) {
+    frame.width = requested_.width;
+    frame.height = requested_.height;
+  }
+  setFrame(frame, true);
+  return true;
+}
+
+void GtkPlatformWindow::frameMayHaveChanged() {
+  if (autosaveName_.empty()) return;
+  // Moving or resizing sends a stream of changes; the last one is saved a moment later.
+  saveTimer_.disconnect();
+  saveTimer_ = Glib::signal_timeout().connect(
+      [this] {
+        saveFrameNow();
+        return false;
+      },
+      250);
+}
+
+void GtkPlatformWindow::saveFrameNow() {
+  saveTimer_.disconnect();
+  if (autosaveName_.empty() || !native_->get_mapped()) return;
+  FrameAutosave(service_.defaults()).saveFrame(autosaveName_, frame());
+}
+
+void GtkPlatformWindow::makeKeyAndOrderFront() {
+  closed_ = false;
+  lowerOnMap_ = false;
+  native_->set_focus_on_map(true);
+  native_->show();
+  present();
+}
+
+void GtkPlatformWindow::present() {
+  if (!native_->get_realized()) gtk_widget_realize(GTK_WIDGET(native_->gobj()));
+  auto gdkWindow = native_->get_window();
+  guint32 time = GDK_CURRENT_TIME;
+  if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow->gobj()))
+    time = gdk_x11_get_server_time(gdkWindow->gobj());
+  native_->present(time);
+}
+
+void GtkPlatformWindow::orderBack() {
+  closed_ = false;
+  if (native_->get_mapped()) {
+    native_->get_window()->lower();
+    return;
+  }
+  lowerOnMap_ = true;
+  native_->set_focus_on_map(false);
+  native_->show();
+}
+
+void GtkPlatformWindow::mapped() {
+  if (lowerOnMap_ && native_->get_window()) native_->get_window()->lower();
+  lowerOnMap_ = false;
+  frameMayHaveChanged();
+}
+
+bool GtkPlatformWindow::isVisible() const {
+  return native_->get_visible();
+}
+
+void GtkPlatformWindow::display() {
+  native_->queue_draw();
+  if (auto* view = contentView()) view->setNeedsDisplay();
+}
+
+void GtkPlatformWindow::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (saveTimer_.connected()) saveFrameNow();
+  native_->hide();
+  if (delegate_) delegate_->windowWillClose(*this);  // last: nothing here runs after it
+}
+
+bool GtkPlatformWindow::deleteRequested() {
+  // A window without a close button cannot be closed by the user.
+  if (style_.closable) close();
+  return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,97 @@
+#include "platform/gtk/GtkTableView.h"
+
+#include <gtkmm/liststore.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/treeview.h>
+
+namespace tw {
+
+struct GtkTableView::Impl {
+  explicit Impl(const std::vector<TableColumn>& columns) : columns(columns) {
+    texts.resize(columns.size());
+    for (auto& column : texts) record.add(column);
+    record.add(colour);
+    store = Gtk::ListStore::create(record);
+    tree.set_model(store);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      auto* renderer = Gtk::manage(new Gtk::CellRendererText());
+      auto* column = Gtk::manage(new Gtk::TreeViewColumn(columns[i].title, *renderer));
+      column->add_attribute(renderer->property_text(), texts[i]);
+      column->add_attribute(renderer->property_foreground_rgba(), colour);
+      column->set_resizable(true);
+      column->set_fixed_width(columns[i].width);
+      column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+      tree.append_column(*column);
+    }
+    tree.set_headers_visible(true);
+    scrolled.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    scrolled.add(tree);
+    tree.signal_row_activated().connect([this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) {
+      if (doubleAction) doubleAction();
+    });
+  }
+
+  std::vector<TableColumn> columns;
+  Gtk::TreeModelColumnRecord record;
+  std::vector<Gtk::TreeModelColumn<Glib::ustring>> texts;
+  Gtk::TreeModelColumn<Gdk::RGBA> colour;
+  Glib::RefPtr<Gtk::ListStore> store;
+  Gtk::TreeView tree;
+  Gtk::ScrolledWindow scrolled;
+  TableDataSource* source = nullptr;
+  std::function<void()> doubleAction;
+};
+
+GtkTableView::GtkTableView(const std::vector<TableColumn>& columns)
+    : impl_(std::make_unique<Impl>(columns)) {}
+
+GtkTableView::~GtkTableView() = default;
+
+void GtkTableView::setDataSource(TableDataSource* source) {
+  impl_->source = source;
+  reloadData();
+}
+
+void GtkTableView::reloadData() {
+  int selected = selectedRow();
+  impl_->store->clear();
+  TableDataSource* source = impl_->source;
+  int count = source ? source->numberOfRows() : 0;
+  for (int row = 0; row < count; ++row) {
+    auto iter = impl_->store->append();
+    for (std::size_t i = 0; i < impl_->columns.size(); ++i) {
+      std::string text = source->objectValue(impl_->columns[i].identifier, row);
+      // GTK wants valid UTF-8; the texts come from calendar files.
+      gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+      (*iter)[impl_->texts[i]] = Glib::ustring(valid);
+      g_free(valid);
+    }
+    Colour c = source->textColour(row);
+    Gdk::RGBA rgba;
+    rgba.set_rgba(c.red, c.green, c.blue, c.alpha);
+    (*iter)[impl_->colour] = rgba;
+  }
+  if (selected >= 0 && selected < count)
+    impl_->tree.get_selection()->select(Gtk::TreeModel::Path(std::to_string(selected)));
+}
+
+int GtkTableView::numberOfRows() const {
+  return static_cast<int>(impl_->store->children().size());
+}
+
+int GtkTableView::selectedRow() const {
+  auto iter = impl_->tree.get_selection()->get_selected();
+  if (!iter) return -1;
+  auto path = impl_->store->get_path(iter);
+  return path.empty() ? -1 : path[0];
+}
+
+void GtkTableView::setDoubleAction(std::function<void()> action) {
+  impl_->doubleAction = std::move(action);
+}
+
+Gtk::Widget& GtkTableView::widget() {
+  return impl_->scrolled;
+}
+
+}  // namespace tw

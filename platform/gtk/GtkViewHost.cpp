@@ -1,0 +1,65 @@
+#include "platform/gtk/GtkViewHost.h"
+
+#include "platform/gtk/CairoGraphicsContext.h"
+
+namespace tw {
+
+GtkViewHost::GtkViewHost(Window& window) : window_(window) {
+  set_app_paintable(true);
+  set_hexpand(true);
+  set_vexpand(true);
+}
+
+GtkViewHost::~GtkViewHost() {
+  if (view_) view_->detachFromHost(this);
+}
+
+void GtkViewHost::setView(View* view) {
+  if (view == view_) return;
+  if (view_) view_->detachFromHost(this);
+  view_ = view;
+  if (view_) {
+    view_->attachToHost(this);
+    fitView();
+  }
+  queue_draw();
+}
+
+void GtkViewHost::viewNeedsDisplay(View&) {
+  queue_draw();
+}
+
+void GtkViewHost::forgetView(View& view) {
+  if (view_ != &view) return;
+  view_ = nullptr;
+  queue_draw();
+}
+
+bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
+  if (!view_) return false;
+  double height = get_allocated_height();
+  Rect frame = view_->frame();
+  cairo->save();
+  // The view's frame is in the host's coordinates, origin at the bottom left.
+  cairo->translate(frame.x, height - frame.y - frame.height);
+  {
+    CairoGraphicsContext context(cairo, frame.height);
+    view_->drawRect(context, view_->bounds());
+  }
+  cairo->restore();
+  return true;
+}
+
+void GtkViewHost::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::DrawingArea::on_size_allocate(allocation);
+  fitView();
+}
+
+void GtkViewHost::fitView() {
+  if (!view_ || !view_->autoresizesWithHost()) return;
+  int width = get_allocated_width(), height = get_allocated_height();
+  if (width <= 1 && height <= 1 && !get_realized()) return;  // not laid out yet
+  view_->setFrame({0, 0, static_cast<float>(width), static_cast<float>(height)});
+}
+
+}  // namespace tw
