@@ -1,0 +1,304 @@
+// The iCalendar reader: file reading, unfolding, nesting, the misplaced-marker messages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "calendar/Calendar.h"
+#include "calendar/iCalAlarm.h"
+#include "calendar/iCalEvent.h"
+#include "calendar/iCalParser.h"
+#include "calendar/iCalTodo.h"
+#include "platform/Log.h"
+#include "tests/calendar/ReaderTestSupport.h"
+
+namespace tw {
+namespace {
+
+using test::fixture;
+using test::isoOrNone;
+
+// "E:summary" or "T:summary", with the alarms' summaries in brackets when there are any.
+std::string describe(const std::shared_ptr<iCalBase>& component) {
+  std::string text = std::dynamic_pointer_cast<iCalTodo>(component)    ? "T:"
+                     : std::dynamic_pointer_cast<iCalEvent>(component) ? "E:"
+                                                                       : "?:";
+  text += component->summary();
+  if (!component->alarms().empty()) {
+    text += "[";
+    for (std::size_t i = 0; i < component->alarms().size(); ++i)
+      text += (i ? "," : "") + component->alarms()[i]->summary();
+    text += "]";
+  }
+  return text;
+}
+
+std::vector<std::string> describe(const ComponentList& components) {
+  std::vector<std::string> result;
+  for (const auto& component : components) result.push_back(describe(component));
+  return result;
+}
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  std::optional<ComponentList> read(const std::string& name) {
+    return iCalParser::scanDocument(fixture("ics/" + name), calendar_);
+  }
+  ComponentList parse(const std::vector<std::string>& lines) {
+    return iCalParser::parseLines(lines, calendar_);
+  }
+
+  test::ZoneGuard zone_{"Asia/Tokyo"};
+  Calendar calendar_{"reader-test", true, "", "#0E61B9"};
+};
+
+// --- reading the file ------------------------------------------------------------------------
+
+TEST_F(ReaderTest, FilesThatCannotBeUsedGiveNoneAndLogNothing) {
+  test::TempDir dir;
+  const std::pair<std::string, std::string> unusable[] = {
+      {"empty.ics", ""},
+      {"latin1.ics", "BEGIN:VEVENT\nSUMMARY:Caf\xE9\nEND:VEVENT\n"},
+      {"overlong.ics", "BEGIN:VEVENT\nSUMMARY:\xC0\xAF\nEND:VEVENT\n"},
+      {"surrogate.ics", "BEGIN:VEVENT\nSUMMARY:\xED\xA0\x80\nEND:VEVENT\n"},
+      {"beyond.ics", "BEGIN:VEVENT\nSUMMARY:\xF4\x90\x80\x80\nEND:VEVENT\n"},
+      {"truncated.ics", "BEGIN:VEVENT\nSUMMARY:x\nEND:VEVENT\n\xE2\x82"},
+  };
+  LogCapture log;
+  for (const auto& [name, bytes] : unusable)
+    EXPECT_FALSE(iCalParser::scanDocument(dir.write(name, bytes), calendar_)) << name;
+  EXPECT_FALSE(iCalParser::scanDocument(dir.file("missing.ics"), calendar_));
+  EXPECT_FALSE(iCalParser::scanDocument(dir.path(), calendar_));  // a folder
+
+  // A FIFO named .ics would block a plain read for ever; it is not a regular file.
+  ASSERT_EQ(mkfifo(dir.file("pipe.ics").c_str(), 0600), 0);
+  EXPECT_FALSE(iCalParser::scanDocument(dir.file("pipe.ics"), calendar_));
+  EXPECT_FALSE(iCalParser::scanDocument("/dev/zero", calendar_));
+  EXPECT_TRUE(log.lines().empty());
+
+  // Valid UTF-8, with or without a byte-order mark, is read; so is a file without components.
+  auto valid = iCalParser::scanDocument(
+      dir.write("bom.ics",
+                "\xEF\xBB\xBF"
+                "BEGIN:VEVENT\nSUMMARY:\xE2\x82\xAC \xF0\x9F\x93\x85\nEND:VEVENT\n"),
+      calendar_);
+  ASSERT_TRUE(valid);
+  EXPECT_EQ(describe(*valid), std::vector<std::string>{"E:\xE2\x82\xAC \xF0\x9F\x93\x85"});
+  auto none =
+      iCalParser::scanDocument(dir.write("calendar-only.ics", "BEGIN:VCALENDAR\n"), calendar_);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+}
+
+TEST_F(ReaderTest, TextLevelUnfolding) {
+  auto components = read("folding.ics");
+  ASSERT_TRUE(components);
+  ASSERT_EQ(components->size(), 3u);
+  const auto& first = (*components)[0];
+  // One space of each continuation goes; a second space stays.
+  EXPECT_EQ(first->summary(),
+            "A summary that is folded twice and\xC3\xA9"
+            "crit in two lines");
+  EXPECT_EQ(first->specialEventDurationDays(), 14);  // the fold cut "weeks" in two
+  EXPECT_EQ(isoOrNone(first->dateStart()), "2008-03-15T09:30:00+00:00");
+  // LF alone ends a line; a tab does not continue one.
+  EXPECT_EQ((*components)[1]->summary(), "Tab");
+  EXPECT_TRUE((*components)[1]->allDayEvent());
+  // A lone CR ends nothing; the last line without a line end is kept.
+  EXPECT_EQ((*components)[2]->summary(), "lone\rCR");
+  EXPECT_EQ((*components)[2]->uidText(), "fold-3");
+}
+
+TEST_F(ReaderTest, TextEndsAndEmptyLines) {
+  auto count = [&](std::string_view text) {
+    auto components = iCalParser::scanText(text, calendar_);
+    return components ? static_cast<int>(components->size()) : -1;
+  };
+  EXPECT_EQ(count("BEGIN:VEVENT\nSUMMARY:x\nEND:VEVENT"), 1);
+  EXPECT_EQ(count("BEGIN:VEVENT\r\nSUMMARY:x\r\nEND:VEVENT\r\n\r\n"), 1);
+  // An empty content line makes the component exist; a bare BEGIN/END pair makes nothing.
+  EXPECT_EQ(count("BEGIN:VEVENT\n\nEND:VEVENT\n"), 1);
+  EXPECT_EQ(count("BEGIN:VEVENT\nEND:VEVENT\n"), 0);
+  // A fold joins a marker to the line before it, so the component never ends.
+  EXPECT_EQ(count("BEGIN:VEVENT\nSUMMARY:x\n END:VEVENT\n"), 0);
+  // A continuation line makes a marker out of two halves.
+  EXPECT_EQ(count("BEGIN:VEV\r\n ENT\r\nSUMMARY:x\r\nEND:VEVENT\r\n"), 1);
+  EXPECT_EQ(count("\n"), 0);
+  EXPECT_EQ(count(" "), 0);
+  EXPECT_EQ(count(""), -1);
+}
+
+TEST(ReaderUnfold, LineLevelUnfolding) {
+  using Lines = std::vector<std::string>;
+  const std::pair<Lines, Lines> cases[] = {
+      {{}, {}},
+      {{"A"}, {"A"}},
+      {{"DESCRIPTION:one", " two", "  three"}, {"DESCRIPTION:onetwo three"}},
+      {{"A", "", "B"}, {"A", "B"}},         // every empty line goes
+      {{"A", "", " b", "C"}, {"Ab", "C"}},  // joined across the empty line
+      {{"A", "\tb"}, {"A", "\tb"}},         // a tab is no continuation
+      {{" a", " b"}, {" ab"}},              // the first line is not looked at
+      {{"", " x", ""}, {"x"}},
+      {{"A", " "}, {"A"}},
+  };
+  for (auto [lines, expected] : cases) {
+    Lines before = lines;
+    iCalParser::unfold(lines);
+    EXPECT_EQ(lines, expected) << testing::PrintToString(before);
+  }
+}
+
+// --- nesting ---------------------------------------------------------------------------------
+
+TEST_F(ReaderTest, NestingKeepsEventsAndTodosInTheOrderTheyClose) {
+  LogCapture log;
+  auto components = read("nesting.ics");
+  ASSERT_TRUE(components);
+  EXPECT_EQ(describe(*components),
+            (std::vector<std::string>{"E:First event", "T:First todo", "E:Second event"}));
+  EXPECT_TRUE(log.lines().empty());
+  for (const auto& component : *components)
+    EXPECT_EQ(component->calendarColours(), calendar_.calendarColours());
+}
+
+TEST_F(ReaderTest, MisplacedMarkersAreLoggedAndCloseTheComponent) {
+  LogCapture log;
+  auto components = read("misplaced.ics");
+  ASSERT_TRUE(components);
+  EXPECT_EQ(describe(*components),
+            (std::vector<std::string>{"E:A", "E:C", "E:E", "T:F", "T:H", "T:I"}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "Have found BEGIN:VALARM without enclosing component.",
+                             "Have a BEGIN:VEVENT while reading an event.",
+                             "Have a BEGIN:VTODO while reading an event.",
+                             "Have an END:VTODO while reading an event.",
+                             "Have a BEGIN:VEVENT while reading a todo.",
+                             "Have an END:VEVENT while reading a todo.",
+                             "Have a BEGIN:VTODO while reading a todo.",
+                         }));
+}
+
+TEST_F(ReaderTest, AlarmsAreHandedToTheirComponent) {
+  LogCapture log;
+  auto components = read("alarms.ics");
+  ASSERT_TRUE(components);
+  EXPECT_EQ(describe(*components), (std::vector<std::string>{
+                                       "E:Two alarms[first,second]", "E:Nested begin[outer,inner]",
+                                       "E:Unended in event[open]", "T:Unended in todo[open]",
+                                       "E:Alarm first",  // its alarm came before the event existed
+                                       "T:Empty alarm",  // an alarm without lines is never made
+                                   }));
+  EXPECT_TRUE(log.lines().empty());
+  // Alarms read their lines with the base rules and have no colours.
+  const auto& alarm = (*components)[0]->alarms()[0];
+  EXPECT_EQ(alarm->calendarColours(), nullptr);
+  EXPECT_DOUBLE_EQ(alarm->getDuration(), 0);
+}
+
+TEST_F(ReaderTest, ComponentsStillOpenAtTheEndAreDropped) {
+  LogCapture log;
+  EXPECT_TRUE(parse({"BEGIN:VEVENT", "SUMMARY:open"}).empty());
+  EXPECT_TRUE(parse({"BEGIN:VTODO", "SUMMARY:open", "BEGIN:VALARM", "SUMMARY:a"}).empty());
+  EXPECT_TRUE(parse({}).empty());
+  EXPECT_TRUE(parse({"END:VEVENT", "END:VTODO", "END:VALARM", ""}).empty());
+  EXPECT_EQ(
+      describe(parse({"BEGIN:VEVENT", "SUMMARY:A", "BEGIN:VEVENT", "SUMMARY:B", "END:VEVENT"})),
+      std::vector<std::string>{"E:A"});
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"Have a BEGIN:VEVENT while reading an event."});
+}
+
+// --- a real-world file -----------------------------------------------------------------------
+
+TEST_F(ReaderTest, RealWorldFile) {
+  LogCapture log;
+  auto components = read("realworld.ics");
+  ASSERT_TRUE(components);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(describe(*components),
+            (std::vector<std::string>{
+                "E:Budget review, Q3[]",  // the alarm has no summary
+                "E:Stand-up[Alarm notification,]",
+                "E:Stand-up (moved for the all-hands)",
+                "E:Independence Day",
+                "E:Book club[]",
+                "E:Night shift handover",
+                "T:Submit travel expenses[]",
+                "T:Prepare slides",
+            }));
+  ASSERT_EQ(components->size(), 8u);
+  for (const auto& component : *components)
+    EXPECT_EQ(component->calendarColours(), calendar_.calendarColours());
+
+  // Outlook: a quoted Windows zone name, attendees with quoted names, a long folded description.
+  const auto& review = (*components)[0];
+  EXPECT_EQ(review->uidText(),
+            "040000008200E00074C5B7101A82E0080000000010F1A6E5A5D9C901000000000000000010000000");
+  EXPECT_EQ(isoOrNone(review->dateStart()), "2009-06-02T10:00:00+02:00");
+  EXPECT_EQ(isoOrNone(review->dateEnd()), "2009-06-02T11:30:00+02:00");
+  EXPECT_DOUBLE_EQ(review->getDuration(), 5'400);
+  EXPECT_FALSE(review->allDayEvent());
+  EXPECT_EQ(review->rFrequency(), 0);
+  EXPECT_EQ(review->specialEventDurationDays(), 14);
+  EXPECT_EQ(review->specialEventDurationMonths(), 0);
+
+  // Google: a weekly rule with exclusions listed by comma, and an override of one occurrence.
+  const auto& standUp = (*components)[1];
+  EXPECT_EQ(standUp->uidText(), "7kukuqrfedlm2f9t0vnd0gk5tq@google.com");
+  EXPECT_EQ(isoOrNone(standUp->dateStart()), "2009-01-05T09:00:00+01:00");
+  EXPECT_EQ(standUp->dateStart()->zone().name(), "Europe/Berlin");
+  EXPECT_DOUBLE_EQ(standUp->getDuration(), 900);
+  EXPECT_EQ(standUp->rFrequency(), 2);
+  EXPECT_EQ(standUp->rWeekDayStart(), 1);
+  EXPECT_EQ(standUp->rDays(), (std::array<bool, 7>{false, true, false, true, false, true, false}));
+  EXPECT_EQ(isoOrNone(standUp->rUntilDate()), "2009-12-31T22:59:59+00:00");
+  std::vector<std::string> exdates;
+  for (const auto& date : standUp->exdates()) exdates.push_back(date.iso8601());
+  EXPECT_EQ(exdates,
+            (std::vector<std::string>{"2009-01-07T09:00:00+01:00", "2009-01-09T09:00:00+01:00",
+                                      "2009-04-13T09:00:00+02:00"}));
+  EXPECT_EQ(standUp->specialEventDurationDays(), 0);
+  EXPECT_FALSE(standUp->recurrenceDate());
+
+  const auto& moved = (*components)[2];
+  EXPECT_EQ(moved->uid(), standUp->uid());
+  EXPECT_EQ(isoOrNone(moved->recurrenceDate()), "2009-01-12T09:00:00+01:00");
+  EXPECT_EQ(isoOrNone(moved->dateStart()), "2009-01-12T10:00:00+01:00");
+
+  // A floating all-day date is local midnight.
+  const auto& holiday = (*components)[3];
+  EXPECT_TRUE(holiday->allDayEvent());
+  EXPECT_EQ(isoOrNone(holiday->dateStart()), "2009-07-04T00:00:00+09:00");
+  EXPECT_DOUBLE_EQ(holiday->getDuration(), 86'399);
+  EXPECT_EQ(holiday->rFrequency(), 4);
+  EXPECT_EQ(holiday->rByMonth(), std::vector<std::string>{"7"});
+  EXPECT_EQ(holiday->rByMonthDay(), std::vector<std::string>{"4"});
+
+  // Mozilla: a prefixed zone id, a duration, a monthly rule on the second Tuesday.
+  const auto& bookClub = (*components)[4];
+  EXPECT_EQ(isoOrNone(bookClub->dateStart()), "2009-03-10T18:30:00-04:00");
+  EXPECT_EQ(bookClub->dateStart()->zone().name(), "America/New_York");
+  EXPECT_DOUBLE_EQ(bookClub->getDuration(), 6'300);
+  EXPECT_EQ(bookClub->rFrequency(), 3);
+  EXPECT_EQ(bookClub->rCount(), 10);
+  EXPECT_EQ(bookClub->rOrdWeek(), 2);
+  EXPECT_TRUE(bookClub->rDays()[2]);
+
+  // A Windows zone on the night the clocks go back: 01:30 is the first of the two.
+  const auto& night = (*components)[5];
+  EXPECT_EQ(isoOrNone(night->dateStart()), "2009-11-01T01:30:00-07:00");
+  EXPECT_EQ(isoOrNone(night->dateEnd()), "2009-11-01T02:30:00-08:00");
+  EXPECT_DOUBLE_EQ(night->getDuration(), 7'200);
+
+  auto expenses = std::dynamic_pointer_cast<iCalTodo>((*components)[6]);
+  ASSERT_TRUE(expenses);
+  EXPECT_EQ(isoOrNone(expenses->dateDue()), "2009-06-15T00:00:00+09:00");
+  EXPECT_EQ(expenses->priority(), 1);
+  EXPECT_FALSE(expenses->dateCompleted());
+
+  auto slides = std::dynamic_pointer_cast<iCalTodo>((*components)[7]);
+  ASSERT_TRUE(slides);
+  EXPECT_EQ(isoOrNone(slides->dateDue()), "2009-06-01T17:00:00+02:00");
+  EXPECT_EQ(isoOrNone(slides->dateCompleted()), "2009-06-01T12:00:00+00:00");
+  EXPECT_EQ(slides->priority(), 9);
+}
+
+}  // namespace
+}  // namespace tw
