@@ -3,11 +3,11 @@
 #include "calendar/CalendarColours.h"
 #include "calendar/iCalBase.h"
 #include "platform/DefaultsStore.h"
+#include "preferences/PreferenceKeys.h"
 
 namespace tw {
 namespace {
 
-constexpr std::string_view kSettingsKey = "pData10";
 constexpr std::string_view kSelect = "select";
 constexpr std::string_view kSpecialLookahead = "specialLookahead";
 constexpr std::string_view kSpecialNumber = "specialNumber";
@@ -68,7 +68,7 @@ bool Calendar::selected() {
 
 void Calendar::getPreferences() {
   if (preferencesLoaded_ || key_.empty()) return;
-  PlistValue::Dictionary all = defaults().dictionaryForKey(kSettingsKey);
+  PlistValue::Dictionary all = defaults().dictionaryForKey(kPData10);
   auto found = all.find(key_);
   preferencesLoaded_ = true;
   if (found != all.end() && found->second.isDictionary()) {
@@ -84,10 +84,10 @@ void Calendar::getPreferences() {
 
 void Calendar::setPreferences() {
   if (key_.empty()) return;
-  PlistValue::Dictionary all = defaults().dictionaryForKey(kSettingsKey);
+  PlistValue::Dictionary all = defaults().dictionaryForKey(kPData10);
   all.insert_or_assign(key_, PlistValue::dictionary(preferencesDictionary_));
-  defaults().removeObject(kSettingsKey);
-  defaults().setObject(kSettingsKey, PlistValue::dictionary(std::move(all)));
+  defaults().removeObject(kPData10);
+  defaults().setObject(kPData10, PlistValue::dictionary(std::move(all)));
   defaults().synchronize();
 }
 

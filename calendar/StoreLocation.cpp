@@ -4,13 +4,10 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
 #include "platform/Resources.h"
+#include "preferences/PreferenceKeys.h"
 
 namespace tw {
 namespace {
-
-constexpr std::string_view kStorePathKey = "calendarStorePath";
-constexpr std::string_view kStoreLayoutKey = "calendarStoreLayout";
-constexpr std::string_view kAddressBookPathKey = "addressBookPath";
 
 // The demo store's calendar folder and vCard folder inside examples/.
 constexpr std::string_view kDemoCalendars = "Calendars";
@@ -106,13 +103,13 @@ StoreChoice StoreLocation::choose(const Request& request, const DefaultsStore& d
   std::string path;
   if (request.store) {
     path = *request.store;
-  } else if (std::string configured = configuredText(defaults, kStorePathKey);
+  } else if (std::string configured = configuredText(defaults, kCalendarStorePath);
              !configured.empty()) {
     path = FileSystem::expandTilde(configured);
   }
   // A configured layout also picks which default folder is looked at; an unknown name counts
   // as none.
-  if (!layout) layout = parseLayout(configuredText(defaults, kStoreLayoutKey));
+  if (!layout) layout = parseLayout(configuredText(defaults, kCalendarStoreLayout));
   std::vector<std::string> lookedIn;
   if (path.empty()) {
     for (const auto& [folder, folderLayout] : defaultFolders()) {
@@ -144,8 +141,7 @@ StoreChoice StoreLocation::choose(const Request& request, const DefaultsStore& d
       location.layout = layoutOfFolder(path);
       location.layoutDetected = true;
     }
-    location.addressBookPath =
-        FileSystem::expandTilde(configuredText(defaults, kAddressBookPathKey));
+    location.addressBookPath = FileSystem::expandTilde(configuredText(defaults, kAddressBookPath));
     if (location.addressBookPath.empty())
       location.addressBookPath = FileSystem::join(FileSystem::homeFolder(), ".contacts");
   }

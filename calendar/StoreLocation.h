@@ -30,9 +30,9 @@ struct StoreLocation {
 
   // What the user asked for on the command line (none: not given).
   struct Request {
-    std::optional<std::string> store;     // --store
-    std::optional<std::string> layout;    // --layout
-    std::optional<std::string> contacts;  // --contacts
+    std::optional<std::string> store = std::nullopt;     // --store
+    std::optional<std::string> layout = std::nullopt;    // --layout
+    std::optional<std::string> contacts = std::nullopt;  // --contacts
   };
   // The one decision of which store is read, for the command line and the application alike:
   // the request, else the configured "calendarStorePath"/"calendarStoreLayout", else the first

@@ -2,6 +2,7 @@
 // the event, todo and special-event queries.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,8 +58,19 @@ class iCalParser {
   TodoList getTodos();
   DataEventList getSpecialEvents();
 
+  // A moment plus a number of units (0 days, 1 weeks, 2 months, added in the calendar); any
+  // other unit adds nothing.
+  static CalendarDate addingLookahead(const CalendarDate& moment, long long number,
+                                      long long units);
+  // The todo list's due-date limit from now by "kTodoLimitType" and its number and units; none
+  // when the type is 0 (no limit).
+  static std::optional<CalendarDate> todoLimit(const DefaultsStore& defaults,
+                                               std::int32_t lookaheadSeconds);
+
  private:
   DefaultsStore& defaults() const;
+  // The timeline's look-ahead in seconds, from the preferences of the defaults store.
+  std::int32_t lookaheadSeconds() const;
   // Store walks (calendar/iCalParserStore.cpp).
   void readCalendarFolder(const std::string& folder, const std::string& accountFolder);
   void readNode(const PlistValue& node);

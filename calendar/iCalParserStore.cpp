@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PropertyList.h"
 #include "platform/StringFormat.h"
+#include "preferences/PreferenceKeys.h"
 
 namespace tw {
 namespace {
@@ -124,7 +125,7 @@ void iCalParser::addCalendar(std::unique_ptr<Calendar> calendar) {
 
 const AddressBook& iCalParser::addressBook() {
   if (!addressBook_) {
-    int ordering = defaults().integerForKey("addressBookNameOrder") == 1
+    int ordering = defaults().integerForKey(kAddressBookNameOrder) == 1
                        ? AddressBook::kLastNameFirst
                        : AddressBook::kFirstNameFirst;
     addressBook_ = location_.addressBookPath.empty()

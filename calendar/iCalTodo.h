@@ -19,6 +19,8 @@ class iCalTodo : public iCalBase {
 
   // Adds the todo to the list when it is to be shown (calendar/iCalTodoQueries.cpp).
   void getTodosCalendarInto(TodoList& into) override;
+  // The same against a due-date limit worked out once for the whole list (none: no limit).
+  void getTodosCalendarInto(TodoList& into, const std::optional<CalendarDate>& limit);
 
  protected:
   std::optional<CalendarDate> dateCompleted_;

@@ -1,0 +1,125 @@
+// The queries of iCalParser: occurrences of a window, the todos and the special events to list.
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "calendar/iCalBase.h"
+#include "calendar/iCalEvent.h"
+#include "calendar/iCalParser.h"
+#include "calendar/iCalTodo.h"
+#include "model/DataEvent.h"
+#include "platform/DefaultsStore.h"
+#include "preferences/PreferenceKeys.h"
+#include "preferences/Preferences.h"
+
+namespace tw {
+namespace {
+
+// Look-ahead lengths beyond these lie past the end of the calendar (year 4001) in any unit.
+constexpr long long kMaxDays = 4001LL * 366;
+constexpr long long kMaxMonths = 4001LL * 12;
+
+int clamped(long long value, long long limit) {
+  return static_cast<int>(std::clamp(value, -limit, limit));
+}
+
+}  // namespace
+
+std::int32_t iCalParser::lookaheadSeconds() const {
+  if (!defaults_) return Preferences::Global().lookaheadSeconds();
+  return Preferences(*defaults_).lookaheadSeconds();
+}
+
+CalendarDate iCalParser::addingLookahead(const CalendarDate& moment, long long number,
+                                         long long units) {
+  switch (units) {
+    case 0:
+      return moment.addingDays(clamped(number, kMaxDays));
+    case 1:
+      return moment.addingDays(clamped(number, kMaxDays / 7) * 7);
+    case 2:
+      return moment.addingYearsMonthsDays(0, clamped(number, kMaxMonths), 0);
+    default:
+      return moment;
+  }
+}
+
+std::optional<CalendarDate> iCalParser::todoLimit(const DefaultsStore& defaults,
+                                                  std::int32_t lookaheadSeconds) {
+  long long type = defaults.integerForKey(kTodoLimitType);
+  if (type == 0) return std::nullopt;
+  CalendarDate now = CalendarDate::now();
+  if (type == 1) return now.addingSeconds(lookaheadSeconds);
+  return addingLookahead(now, defaults.integerForKey(kTodoLimitLookaheadNumber),
+                         defaults.integerForKey(kTodoLimitLookaheadUnits));
+}
+
+std::optional<DataEventList> iCalParser::getEventsBetween(const CalendarDate& from,
+                                                          const CalendarDate& to) {
+  // The expansion only moves forward: an earlier window needs fresh events.
+  if (from.isEarlierThan(searchedHorizon_)) readPropertyList();
+  if (!to.isLaterThan(searchedHorizon_)) return std::nullopt;
+  CalendarDate start = from.isLaterThan(searchedHorizon_) ? from : searchedHorizon_;
+  CalendarDate end = to;
+  DataEventList list = getEventsFrom(start, end);
+  searchedHorizon_ = end;
+  return list;
+}
+
+DataEventList iCalParser::getEventsFrom(const CalendarDate& from, const CalendarDate& to) {
+  DataEventList list;
+  for (const auto& calendar : calendarsByOrder_) {
+    if (!calendar->selected()) continue;
+    for (const auto& component : calendar->objects()) component->getEventsBetween(from, to, list);
+  }
+  return list;
+}
+
+TodoList iCalParser::getTodos() {
+  TodoList list;
+  std::optional<CalendarDate> limit = todoLimit(defaults(), lookaheadSeconds());
+  for (const auto& calendar : calendarsByOrder_) {
+    if (!calendar->selected()) continue;
+    for (const auto& component : calendar->objects())
+      if (auto* todo = dynamic_cast<iCalTodo*>(component.get()))
+        todo->getTodosCalendarInto(list, limit);
+  }
+  return list;
+}
+
+DataEventList iCalParser::getSpecialEvents() {
+  CalendarDate now = CalendarDate::now();
+  // Unless special events stay listed, those the timeline already shows are left out.
+  CalendarDate from = defaults().boolForKey(kSpecialEventsAlwaysKeepInListValue)
+                          ? now
+                          : now.addingSeconds(lookaheadSeconds());
+  DataEventList list;
+  for (const auto& calendar : calendarsByOrder_) {
+    if (!calendar->selected()) continue;
+    if (calendar->specialLookahead()) {
+      long long number = PlistValue::string(calendar->specialNumber()).asInteger();
+      CalendarDate to = addingLookahead(now, number, calendar->specialUnits());
+      for (const auto& component : calendar->objects())
+        component->getSpecialEventsBetween(from, to, list);
+    }
+    for (const auto& component : calendar->objects()) {
+      int months = component->specialEventDurationMonths();
+      int days = component->specialEventDurationDays();
+      if (months == 0 && days == 0) continue;
+      CalendarDate to = now.addingYearsMonthsDays(0, months, days);
+      component->getSpecialEventsBetween(from, to, list);
+    }
+  }
+
+  // An occurrence asked for twice (calendar look-ahead and keyword) is listed once, where it
+  // came first.
+  std::set<std::pair<const iCalEvent*, double>> seen;
+  DataEventList unique;
+  unique.reserve(list.size());
+  for (auto& occurrence : list)
+    if (seen.emplace(occurrence->icalEvent().get(), occurrence->getStart().instant()).second)
+      unique.push_back(std::move(occurrence));
+  return unique;
+}
+
+}  // namespace tw
