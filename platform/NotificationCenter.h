@@ -30,8 +30,9 @@ class NotificationCenter {
   void removeObserver(const void* observer);
   void removeObserver(const void* observer, std::string_view name);
 
-  // Calls every matching observer synchronously, in order of registration. Observers added or
-  // removed by a handler take effect for the next post.
+  // Calls every matching observer synchronously, in order of registration. Observers added by a
+  // handler take effect for the next post; an observer removed by a handler is not called again,
+  // not even later in the same post (it may be gone by then).
   void post(std::string_view name, const void* sender = nullptr, PlistValue userInfo = {});
 
   std::size_t observerCount() const { return observers_.size(); }

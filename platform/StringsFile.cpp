@@ -71,6 +71,7 @@ class Reader {
       std::size_t entryLine = line_;
       std::optional<std::string> key = readToken();
       if (!key) {
+        if (atEnd()) break;  // an unclosed quote, already noted
         note(entryLine, "expected a quoted key");
         resynchronise();
         continue;
@@ -79,37 +80,40 @@ class Reader {
         note(entryLine, "the last entry has no ';'");
         break;
       }
-      std::string value;
-      if (text_[pos_] == '=') {
+      if (text_[pos_] == ';') {  // "key"; stands for "key" = "key";
         ++pos_;
-        if (!skipSpaceAndComments()) {
-          note(entryLine, "the last entry has no value");
-          break;
-        }
-        std::optional<std::string> read = readToken();
-        if (!read) {
-          note(entryLine, "expected a quoted value");
-          resynchronise();
-          continue;
-        }
-        value = std::move(*read);
-        if (!skipSpaceAndComments()) {
-          note(entryLine, "the last entry has no ';'");
-          table.insert_or_assign(std::move(*key), std::move(value));
-          break;
-        }
-      } else {
-        value = *key;
+        table.insert_or_assign(*key, *key);
+        continue;
       }
-      if (text_[pos_] != ';') {
-        note(entryLine, "expected ';'");
-        // The entry itself was whole: keep it, then look for the next one.
-        table.insert_or_assign(std::move(*key), std::move(value));
-        resynchronise();
+      if (text_[pos_] != '=') {
+        note(entryLine, "expected '=' or ';'");
+        skipToNextEntry();
         continue;
       }
       ++pos_;
-      table.insert_or_assign(std::move(*key), std::move(value));
+      if (!skipSpaceAndComments()) {
+        note(entryLine, "the last entry has no value");
+        break;
+      }
+      std::optional<std::string> value = readToken();
+      if (!value) {
+        if (atEnd()) break;
+        note(entryLine, "expected a quoted value");
+        resynchronise();
+        continue;
+      }
+      // The entry is whole from here on: it is kept even if its ';' is missing.
+      table.insert_or_assign(std::move(*key), std::move(*value));
+      if (!skipSpaceAndComments()) {
+        note(entryLine, "the last entry has no ';'");
+        break;
+      }
+      if (text_[pos_] == ';') {
+        ++pos_;
+      } else {
+        note(entryLine, "expected ';'");
+        skipToNextEntry();
+      }
     }
     return table;
   }
@@ -148,6 +152,11 @@ class Reader {
       }
     }
     return false;
+  }
+
+  // After an entry that lacks its ';': a quote starts the next entry; anything else is skipped.
+  void skipToNextEntry() {
+    if (text_[pos_] != '"') resynchronise();
   }
 
   // Past the next ';' or line end, whichever comes first.
