@@ -1,0 +1,116 @@
+// DataModel: the one shared source of upcoming occurrences, which keeps every registered view
+// supplied.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/StoreLocation.h"
+#include "calendar/iCalParser.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModelView.h"
+#include "platform/CalendarDate.h"
+#include "platform/FileWatcher.h"
+
+namespace tw {
+
+class DefaultsStore;
+struct Notification;
+
+// Owns the store reader and works out, from the windows of its views, which stretch of time is
+// searched: from the earliest start of any view's window to 300 seconds beyond the furthest end,
+// extended every 295 seconds through the callout queue. Re-reads the store on "calendarsUpdate",
+// which its file watcher posts one to two seconds after the last of a burst of changes to the
+// store or the address book. Main thread only.
+class DataModel : public CalloutTarget, public FileWatcherDelegate {
+ public:
+  static constexpr Selector kPeriodicUpdate = "periodicLookForwardBufferTimeIntervalUpdate";
+  static constexpr Selector kDelayKQueueNotification = "delayKQueueNotification";
+  // The "as soon as possible" request of delayKQueueNotification, which the cancelling of the
+  // delayed one leaves alone.
+  static constexpr Selector kDelayKQueueNotificationSoon = "delayKQueueNotification (soon)";
+  static constexpr Selector kPostAKQueueNotification = "postAKQueueNotification";
+
+  // How far beyond the furthest view the search reaches, and how often it is extended.
+  static constexpr double kLookForwardBuffer = 300;
+  static constexpr int kPeriodicUpdateSeconds = 295;
+
+  // The shared model, made on first call with the location given to configureGlobal (the
+  // program decides its store once at start; without it, StoreLocation::choose with no request),
+  // watching its files.
+  static DataModel& Global();
+  // Sets the location and defaults store (not owned; none: DefaultsStore::Global()) that
+  // Global() is made with. Only effective before the first Global().
+  static void configureGlobal(StoreLocation location, DefaultsStore* defaults = nullptr);
+
+  // A model over the store at the location, with the per-calendar settings in the defaults store
+  // (not owned; none: DefaultsStore::Global()). With watchFiles, a file watcher reports changes
+  // of the store folder tree and of the address-book folder. Nothing is read yet: the first
+  // view's notifyRangeChanged reads the store.
+  explicit DataModel(StoreLocation location, DefaultsStore* defaults = nullptr,
+                     bool watchFiles = true);
+  ~DataModel() override;
+  DataModel(const DataModel&) = delete;
+  DataModel& operator=(const DataModel&) = delete;
+
+  // Views are not owned; a view leaves (deRegisterMyViewObject) before it is destroyed.
+  void registerMyViewObject(DataModelView* view);
+  void deRegisterMyViewObject(DataModelView* view);
+  const std::vector<DataModelView*>& myViewArray() const { return myViewArray_; }
+
+  // A view's window changed or a view was added: full refresh.
+  void notifyRangeChanged() { updateList(true); }
+  // A full refresh when the value lies beyond the furthest end of all windows.
+  void newLatestOffsetForAView(double seconds);
+  // The refresh: full (re-read the store, recompute the windows, search afresh) or trickle (only
+  // the newly reached slice, when something was searched before).
+  void updateList(bool rebuild);
+  void periodicLookForwardBufferTimeIntervalUpdate() { updateList(false); }
+  // Full refresh, then "DataChanged".
+  void updateCalendars();
+  void calendarsUpdate(const Notification& notification);
+
+  void getTimeOffsetsFromAllViews();
+  double earliestOffsetOfAllDisplays() const { return earliestOffsetOfAllDisplays_; }
+  double latestOffsetOfAllDisplays() const { return latestOffsetOfAllDisplays_; }
+  // End of the time searched and handed out; none before the first search (and while no view
+  // gives a window).
+  std::optional<CalendarDate> searchedUntilDate() const;
+  void setSearchedUntilDate(std::optional<CalendarDate> date);
+
+  // Passed on to the reader.
+  TodoList getTodos() { return icalParser_->getTodos(); }
+  DataEventList getSpecialEvents() { return icalParser_->getSpecialEvents(); }
+  std::vector<std::unique_ptr<Calendar>>& calendarsByOrder() {
+    return icalParser_->calendarsByOrder();
+  }
+  iCalParser& icalParser() { return *icalParser_; }
+  const StoreLocation& location() const { return icalParser_->location(); }
+
+  // The file watcher's delegate call: every event pushes the "calendarsUpdate" back, so a burst
+  // ends in one re-read one to two seconds after its last event.
+  void watcher(FileWatcher& watcher, std::string_view notification,
+               const std::string& path) override;
+  void delayKQueueNotification();
+  void postAKQueueNotification();
+  // The watcher in use, or none without file watching.
+  FileWatcher* fileWatcher() { return fileWatcher_.get(); }
+
+  void performCallout(Selector selector, void* userInfo) override;
+
+ private:
+  std::vector<DataModelView*> myViewArray_;
+  std::unique_ptr<iCalParser> icalParser_;
+  // searchedUntilDate as an instant; none before the first search. May be infinite when no
+  // view gives a window (then nothing is ever found).
+  std::optional<double> searchedUntil_;
+  double earliestOffsetOfAllDisplays_ = 0;
+  double latestOffsetOfAllDisplays_ = 0;
+  bool soonRequestPending_ = false;
+  std::unique_ptr<FileWatcher> fileWatcher_;
+};
+
+}  // namespace tw

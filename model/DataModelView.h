@@ -1,0 +1,24 @@
+// DataModelView: what the data model asks of a view that shows occurrences (timeline, list view).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace tw {
+
+class DataEvent;
+using DataEventList = std::vector<std::shared_ptr<DataEvent>>;
+
+class DataModelView {
+ public:
+  virtual ~DataModelView() = default;
+  // Start of the view's window, in seconds from now (negative: in the past).
+  virtual double displayTimeOffset() const = 0;
+  // Length of the view's window, in seconds.
+  virtual double displayTimeSpan() const = 0;
+  // Occurrences of the searched window: all of them (trickle false) or only the newly reached
+  // slice (trickle true). Must not register or deregister views.
+  virtual void newEvents(const DataEventList& list, bool trickle) = 0;
+};
+
+}  // namespace tw

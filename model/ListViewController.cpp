@@ -1,0 +1,168 @@
+#include "model/ListViewController.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "calendar/CalendarColours.h"
+#include "calendar/iCalEvent.h"
+#include "model/DataEvent.h"
+#include "model/DataModel.h"
+#include "model/Notifications.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "preferences/Preferences.h"
+
+namespace tw {
+
+namespace {
+
+const std::string& uidOf(const DataEvent& event) {
+  static const std::string none;
+  return event.icalEvent() ? event.icalEvent()->uidText() : none;
+}
+
+}  // namespace
+
+const std::string& ListViewController::Row::valueFor(std::string_view identifier) const {
+  static const std::string none;
+  if (identifier == "timeLeft") return timeLeft;
+  if (identifier == "date") return date;
+  if (identifier == "title") return title;
+  return none;
+}
+
+ListViewController::ListViewController(DataModel* model, Preferences* preferences)
+    : model_(model), preferences_(preferences) {
+  displayEvents_.reserve(20);
+}
+
+ListViewController::~ListViewController() {
+  NotificationCenter::Global().removeObserver(this);
+  CalloutQueue::Global().removeCalloutForObject(this);
+  if (registered_) model().deRegisterMyViewObject(this);
+}
+
+DataModel& ListViewController::model() const {
+  return model_ ? *model_ : DataModel::Global();
+}
+
+Preferences& ListViewController::preferences() const {
+  return preferences_ ? *preferences_ : Preferences::Global();
+}
+
+void ListViewController::iCalParser(tw::iCalParser*) {
+  if (registered_) return;
+  displayEvents_.clear();
+  eventsInTable_.clear();
+  NotificationCenter::Global().addObserver(
+      this, notifications::kDisplayUpdate,
+      [this](const Notification& notification) { updateDisplay(notification); });
+  setupFutureSeconds();
+  model().registerMyViewObject(this);
+  registered_ = true;
+  model().notifyRangeChanged();
+  rebuildIndex();
+}
+
+void ListViewController::setupFutureSeconds() {
+  displayTimeSpan_ = static_cast<double>(preferences().lookaheadSeconds());
+  displayTimeOffset_ = static_cast<double>(-0.1f) * displayTimeSpan_;
+}
+
+CalendarDate ListViewController::earliestDisplayDate() const {
+  return CalendarDate::now().addingSeconds(displayTimeOffset_);
+}
+
+void ListViewController::newEvents(const DataEventList& list, bool trickle) {
+  setupFutureSeconds();
+  CalendarDate earliest = earliestDisplayDate();
+  if (!trickle) {
+    displayEvents_.clear();
+    for (const auto& event : list)
+      if (event && event->getEnd().isLaterThan(earliest)) displayEvents_.push_back(event);
+  } else {
+    // An occurrence already listed stays listed as it is; the delivered copy is dropped.
+    for (const auto& event : list) {
+      if (!event) continue;
+      bool listed = std::any_of(displayEvents_.begin(), displayEvents_.end(),
+                                [&](const auto& shown) { return shown->isEqualTo(*event); });
+      if (!listed) displayEvents_.push_back(event);
+    }
+  }
+  rebuildIndex();
+}
+
+void ListViewController::removeDeletedEvents() {
+  CalendarDate now = CalendarDate::now();
+  std::erase_if(displayEvents_,
+                [&](const auto& event) { return event->getEnd().isEarlierThan(now); });
+}
+
+bool ListViewController::rowOrderLess(const DataEvent& a, const DataEvent& b) {
+  double aStart = a.getStart().instant(), bStart = b.getStart().instant();
+  if (aStart != bStart) return aStart < bStart;
+  double aEnd = a.getEnd().instant(), bEnd = b.getEnd().instant();
+  if (aEnd != bEnd) return aEnd < bEnd;
+  if (int order = a.summary().compare(b.summary())) return order < 0;
+  return uidOf(a) < uidOf(b);
+}
+
+void ListViewController::sortEvents() {
+  std::stable_sort(displayEvents_.begin(), displayEvents_.end(),
+                   [](const auto& a, const auto& b) { return rowOrderLess(*b, *a); });
+}
+
+void ListViewController::rebuildIndex() {
+  removeDeletedEvents();
+  sortEvents();
+  std::vector<Row> rows;
+  rows.reserve(displayEvents_.size());
+  for (auto event = displayEvents_.rbegin(); event != displayEvents_.rend(); ++event)
+    rows.push_back({*event, (*event)->timeIntervalToString(), (*event)->makeDateTimeText(),
+                    (*event)->summary()});
+  eventsInTable_ = std::move(rows);
+
+  int next = kLongestRenewal;
+  for (const auto& event : displayEvents_)
+    next = std::min<int>(next, event->whenWillRemainingTimeTextChangeNext());
+  CalloutQueue::Global().addUniqueTarget(this, kRebuildIndex, std::max(next, 1));
+
+  if (rowsChanged_) rowsChanged_();
+}
+
+void ListViewController::updateDisplay(const Notification& notification) {
+  if (notification.userInfo[notifications::kWhat].asInteger() ==
+      static_cast<int>(DisplayUpdateWhat::LookAhead))
+    updateHoursLookAhead();
+  rebuildIndex();
+}
+
+void ListViewController::updateHoursLookAhead() {
+  double oldSpan = displayTimeSpan_;
+  setupFutureSeconds();
+  if (displayTimeSpan_ > oldSpan)
+    model().newLatestOffsetForAView(displayTimeOffset_ + displayTimeSpan_);
+}
+
+std::string ListViewController::objectValue(std::string_view identifier, long row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= eventsInTable_.size()) return {};
+  return eventsInTable_[row].valueFor(identifier);
+}
+
+Colour ListViewController::textColour(long row) const {
+  auto event = eventForRow(row);
+  if (event && event->icalEvent() && event->icalEvent()->calendarColours())
+    return event->icalEvent()->calendarColours()->todoTextColour();
+  return Colour::rgb(0, 0, 0);
+}
+
+std::shared_ptr<DataEvent> ListViewController::eventForRow(long row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= eventsInTable_.size()) return nullptr;
+  return eventsInTable_[row].event;
+}
+
+void ListViewController::performCallout(Selector selector, void*) {
+  if (selector == kRebuildIndex) rebuildIndex();
+}
+
+}  // namespace tw

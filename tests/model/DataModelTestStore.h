@@ -1,0 +1,84 @@
+// DataModelTestStore: a small vdir store in a temporary folder and a view that records deliveries.
+#pragma once
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "calendar/StoreLocation.h"
+#include "model/DataEvent.h"
+#include "model/DataModelView.h"
+#include "platform/NotificationCenter.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace tw::test {
+
+// "20010909T014640Z" for an instant.
+inline std::string utcStamp(double instant) {
+  std::time_t seconds = static_cast<std::time_t>(instant);
+  std::tm fields{};
+  gmtime_r(&seconds, &fields);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &fields);
+  return text;
+}
+
+class TestStore {
+ public:
+  // One event in its own file below the calendar's folder (a folder of the store).
+  void event(const std::string& file, const std::string& summary, double start, double end,
+             const std::string& calendar = "work") const {
+    dir_.write("store/" + calendar + "/" + file,
+               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + summary +
+                   "\r\nSUMMARY:" + summary + "\r\nDTSTART:" + utcStamp(start) +
+                   "\r\nDTEND:" + utcStamp(end) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  }
+  std::string path() const { return dir_.file("store"); }
+  StoreLocation location() const {
+    StoreLocation location;
+    location.layout = StoreLocation::Layout::Vdir;
+    location.storePath = path();
+    location.addressBookPath = dir_.file("contacts");
+    return location;
+  }
+
+ private:
+  TempDir dir_;
+};
+
+// A view with a fixed window that keeps every delivery.
+class RecordingView : public DataModelView {
+ public:
+  struct Delivery {
+    std::vector<std::string> summaries;  // sorted
+    bool trickle;
+  };
+  RecordingView(double offset, double span) : offset(offset), span(span) {}
+  double displayTimeOffset() const override { return offset; }
+  double displayTimeSpan() const override { return span; }
+  void newEvents(const DataEventList& list, bool trickle) override {
+    Delivery delivery{{}, trickle};
+    for (const auto& event : list) delivery.summaries.push_back(event->summary());
+    std::sort(delivery.summaries.begin(), delivery.summaries.end());
+    deliveries.push_back(std::move(delivery));
+  }
+
+  double offset, span;
+  std::vector<Delivery> deliveries;
+};
+
+// Counts the posts of one notification, with the clock reading of each.
+class PostCounter {
+ public:
+  PostCounter(std::string_view name, double (*clock)()) {
+    NotificationCenter::Global().addObserver(
+        this, name, [this, clock](const Notification&) { times.push_back(clock()); });
+  }
+  ~PostCounter() { NotificationCenter::Global().removeObserver(this); }
+  PostCounter(const PostCounter&) = delete;
+  PostCounter& operator=(const PostCounter&) = delete;
+  std::vector<double> times;
+};
+
+}  // namespace tw::test
