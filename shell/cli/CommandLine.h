@@ -12,8 +12,15 @@ class CommandLine {
 
   // Runs the subcommand named by the arguments (without the program name) and answers the exit
   // status. wantsApplication is set when the arguments ask for the desktop application (no
-  // subcommand); the caller then starts it, or prints the agenda when there is no display.
+  // subcommand, options valid); the caller then starts it, or, when there is no display, prints
+  // the agenda with runAgenda.
   static int run(const std::vector<std::string>& arguments, bool& wantsApplication);
+
+  // The agenda as `list` prints it, for arguments without a subcommand.
+  static int runAgenda(const std::vector<std::string>& arguments);
+
+  // Whether a display is there to show windows on (DISPLAY or WAYLAND_DISPLAY set).
+  static bool hasDisplay();
 };
 
 }  // namespace tw

@@ -1,5 +1,4 @@
 // tidewell: the desktop calendar companion and its command line.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,9 @@ int main(int argc, char** argv) {
   bool wantsApplication = false;
   int status = tw::CommandLine::run(arguments, wantsApplication);
   if (!wantsApplication) return status;
-  // The desktop application is not built yet: show what the command line offers.
-  std::fputs(tw::CommandLine::usage(), stdout);
-  return 0;
+  if (tw::CommandLine::hasDisplay()) {
+    // The desktop application starts here once it is built; until then the agenda stands in.
+  }
+  // Without a display: the agenda, as `tidewell list` prints it.
+  return tw::CommandLine::runAgenda(arguments);
 }

@@ -1,0 +1,30 @@
+// CommandOptions: the subcommand and options of tidewell's command line, parsed and checked.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/StoreLocation.h"
+
+namespace tw {
+
+struct CommandOptions {
+  enum class Command { None, List, Todos, Special, Calendars, Render };
+
+  Command command = Command::None;
+  StoreLocation::Request store;    // --store, --layout, --contacts
+  std::optional<double> now;       // --now, seconds since 1970
+  bool json = false;               // --json
+  bool follow = false;             // --follow
+  bool help = false;               // --help (or -h)
+  bool version = false;            // --version
+  std::vector<std::string> extra;  // options of other subcommands (render's --out, --width, ...)
+
+  // Answers the options, or none with a one-line message in error (a usage error).
+  static std::optional<CommandOptions> parse(const std::vector<std::string>& arguments,
+                                             std::string& error);
+  static const char* commandName(Command command);
+};
+
+}  // namespace tw
