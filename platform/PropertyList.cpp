@@ -429,6 +429,8 @@ bool xmlDepthWithin(std::string_view text, std::size_t limit) {
       } else if (text[p - 1] != '/') {
         open.push_back(kind);
         if (tooDeep()) return false;
+      } else if (open.size() + phantom + 1 > limit) {
+        return false;  // an empty container is a level too
       }
     }
     i = p + 1;
@@ -795,9 +797,12 @@ std::string writePropertyListXml(const PlistValue& value) {
     std::size_t indent;
   };
   std::vector<Item> pending{{&value, nullptr, nullptr, 0}};
+  // Indentation stops growing somewhere: a list nested a million deep must not cost its square.
+  constexpr std::size_t kMaxIndent = 32;
   while (!pending.empty()) {
     Item item = pending.back();
     pending.pop_back();
+    item.indent = std::min(item.indent, kMaxIndent);
     out.append(item.indent, '\t');
     if (!item.value) {
       out += item.closing;
