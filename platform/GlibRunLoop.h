@@ -26,7 +26,9 @@ namespace tw {
 //
 // performOnMainThread from another thread hands the call over with an idle source; a waiting
 // caller is released when the call has run, or with false when quit() is called (or the loop
-// is destroyed) first. That is the way out at shutdown for the file watcher's thread.
+// is destroyed) first. That is the way out at shutdown for the file watcher's thread. quit() takes
+// a lock, so a signal such as SIGTERM must reach it through a GLib signal source
+// (g_unix_signal_add), never from a raw signal handler.
 class GlibRunLoop : public RunLoop {
  public:
   GlibRunLoop();
