@@ -46,7 +46,7 @@ class CalendarColours {
   Colour backgroundColor() const;    // light grey
   Colour todoTextColour() const;     // the border colour field, else white
   Colour hourTextColour() const;     // always white
-  // Whether the theme set each colour (tests and the settings table).
+  // Whether a theme was found (the theme file or the colour table gave the colours).
   bool hasThemeColours() const { return borderColour_.has_value(); }
 
   // Class defaults, for components without a theme.
