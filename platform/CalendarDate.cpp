@@ -59,6 +59,12 @@ CivilDay civilFromDays(std::int64_t days) {
   return {year, month, day};
 }
 
+// floor() without the library call; the value is within the instant limit.
+std::int64_t floorToInteger(double value) {
+  auto truncated = static_cast<std::int64_t>(value);
+  return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
+}
+
 double clampInstant(double seconds) {
   if (std::isnan(seconds)) return 0;
   return std::clamp(seconds, -kInstantLimit, kInstantLimit);
@@ -119,7 +125,7 @@ CalendarDate CalendarDate::distantFuture() {
 
 void CalendarDate::computeFields() {
   offset_ = zone_.offsetAt(instant_);
-  const auto local = static_cast<std::int64_t>(std::floor(instant_ + offset_));
+  const std::int64_t local = floorToInteger(instant_ + offset_);
   const std::int64_t days = floorDiv(local, kSecondsPerDay);
   const auto secondOfDay = static_cast<int>(local - days * kSecondsPerDay);
   const CivilDay civil = civilFromDays(days);

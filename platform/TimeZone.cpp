@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -17,16 +18,17 @@
 namespace tw {
 namespace {
 
-// The offset table runs from 1 January of year 1 to a little past 1 January 2501 (UTC). From
-// 2101 on every zone follows its final annual rule, and Gregorian dates repeat, weekdays included,
-// every 400 years (146097 days), so an instant after 2501 reads its offset from the table at the
-// same point of the cycle that starts in 2101.
+// A zone's offsets come from two tables of its changes: its history up to 1 January 2101 (UTC),
+// built when the zone is first used, and the 400 years from then on, built when a date that late
+// is first asked for. From 2101 on every zone follows its final annual rule, and Gregorian dates
+// repeat, weekdays included, every 400 years (146097 days), so an instant after 2501 reads its
+// offset from the second table at the same point of the cycle.
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kTableStart = -719162.0 * kSecondsPerDay;      // 0001-01-01T00:00:00Z
-constexpr double kCycleStart = 47847.0 * kSecondsPerDay;        // 2101-01-01T00:00:00Z
-constexpr double kCycleLength = 146097.0 * kSecondsPerDay;      // 400 Gregorian years
-constexpr double kCycleEnd = kCycleStart + kCycleLength;        // 2501-01-01T00:00:00Z
-constexpr double kTableEnd = kCycleEnd + 3.0 * kSecondsPerDay;  // margin for wall times
+constexpr double kHistoryStart = -719162.0 * kSecondsPerDay;         // 0001-01-01T00:00:00Z
+constexpr double kCycleStart = 47847.0 * kSecondsPerDay;             // 2101-01-01T00:00:00Z
+constexpr double kCycleLength = 146097.0 * kSecondsPerDay;           // 400 Gregorian years
+constexpr double kCycleEnd = kCycleStart + kCycleLength;             // 2501-01-01T00:00:00Z
+constexpr double kCycleTableEnd = kCycleEnd + 3.0 * kSecondsPerDay;  // margin for wall times
 
 std::string toUtf8(const icu::UnicodeString& text) {
   std::string out;
@@ -50,48 +52,123 @@ double intoCycle(double seconds) {
   return kCycleStart + std::fmod(seconds - kCycleStart, kCycleLength);
 }
 
-}  // namespace
+// The offset changes of a zone over a span of time, sorted, with an index of fixed-length spans
+// into them so that a lookup steps over a few changes only. Never changed once built.
+struct OffsetTable {
+  struct Change {
+    double at;  // UTC instant, ascending
+    // Wall time from which the change is behind us: its instant read in the larger of the two
+    // offsets. Earlier wall times (those the change skips or repeats included) take `before`.
+    double localLimit;
+    int before;  // offset in force up to the change
+    int after;   // offset from the change on
+  };
+  static constexpr double kBucketSeconds = 4194304.0;  // 2^22 s, about 49 days
 
-// Everything a zone needs for fast offset lookups: the sorted list of its offset changes. Built
-// once per zone and shared, never changed afterwards, so reading it needs no lock.
-struct TimeZone::Impl {
-  std::string name;
-  int initialOffset = 0;          // in force before the first change
-  std::vector<double> changeAt;   // UTC instant of each change, ascending
-  std::vector<int> offsetBefore;  // offset in force up to the change
-  std::vector<int> offsetAfter;   // offset from the change on
-  // Wall time from which the change is behind us: its instant read in the larger of the two
-  // offsets. Earlier wall times (those the change skips or repeats included) take offsetBefore.
-  std::vector<double> localLimit;
+  int initialOffset = 0;  // in force before the first change
+  std::vector<Change> changes;
+  // For each span of kBucketSeconds from bucketBase: how many changes lie at or before its start,
+  // by instant and by local limit.
+  double bucketBase = 0;
+  std::vector<std::uint32_t> changesBefore;
+  std::vector<std::uint32_t> localLimitsBefore;
+
+  int finalOffset() const { return changes.empty() ? initialOffset : changes.back().after; }
+
+  std::size_t bucketOf(double seconds) const {
+    auto bucket = static_cast<std::size_t>((seconds - bucketBase) * (1.0 / kBucketSeconds));
+    return std::min(bucket, changesBefore.size() - 1);
+  }
 
   int offsetAt(double instant) const {
-    if (changeAt.empty() || !(instant >= changeAt.front())) return initialOffset;
-    instant = intoCycle(instant);
-    auto it = std::upper_bound(changeAt.begin(), changeAt.end(), instant);
-    return offsetAfter[static_cast<std::size_t>(it - changeAt.begin()) - 1];
+    if (changes.empty() || !(instant >= changes.front().at)) return initialOffset;
+    std::size_t i = changesBefore[bucketOf(instant)];
+    while (i < changes.size() && changes[i].at <= instant) ++i;
+    return changes[i - 1].after;  // i >= 1: the first change is not later than the instant
   }
 
   int offsetForLocal(double local) const {
-    if (changeAt.empty() || std::isnan(local)) return initialOffset;
-    local = intoCycle(local);
-    auto it = std::upper_bound(localLimit.begin(), localLimit.end(), local);
-    if (it == localLimit.end()) return offsetAfter.back();
-    return offsetBefore[static_cast<std::size_t>(it - localLimit.begin())];
+    if (changes.empty() || std::isnan(local)) return initialOffset;
+    std::size_t i = local < bucketBase ? 0 : localLimitsBefore[bucketOf(local)];
+    while (i < changes.size() && changes[i].localLimit <= local) ++i;
+    return i < changes.size() ? changes[i].before : changes.back().after;
   }
 
-  void addChange(double at, int before, int after) {
-    double limit = at + std::max(before, after);
-    if (!localLimit.empty()) limit = std::max(limit, localLimit.back());
-    changeAt.push_back(at);
-    offsetBefore.push_back(before);
-    offsetAfter.push_back(after);
-    localLimit.push_back(limit);
+  // Reads the zone's changes in [from, to) from ICU, starting from the offset in force at from.
+  void read(const icu::BasicTimeZone& zone, double from, double to, int offsetAtFrom) {
+    initialOffset = offsetAtFrom;
+    icu::TimeZoneTransition transition;
+    UDate base = from * 1000.0;
+    int previous = offsetAtFrom;
+    while (zone.getNextTransition(base, false, transition)) {
+      UDate at = transition.getTime();
+      if (!(at > base) || at >= to * 1000.0) break;
+      base = at;
+      const icu::TimeZoneRule* next = transition.getTo();
+      if (next == nullptr) break;
+      int offset = secondsFromMillis(next->getRawOffset() + next->getDSTSavings());
+      if (offset == previous) continue;  // a change of name or of the raw/DST split only
+      double limit = at / 1000.0 + std::max(previous, offset);
+      if (!changes.empty()) limit = std::max(limit, changes.back().localLimit);
+      changes.push_back({at / 1000.0, limit, previous, offset});
+      previous = offset;
+    }
+    buildIndex(to);
+  }
+
+  void buildIndex(double to) {
+    if (changes.empty()) return;
+    bucketBase = std::floor(changes.front().at);
+    const auto buckets =
+        static_cast<std::size_t>(std::max(0.0, to - bucketBase) / kBucketSeconds) + 2;
+    changesBefore.resize(buckets);
+    localLimitsBefore.resize(buckets);
+    std::uint32_t byInstant = 0, byLocal = 0;
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+      const double start = bucketBase + static_cast<double>(bucket) * kBucketSeconds;
+      while (byInstant < changes.size() && changes[byInstant].at <= start) ++byInstant;
+      while (byLocal < changes.size() && changes[byLocal].localLimit <= start) ++byLocal;
+      changesBefore[bucket] = byInstant;
+      localLimitsBefore[bucket] = byLocal;
+    }
+  }
+};
+
+}  // namespace
+
+// Shared by every handle of the zone; reading it needs no lock (the cycle table is built once,
+// under std::call_once, and never changed afterwards).
+struct TimeZone::Impl {
+  std::string name;
+  OffsetTable history;
+  std::unique_ptr<icu::BasicTimeZone> source;  // for the cycle table; none for a fixed offset
+  mutable std::once_flag cycleBuilt;
+  mutable OffsetTable cycle;
+
+  const OffsetTable& cycleTable() const {
+    std::call_once(cycleBuilt, [this] {
+      if (source)
+        cycle.read(*source, kCycleStart, kCycleTableEnd, history.finalOffset());
+      else
+        cycle.initialOffset = history.finalOffset();
+    });
+    return cycle;
+  }
+
+  int offsetAt(double instant) const {
+    if (!(instant >= kCycleStart)) return history.offsetAt(instant);
+    return cycleTable().offsetAt(intoCycle(instant));
+  }
+
+  int offsetForLocal(double local) const {
+    if (!(local >= kCycleStart)) return history.offsetForLocal(local);
+    return cycleTable().offsetForLocal(intoCycle(local));
   }
 
   static std::shared_ptr<const Impl> fixed(std::string name, int offset) {
     auto impl = std::make_shared<Impl>();
     impl->name = std::move(name);
-    impl->initialOffset = offset;
+    impl->history.initialOffset = offset;
     return impl;
   }
 
@@ -101,25 +178,14 @@ struct TimeZone::Impl {
     impl->name = toUtf8(zone.getID(id));
     UErrorCode status = U_ZERO_ERROR;
     int32_t raw = 0, dst = 0;
-    zone.getOffset(kTableStart * 1000.0, false, raw, dst, status);
+    zone.getOffset(kHistoryStart * 1000.0, false, raw, dst, status);
     if (U_FAILURE(status)) raw = dst = 0;
-    impl->initialOffset = secondsFromMillis(raw + dst);
-
-    const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
-    if (basic == nullptr) return impl;  // no transitions to read: a fixed offset
-    icu::TimeZoneTransition transition;
-    UDate base = kTableStart * 1000.0;
-    int previous = impl->initialOffset;
-    while (basic->getNextTransition(base, false, transition)) {
-      UDate at = transition.getTime();
-      if (!(at > base) || at >= kTableEnd * 1000.0) break;
-      base = at;
-      const icu::TimeZoneRule* to = transition.getTo();
-      if (to == nullptr) break;
-      int next = secondsFromMillis(to->getRawOffset() + to->getDSTSavings());
-      if (next == previous) continue;  // a change of name or of the raw/DST split only
-      impl->addChange(at / 1000.0, previous, next);
-      previous = next;
+    const int initial = secondsFromMillis(raw + dst);
+    if (const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone)) {
+      impl->source.reset(basic->clone());
+      impl->history.read(*impl->source, kHistoryStart, kCycleStart, initial);
+    } else {
+      impl->history.initialOffset = initial;  // no changes to read: a fixed offset
     }
     return impl;
   }
