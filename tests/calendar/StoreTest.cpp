@@ -4,13 +4,18 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/Calendar.h"
 #include "calendar/iCalBase.h"
 #include "calendar/iCalParser.h"
+#include "calendar/iCalTodo.h"
+#include "model/DataEvent.h"
+#include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/FileSystem.h"
+#include "preferences/Preferences.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -336,6 +341,54 @@ TEST_F(StoreTest, ACalendarWithoutKeyHoldsNoSettings) {
   EXPECT_EQ(calendar.specialNumber(), "");
   EXPECT_EQ(calendar.specialUnits(), 2);
   EXPECT_TRUE(defaults.dictionaryForKey("pData10").empty());
+}
+
+// --- the demo store ---
+
+TEST_F(StoreTest, TheDemoStoreShowsALivelyWeekWheneverItIsOpened) {
+  test::TempDir home;
+  test::ScopedEnv homeEnv("HOME", home.path());
+  StoreChoice choice = StoreLocation::choose({}, defaults);
+  ASSERT_TRUE(choice.location.isDemo);
+  Preferences preferences(defaults);
+  iCalParser parser(choice.location, &defaults);
+
+  for (double instant : {1797600000.0, 1812000000.0, 1900000000.0, 2100000000.0}) {
+    FixedClock clock(instant);
+    ScopedClock useClock(clock);
+    CalendarDate now = CalendarDate::now();
+    SCOPED_TRACE(now.iso8601());
+    parser.readPropertyList();
+    std::vector<std::string> titles;
+    for (const auto& calendar : parser.calendarsByOrder())
+      titles.push_back(calendar->description());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Birthdays", "Home", "Work / Office",
+                                                "Trips and tickets"}));
+
+    std::map<std::string, int> week;
+    for (const auto& occurrence : parser.getEventsFrom(now, now.addingDays(7)))
+      ++week[occurrence->summary()];
+    EXPECT_GE(week["Stand-up"], 5);
+    EXPECT_GE(week["Spanish class"], 2);
+    EXPECT_GE(week.size(), 7u);
+
+    std::set<int> priorities;
+    for (const auto& todo : parser.getTodos()) priorities.insert(todo->priority());
+    EXPECT_EQ(priorities, (std::set<int>{0, 1, 5, 9}));
+    EXPECT_EQ(parser.getTodos().size(), 7u);  // the completed one is not listed
+
+    std::set<std::string> special;
+    for (const auto& occurrence : parser.getSpecialEvents()) special.insert(occurrence->summary());
+    EXPECT_TRUE(special.count("Team dinner"));
+    EXPECT_TRUE(special.count("Concert: city orchestra"));
+    EXPECT_GE(special.size(), 5u);
+  }
+
+  const Calendar& birthdays = *parser.calendarsByOrder().front();
+  ASSERT_EQ(birthdays.objects().size(), 13u);
+  int withPhotos = 0;
+  for (const auto& event : birthdays.objects()) withPhotos += event->hasImage();
+  EXPECT_EQ(withPhotos, 12);
 }
 
 }  // namespace
