@@ -1,7 +1,10 @@
 #include "model/CalloutQueue.h"
 
+
 #include <climits>
+#include <cstdlib>
 #include <new>
+#include <string>
 
 #include "model/Clocks.h"
 #include "platform/Clock.h"
@@ -71,6 +74,11 @@ CalloutTarget::~CalloutTarget() {
 CalloutQueue& CalloutQueue::Global() {
   static CalloutQueue* queue = new CalloutQueue;  // lives for the whole run
   return *queue;
+}
+
+bool CalloutQueue::traceWakeupsFromEnvironment() {
+  const char* value = std::getenv("TIDEWELL_TRACE_WAKEUPS");
+  return value && std::string_view(value) == "1";
 }
 
 CalloutQueue::~CalloutQueue() {
@@ -162,7 +170,10 @@ void CalloutQueue::doCallout() {
   while (list.head && list.head->fireTime <= now) {
     CalloutEntry* entry = list.head;
     list.head = entry->next;  // unlinked first: the call may change the list freely
-    if (entry->target) entry->target->performCallout(entry->selector, entry->userInfo);
+    if (entry->target) {
+      if (traceWakeups_) NSLog("wake-up: callout " + std::string(entry->selector));
+      entry->target->performCallout(entry->selector, entry->userInfo);
+    }
     delete entry;
   }
   if (list.head) setNextCalloutTime();

@@ -86,6 +86,10 @@ class CalloutQueue {
 
  private:
   std::shared_ptr<Timer> nextCalloutTimer_;
+  // With TIDEWELL_TRACE_WAKEUPS=1 in the environment every served call-back is logged as
+  // "wake-up: callout <selector>", so bench/idle can name what wakes an idle Tidewell.
+  bool traceWakeups_ = traceWakeupsFromEnvironment();
+  static bool traceWakeupsFromEnvironment();
 };
 
 }  // namespace tw
