@@ -1,6 +1,5 @@
 #include "model/CalloutQueue.h"
 
-
 #include <climits>
 #include <cstdlib>
 #include <new>
