@@ -165,8 +165,13 @@ struct iCalEvent::Walk {
     auto field = [](std::int64_t v) {
       return static_cast<int>(std::clamp<std::int64_t>(v, -kFieldLimit, kFieldLimit));
     };
+    // The fraction of dateStart's second, without a call to floor (instants are far inside the
+    // range of a 64-bit integer).
+    const double instant = s.instant();
+    double whole = static_cast<double>(static_cast<std::int64_t>(instant));
+    if (whole > instant) whole -= 1;
     return CalendarDate::fromFields(field(year), field(month), field(day), s.hour(), s.minute(),
-                                    s.second() + s.fractionalSecond(), s.zone());
+                                    s.second() + (instant - whole), s.zone());
   }
 
   static void addMonths(iCalEvent& e, std::int64_t months) {
@@ -363,11 +368,29 @@ void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const Ca
   if (!dateStart_ || !recurs()) return;
   if (!runningDate_) Walk::start(*this);
   const double duration = getDuration();
+  const double fromInstant = from.instant();
+  const double toInstant = to.instant();
+  // The proposed occurrence of the rule is built as a date only when it is handed out or the
+  // walk stops; in between its start is runningDate.
+  bool proposedBuilt = true;
+  auto buildProposed = [&] {
+    if (proposedBuilt) return;
+    proposedStartDate_ = *runningDate_;
+    proposedEndDate_ = runningDate_->addingSeconds(duration);
+    proposedBuilt = true;
+  };
   for (;;) {
-    checkRecurrenceIds();
+    if (!recurrenceEvents_.empty()) {
+      buildProposed();
+      checkRecurrenceIds();
+    }
+    const double start = runningDate_->instant();
     // The walk stops at the first start of the rule that is not earlier than the window's end
     // and continues there next time.
-    if (!runningDate_->isEarlierThan(to)) return;
+    if (!(start < toInstant)) {
+      buildProposed();
+      return;
+    }
     if (proposedRecurrence_) {
       // Replaced by an override, which is handed out once, when a window covers its own time.
       OverrideState* state = Walk::stateOf(*this, proposedRecurrence_.get());
@@ -375,22 +398,22 @@ void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const Ca
         proposeEventFor(list);
         if (!scratchWalk_) state->handedOut = true;
       }
-    } else if (dateFrom(proposedStartDate_, proposedEndDate_, from, to)) {
+    } else if (!(start + duration < fromInstant) && !(start > toInstant)) {
+      buildProposed();
       proposeEventFor(list);
     }
     if (!Walk::advance(*this)) {
+      proposedBuilt = false;
+      buildProposed();
       Walk::giveUp(*this);
       return;
     }
-    proposedStartDate_ = *runningDate_;
-    proposedEndDate_ = runningDate_->addingSeconds(duration);
+    proposedBuilt = false;
     proposedRecurrence_.reset();
     ++repeats_;
-    if (rCount_ > 0 && repeats_ > rCount_) {
-      exhausted_ = true;
-      return;
-    }
-    if (rUntilDate_ && runningDate_->isLaterThan(*rUntilDate_)) {
+    if ((rCount_ > 0 && repeats_ > rCount_) ||
+        (rUntilDate_ && runningDate_->isLaterThan(*rUntilDate_))) {
+      buildProposed();
       exhausted_ = true;
       return;
     }
