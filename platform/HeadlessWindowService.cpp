@@ -30,6 +30,7 @@ void HeadlessWindowService::setScreens(std::vector<Screen> screens) {
 
 void HeadlessWindowService::windowMade(HeadlessWindow* window) {
   windows_.push_back(window);
+  ++made_;
 }
 
 void HeadlessWindowService::windowDestroyed(HeadlessWindow* window) {

@@ -28,6 +28,8 @@ class HeadlessWindowService : public WindowService {
   // Windows alive now, oldest first.
   const std::vector<HeadlessWindow*>& windows() const { return windows_; }
   int activations() const { return activations_; }
+  // Windows made so far.
+  int madeCount() const { return made_; }
   int beeps() const { return beeps_; }
 
   // Windows call these as they come and go.
@@ -40,6 +42,7 @@ class HeadlessWindowService : public WindowService {
   std::vector<HeadlessWindow*> windows_;
   int activations_ = 0;
   int beeps_ = 0;
+  int made_ = 0;
 };
 
 }  // namespace tw

@@ -99,6 +99,17 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
                 "' given to --now (ISO 8601, such as 2008-03-14T09:30:00 or 2008-03-14T08:30Z)";
         return std::nullopt;
       }
+    } else if (options.command == Command::None && argument == "--window-mode") {
+      // The desktop application's own options (shell/Application.cpp acts on them).
+      auto text = value();
+      if (!text) return std::nullopt;
+      options.extra.insert(options.extra.end(), {argument, *text});
+    } else if (options.command == Command::None && argument == "--quit") {
+      if (inlineValue) {
+        error = "option '--quit' takes no value";
+        return std::nullopt;
+      }
+      options.extra.push_back(argument);
     } else if (options.command == Command::Render && argument.rfind("--", 0) == 0) {
       // Drawing options belong to the renderer, which checks them.
       options.extra.push_back(arguments[index]);

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "shell/cli/CommandLine.h"
+#ifdef TIDEWELL_HAVE_GUI
+#include "shell/Application.h"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -10,7 +13,9 @@ int main(int argc, char** argv) {
   int status = tw::CommandLine::run(arguments, wantsApplication);
   if (!wantsApplication) return status;
   if (tw::CommandLine::hasDisplay()) {
-    // The desktop application starts here once it is built; until then the agenda stands in.
+#ifdef TIDEWELL_HAVE_GUI
+    return tw::runApplication(argc, argv);
+#endif
   }
   // Without a display: the agenda, as `tidewell list` prints it.
   return tw::CommandLine::runAgenda(arguments);

@@ -1,0 +1,122 @@
+#include "shell/Application.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/StoreLocation.h"
+#include "model/DataModel.h"
+#include "platform/Clock.h"
+#include "platform/DefaultsStore.h"
+#include "platform/RunLoop.h"
+#include "platform/gtk/GtkApplicationSession.h"
+#include "preferences/Preferences.h"
+#include "shell/appDelegate.h"
+#include "shell/cli/CommandOptions.h"
+
+namespace tw {
+namespace {
+
+// The application's own options taken out of the arguments; the rest are the command line's.
+// False, with a message, for a malformed one.
+bool takeApplicationOptions(std::vector<std::string>& arguments,
+                            ApplicationSession::Request& request, std::string& error) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--quit") {
+      request.kind = ApplicationSession::Request::Kind::Quit;
+      continue;
+    }
+    std::optional<std::string> value;
+    if (argument == "--window-mode") {
+      if (i + 1 >= arguments.size()) {
+        error = "option '--window-mode' needs a value";
+        return false;
+      }
+      value = arguments[++i];
+    } else if (argument.rfind("--window-mode=", 0) == 0) {
+      value = argument.substr(std::string("--window-mode=").size());
+    }
+    if (!value) {
+      rest.push_back(argument);
+      continue;
+    }
+    int mode = 0;
+    auto [end, problem] = std::from_chars(value->data(), value->data() + value->size(), mode);
+    if (problem != std::errc() || end != value->data() + value->size()) {
+      error = "cannot read '" + *value + "' given to --window-mode (0, 2 or 4)";
+      return false;
+    }
+    if (request.kind != ApplicationSession::Request::Kind::Quit)
+      request = {ApplicationSession::Request::Kind::OpenWindowMode, mode};
+  }
+  arguments = std::move(rest);
+  return true;
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ApplicationSession::Request request;
+  std::string error;
+  if (!takeApplicationOptions(arguments, request, error)) {
+    std::fprintf(stderr, "tidewell: %s (see tidewell --help)\n", error.c_str());
+    return 2;
+  }
+  auto options = CommandOptions::parse(arguments, error);
+  if (!options || options->command != CommandOptions::Command::None) {
+    if (error.empty()) error = "the application takes no subcommand";
+    std::fprintf(stderr, "tidewell: %s (see tidewell --help)\n", error.c_str());
+    return 2;
+  }
+
+  DefaultsStore& defaults = DefaultsStore::Global();
+  Preferences& preferences = Preferences::Global();
+  StoreChoice choice = StoreLocation::choose(options->store, defaults);
+  if (!choice.ok()) {
+    std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
+    return choice.status == StoreChoice::Status::MissingFolder ? 1 : 2;
+  }
+  // --now: the clock runs on from that moment.
+  std::unique_ptr<ShiftedClock> shifted;
+  std::optional<ScopedClock> clock;
+  if (options->now) {
+    shifted = std::make_unique<ShiftedClock>(*options->now);
+    clock.emplace(*shifted);
+  }
+
+  GtkApplicationSession session(defaults);
+  std::unique_ptr<appDelegate> delegate;
+  ApplicationSession::Handlers handlers;
+  handlers.launched = [&] {
+    if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+    DataModel::configureGlobal(choice.location, &defaults);
+    appDelegate::Services services{session.windowService(), session.distributedNotificationCenter(),
+                                   [&session] { return session.makeStatusItem(); },
+                                   [&session] { session.quit(); }};
+    services.defaults = &defaults;
+    services.preferences = &preferences;
+    delegate = std::make_unique<appDelegate>(std::move(services));
+    delegate->awakeFromNib();
+    delegate->applicationWillFinishLaunching();
+    delegate->applicationDidFinishLaunching();
+  };
+  handlers.requested = [&](const ApplicationSession::Request& asked) {
+    if (delegate) delegate->handleRequest(asked);
+  };
+  handlers.terminating = [&] {
+    delegate.reset();          // closes the windows, saving their frames
+    RunLoop::Global().quit();  // releases a file watcher waiting on the main loop
+  };
+  int status = session.run(request, std::move(handlers));
+  delegate.reset();
+  defaults.synchronize();
+  return status;
+}
+
+}  // namespace tw

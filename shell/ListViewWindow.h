@@ -1,0 +1,55 @@
+// ListViewWindow: the list view mode's window: a table of upcoming occurrences fed by its
+// controller.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/TableView.h"
+#include "platform/Window.h"
+
+namespace tw {
+
+class DataModel;
+class ListViewController;
+class Preferences;
+class WindowService;
+
+// Made at each opening of the list view mode. The controller registers with the data model when
+// the window is made; closing the window (by hand or by leaving the mode) deregisters it and
+// destroys it with its pending call-backs, so a closed list view costs nothing.
+class ListViewWindow : public WindowDelegate, public TableDataSource {
+ public:
+  static constexpr const char* kFrameAutosaveName = "listViewWindow";
+
+  // model and preferences are not owned (none: their Global()). closed is called when the
+  // window has closed; the owner destroys this object later, not inside the call.
+  ListViewWindow(WindowService& windows, DataModel* model, Preferences* preferences,
+                 std::function<void(ListViewWindow&)> closed);
+  ~ListViewWindow();
+  ListViewWindow(const ListViewWindow&) = delete;
+  ListViewWindow& operator=(const ListViewWindow&) = delete;
+
+  // The columns "timeLeft", "date" and "title".
+  static std::vector<TableColumn> columns();
+
+  Window& window() { return *window_; }
+  TableView& table() { return *table_; }
+  // None once the window has closed.
+  ListViewController* controller() const { return controller_.get(); }
+
+  void windowWillClose(Window& window) override;
+
+  int numberOfRows() const override;
+  std::string objectValue(const std::string& columnIdentifier, int row) const override;
+  Colour textColour(int row) const override;
+
+ private:
+  std::unique_ptr<TableView> table_;  // shown by the window, so it outlives it
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<ListViewController> controller_;
+  std::function<void(ListViewWindow&)> closed_;
+};
+
+}  // namespace tw

@@ -1,0 +1,10 @@
+#include "shell/WindowModeState.h"
+
+namespace tw {
+
+WindowModeState& WindowModeState::Global() {
+  static WindowModeState state;
+  return state;
+}
+
+}  // namespace tw

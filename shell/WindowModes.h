@@ -1,0 +1,106 @@
+// WindowModes: opens the window of each window mode, moves the timeline view between them and
+// keeps the current window on its screen, at its level and with its mouse behaviour.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Rect.h"
+#include "platform/Screens.h"
+#include "platform/Window.h"
+
+namespace tw {
+
+class DataModel;
+class DefaultsStore;
+class ListViewWindow;
+class MenuItem;
+class MyView;
+class Preferences;
+class WindowService;
+
+// The modes: 0 normal window, 2 on the desktop, 4 list view, 5 screen saver (entered by the
+// screen-saver mode). Any other request opens mode 0. "fullScreenMode" keeps the mode to open at
+// start (never 5); 6 there means no window.
+class WindowModes : public WindowDelegate {
+ public:
+  static constexpr const char* kNormalWindowAutosaveName = "Tidewell";
+
+  // Not owned. model: the data model the list view registers with (none: DataModel::Global()).
+  WindowModes(WindowService& windows, DefaultsStore& defaults, Preferences& preferences,
+              DataModel* model = nullptr);
+  ~WindowModes();
+  WindowModes(const WindowModes&) = delete;
+  WindowModes& operator=(const WindowModes&) = delete;
+
+  // The items ticked while their mode is on (not owned; any may be none).
+  void setMenuItems(MenuItem* normal, MenuItem* desktop, MenuItem* list);
+
+  // Opens the stored mode (5, the screen-saver mode, opens the normal window); "fullScreenMode"
+  // 6 opens nothing, unless noWindowAllowed is false
+  // (nothing on the desktop shows the status menu), which opens mode 0 and keeps the stored 6.
+  void openDefaultWindow(bool noWindowAllowed = true);
+  // Switches to a mode, storing it under "fullScreenMode" (except mode 5, or when told not to).
+  void openWindowMode(int mode, bool store = true);
+  void openNormalWindow();
+  void openFullScreenWindow();
+  void openListWindow();
+  // The timeline view, made on the first call with that frame; later calls take it out of the
+  // window it is in.
+  MyView& makeNormalContentViewInRect(const Rect& rect);
+  Rect fullScreenWindowFrame() const;
+  Screen desktopScreen() const;
+  void setWindowLevel();
+  void setCurrentWindowCanClickThrough(bool flag);
+  void setIgnoreExpose();
+  void windowWillClose(Window& window) override;
+
+  bool desktop() const { return desktop_; }
+  bool transparent() const { return transparent_; }
+  // On the desktop, and no hot-key view up.
+  bool isOnDesktop() const;
+  // The hot-key view is up.
+  bool isInExposeMode() const;
+
+  // The menu's mode commands.
+  void toggleNormalWindowAction();
+  void toggleFullScreenDesktopAction();
+  void toggleNormalWindowDesktopAction();
+  void toggleListView();
+  // Another start of the program asked for Tidewell: the current window comes forward, or,
+  // with none shown, the normal window opens.
+  void bringForward();
+
+  // Fits the desktop window and the shade to the screens again.
+  void performScreenChangedNotification();
+
+  Window* currentWindow() const { return currentWindow_; }
+  MyView* myView() const { return myView_.get(); }
+  ListViewWindow* listViewWindow() const { return listWindow_.get(); }
+  // Windows closed and not yet destroyed (released on the next turn of the run loop).
+  void releaseClosedWindows();
+
+ private:
+  void toggle(int mode);
+  void adopt(std::unique_ptr<Window> window);
+  void listWindowClosed(ListViewWindow& window);
+  void scheduleRelease();
+
+  WindowService& windows_;
+  DefaultsStore& defaults_;
+  Preferences& preferences_;
+  DataModel* model_;
+  MenuItem* normalMenuItem_ = nullptr;
+  MenuItem* desktopMenuItem_ = nullptr;
+  MenuItem* listMenuItem_ = nullptr;
+  bool transparent_ = false;
+  bool desktop_ = false;
+  std::unique_ptr<MyView> myView_;
+  std::unique_ptr<Window> window_;  // the normal or full-screen window
+  std::unique_ptr<ListViewWindow> listWindow_;
+  Window* currentWindow_ = nullptr;
+  std::vector<std::unique_ptr<Window>> closedWindows_;
+  std::vector<std::unique_ptr<ListViewWindow>> closedListWindows_;
+};
+
+}  // namespace tw

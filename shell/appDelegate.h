@@ -1,0 +1,92 @@
+// appDelegate: brings Tidewell up in its fixed order and connects the status menu, the window
+// modes and the desktop's notifications.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ApplicationSession.h"
+#include "platform/StatusItem.h"
+#include "shell/StatusMenu.h"
+#include "shell/WindowModes.h"
+
+namespace tw {
+
+class DataModel;
+class DefaultsStore;
+class DistributedNotificationCenter;
+class LoginItem;
+class Preferences;
+class ScreenSaverHandling;
+class StatusItem;
+class WindowService;
+struct Notification;
+
+class appDelegate {
+ public:
+  // What the delegate works with. Services not given are the process's Global() ones.
+  struct Services {
+    WindowService& windows;
+    DistributedNotificationCenter& distributed;
+    std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+    std::function<void()> quit;
+    DefaultsStore* defaults = nullptr;
+    Preferences* preferences = nullptr;
+    DataModel* model = nullptr;
+    ScreenSaverHandling* screenSaver = nullptr;  // none yet: no screen-saver mode, no hot key
+    LoginItem* loginItem = nullptr;              // none yet: the autostart entry is left alone
+  };
+
+  explicit appDelegate(Services services);
+  // dealloc: stops observing and releases the status item.
+  ~appDelegate();
+  appDelegate(const appDelegate&) = delete;
+  appDelegate& operator=(const appDelegate&) = delete;
+
+  // Start-up, in this order.
+  void awakeFromNib();
+  void applicationWillFinishLaunching();
+  void applicationDidFinishLaunching();
+  // What another start of the program asked for.
+  void handleRequest(const ApplicationSession::Request& request);
+
+  // The status icon chosen by "menubarIconIndex".
+  void setStatusItemImage();
+  void setHotKey(int index);
+  void checkStartupItem();
+  void screenSaverDidStart(const Notification& notification);
+  void screenSaverWillStop(const Notification& notification);
+  void screenChangedNotification(const Notification& notification);
+  void performScreenChangedNotification();
+
+  // Menu actions.
+  void toggleNormalWindowAction() { modes_.toggleNormalWindowAction(); }
+  void toggleFullScreenDesktopAction() { modes_.toggleFullScreenDesktopAction(); }
+  void toggleNormalWindowDesktopAction() { modes_.toggleNormalWindowDesktopAction(); }
+  void toggleListView() { modes_.toggleListView(); }
+  void quitAction();
+
+  bool desktop() const { return modes_.desktop(); }
+  bool isOnDesktop() const { return modes_.isOnDesktop(); }
+  bool isInExposeMode() const { return modes_.isInExposeMode(); }
+  int currentHotkeyNumber() const { return currentHotkeyNumber_; }
+  bool fullScreen() const { return fullScreen_; }
+
+  WindowModes& windowModes() { return modes_; }
+  StatusMenu& statusMenu() { return statusMenu_; }
+  StatusItem* statusItem() const { return statusItem_.get(); }
+
+ private:
+  StatusMenu::Actions menuActions();
+
+  Services services_;
+  DefaultsStore& defaults_;
+  Preferences& preferences_;
+  std::unique_ptr<StatusItem> statusItem_;
+  StatusMenu statusMenu_;
+  WindowModes modes_;
+  bool fullScreen_ = false;
+  int currentHotkeyNumber_ = 0;
+};
+
+}  // namespace tw
