@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/TimeZone.h"
+#include "shell/cli/AgendaPrinter.h"
+#include "shell/cli/CommandOptions.h"
+#include "shell/cli/DateTimeArgument.h"
+#include "shell/cli/HumanText.h"
+#include "shell/cli/JsonText.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace tw {
+namespace {
+
+TEST(DateTimeArgumentTest, ReadsTheIsoFormsInTheLocalZoneUnlessAZoneIsGiven) {
+  test::ScopedEnv tz("TZ", "Europe/Berlin");
+  TimeZone::resetDefault();
+  const double nineCet = 1899705600.0;  // 2030-03-14T08:00:00Z
+  struct Case {
+    const char* text;
+    std::optional<double> instant;
+  } cases[] = {
+      {"2030-03-14T09:00:00", nineCet},
+      {"2030-03-14T09:00", nineCet},
+      {"2030-03-14 09:00:00", nineCet},
+      {"20300314T090000", nineCet},
+      {"2030-03-14T08:00:00Z", nineCet},
+      {"2030-03-14T10:30:00+02:30", nineCet},
+      {"2030-03-14T03:00:00-0500", nineCet},
+      {"2030-03-14T10:00+02", nineCet},
+      {"2030-03-14T09:00:00.5", nineCet + 0.5},
+      {"2030-03-14", nineCet - 9 * 3600},
+      {"2030-07-01T12:00:00", 1909130400.0},  // summer time: +02:00
+      {"2030-02-29T10:00:00", std::nullopt},
+      {"2030-13-01", std::nullopt},
+      {"2030-03-14T24:00", std::nullopt},
+      {"2030-03-14T09:60", std::nullopt},
+      {"2030-03-14T09:00:00+", std::nullopt},
+      {"2030-03-14T09", std::nullopt},
+      {"2030-03-14X", std::nullopt},
+      {"tomorrow", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto read = DateTimeArgument::parse(c.text);
+    ASSERT_EQ(read.has_value(), c.instant.has_value()) << c.text;
+    if (read) {
+      EXPECT_DOUBLE_EQ(*read, *c.instant) << c.text;
+    }
+  }
+  TimeZone::resetDefault();
+}
+
+TEST(CommandOptionsTest, ReportsBadOptionsInOneLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"agenda"}, "unknown command 'agenda'"},
+      {{"list", "--bogus"}, "unknown option '--bogus'"},
+      {{"list", "--store"}, "option '--store' needs a value"},
+      {{"list", "--json=yes"}, "option '--json' takes no value"},
+      {{"list", "extra"}, "unexpected argument 'extra'"},
+      {{"todos", "--follow"}, "--follow works with list and special only"},
+      {{"list", "--layout", "flat"}, "unknown layout 'flat' (folder, nodes or vdir)"},
+      {{"list", "--now", "soon"},
+       "cannot read 'soon' given to --now (ISO 8601, such as 2008-03-14T09:30:00 or "
+       "2008-03-14T08:30Z)"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(CommandOptions::parse(c.arguments, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  auto options = CommandOptions::parse(
+      {"special", "--store=/s", "--layout", "nodes", "--contacts", "/c", "--json", "--follow"},
+      error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->command, CommandOptions::Command::Special);
+  EXPECT_EQ(options->store.store, "/s");
+  EXPECT_EQ(options->store.layout, "nodes");
+  EXPECT_EQ(options->store.contacts, "/c");
+  EXPECT_TRUE(options->json && options->follow);
+  options = CommandOptions::parse({"--store", "/s"}, error);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->command, CommandOptions::Command::None);
+}
+
+TEST(HumanTextTest, KeepsEmptyFieldsAndEscapesControlCharacters) {
+  EXPECT_EQ(HumanText::line({"1", "", "Call\tBob\nnow"}), "1    Call\\tBob\\nnow\n");
+  EXPECT_EQ(HumanText::escaped(std::string("a\x01\x7f\rb\xc3\xa9", 7)), "a\\x01\\x7f\\rb\xc3\xa9");
+}
+
+TEST(JsonTextTest, ReplacesInvalidUtf8InsteadOfFailing) {
+  JsonText::Value value = JsonText::Value::array();
+  value.push_back({{"title", std::string("Caf\xff\xc3")}, {"ok", std::string("\xc3\xa9")}});
+  EXPECT_EQ(JsonText::dump(value),
+            "[{\"title\":\"Caf\xef\xbf\xbd\xef\xbf\xbd\",\"ok\":\"\xc3\xa9\"}]");
+}
+
+TEST(AgendaPrinterTest, MapsPrioritiesAsTheTodoPanelDoes) {
+  struct Case {
+    int priority;
+    const char* text;
+    int value;
+  } cases[] = {{-3, "-", 4}, {0, "-", 4}, {1, "1", 1}, {4, "1", 1},
+               {5, "2", 2},  {6, "3", 3}, {9, "3", 3}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AgendaPrinter::priorityString(c.priority), c.text) << c.priority;
+    EXPECT_EQ(AgendaPrinter::priorityValue(c.priority), c.value) << c.priority;
+  }
+}
+
+}  // namespace
+}  // namespace tw
