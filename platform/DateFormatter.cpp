@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <optional>
 
 #include "platform/TimeLocale.h"
 
@@ -213,6 +214,71 @@ std::string localeFormat(const CalendarDate& date, const char* conversion,
   return TimeLocale::format(conversion, fields);
 }
 
+// The text of one conversion, or none when the letter is no conversion.
+std::optional<std::string> conversionText(const CalendarDate& date, char conversion, bool padded) {
+  const int width = padded ? 2 : 1;
+  const int dayOfYearWidth = padded ? 3 : 1;
+  switch (conversion) {
+    case 'Y':
+      return std::to_string(date.year());
+    case 'y':
+      return number((date.year() % 100 + 100) % 100, width);
+    case 'm':
+      return number(date.month(), width);
+    case 'd':
+      return number(date.day(), width);
+    case 'e':  // no leading zero, and unlike strftime no leading space
+      return std::to_string(date.day());
+    case 'H':
+      return number(date.hour(), width);
+    case 'I':
+      return number(date.hour() % 12 == 0 ? 12 : date.hour() % 12, width);
+    case 'M':
+      return number(date.minute(), width);
+    case 'S':
+      return number(date.second(), width);
+    case 'F':  // milliseconds
+      return number(std::min(999, static_cast<int>(date.fractionalSecond() * 1000.0)), 3);
+    case 'p':
+      return TimeLocale::amPm(date.hour() >= 12);
+    case 'A':
+      return TimeLocale::weekdayName(date.weekday(), false);
+    case 'a':
+      return TimeLocale::weekdayName(date.weekday(), true);
+    case 'B':
+      return TimeLocale::monthName(date.month(), false);
+    case 'b':
+      return TimeLocale::monthName(date.month(), true);
+    case 'j':
+      return number(date.dayOfYear(), dayOfYearWidth);
+    case 'w':
+      return std::to_string(date.weekday());
+    case 'Z':
+      return zoneAbbreviation(date);
+    case 'z':
+      return offsetText(date.zone().offsetAt(date.instant()));
+    case 'x':
+      return localeFormat(date, "%x", TimeLocale::dateFormat());
+    case 'X':
+      return localeFormat(date, "%X", TimeLocale::timeFormat());
+    case 'c':
+      return localeFormat(date, "%c", TimeLocale::dateTimeFormat());
+    // The C library's composites, so that the locale's own formats can be given as they are.
+    case 'D':
+      return formatCalendarDate(date, "%m/%d/%y");
+    case 'T':
+      return formatCalendarDate(date, "%H:%M:%S");
+    case 'R':
+      return formatCalendarDate(date, "%H:%M");
+    case 'r':
+      return localeFormat(date, "%r", TimeLocale::timeFormatAmPm());
+    case '%':
+      return std::string("%");
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::string formatCalendarDate(const CalendarDate& date, std::string_view format) {
@@ -224,88 +290,24 @@ std::string formatCalendarDate(const CalendarDate& date, std::string_view format
       out += format[i];
       continue;
     }
-    char conversion = format[++i];
-    bool padded = true;
-    if (conversion == '1' && i + 1 < format.size() &&
-        std::string_view("dmHI").find(format[i + 1]) != std::string_view::npos) {
-      padded = false;
-      conversion = format[++i];
+    // "%1d" (and m, H, I) and the C library's "%-d" drop the leading zero; its E and O
+    // modifiers (other eras and digits) are read past.
+    std::size_t letter = i + 1;
+    bool unpadded = false;
+    if (format[letter] == '1' && letter + 1 < format.size() &&
+        std::string_view("dmHI").find(format[letter + 1]) != std::string_view::npos) {
+      unpadded = true;
+      ++letter;
+    } else if (format[letter] == '-' && letter + 1 < format.size()) {
+      unpadded = true;
+      ++letter;
     }
-    const int width = padded ? 2 : 1;
-    const int hour12 = date.hour() % 12 == 0 ? 12 : date.hour() % 12;
-    switch (conversion) {
-      case 'Y':
-        out += std::to_string(date.year());
-        break;
-      case 'y':
-        out += number(static_cast<int>((date.year() % 100 + 100) % 100), 2);
-        break;
-      case 'm':
-        out += number(date.month(), width);
-        break;
-      case 'd':
-        out += number(date.day(), width);
-        break;
-      case 'e':
-        out += std::to_string(date.day());
-        break;  // no leading zero, no leading space
-      case 'H':
-        out += number(date.hour(), width);
-        break;
-      case 'I':
-        out += number(hour12, width);
-        break;
-      case 'M':
-        out += number(date.minute(), 2);
-        break;
-      case 'S':
-        out += number(date.second(), 2);
-        break;
-      case 'F':
-        out += number(std::min(999, static_cast<int>(date.fractionalSecond() * 1000.0)), 3);
-        break;
-      case 'p':
-        out += TimeLocale::amPm(date.hour() >= 12);
-        break;
-      case 'A':
-        out += TimeLocale::weekdayName(date.weekday(), false);
-        break;
-      case 'a':
-        out += TimeLocale::weekdayName(date.weekday(), true);
-        break;
-      case 'B':
-        out += TimeLocale::monthName(date.month(), false);
-        break;
-      case 'b':
-        out += TimeLocale::monthName(date.month(), true);
-        break;
-      case 'j':
-        out += number(date.dayOfYear(), 3);
-        break;
-      case 'w':
-        out += std::to_string(date.weekday());
-        break;
-      case 'Z':
-        out += zoneAbbreviation(date);
-        break;
-      case 'z':
-        out += offsetText(date.zone().offsetAt(date.instant()));
-        break;
-      case 'x':
-        out += localeFormat(date, "%x", TimeLocale::dateFormat());
-        break;
-      case 'X':
-        out += localeFormat(date, "%X", TimeLocale::timeFormat());
-        break;
-      case 'c':
-        out += localeFormat(date, "%c", TimeLocale::dateTimeFormat());
-        break;
-      case '%':
-        out += '%';
-        break;
-      default:  // not a conversion: kept as written
-        out += '%';
-        out += conversion;
+    if ((format[letter] == 'E' || format[letter] == 'O') && letter + 1 < format.size()) ++letter;
+    if (auto text = conversionText(date, format[letter], !unpadded)) {
+      out += *text;
+      i = letter;
+    } else {
+      out += '%';  // not a conversion: kept as written
     }
   }
   return out;

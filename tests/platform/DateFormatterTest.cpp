@@ -122,6 +122,7 @@ TEST(CalendarFormat, FormatsEveryConversionInTheCLocale) {
                              {"%z", "+0100"},
                              {"%x|%X|%c", "03/14/08|21:05:09|Fri Mar 14 21:05:09 2008"},
                              {"100%% %q %1q %", "100% %q %1q %"},
+                             {"%D %T %R %r", "03/14/08 21:05:09 21:05 09:05:09 PM"},
                              {"", ""},
                              {"plain text", "plain text"},
                          });
@@ -131,6 +132,7 @@ TEST(CalendarFormat, FormatsEveryConversionInTheCLocale) {
                              {"%1d/%1m %d/%m %e", "5/1 05/01 5"},
                              {"%I:%M %p|%1I|%1H|%H", "12:07 AM|12|0|00"},
                              {"%S.%F", "03.250"},
+                             {"%-d/%-m %-M %-j|%Om %Ey|%-", "5/1 7 5|01 09|%-"},
                              {"%z %Z", "-0500 EST"},
                              {"%a %A %b %B", "Mon Monday Jan January"},
                          });
@@ -141,16 +143,30 @@ TEST(CalendarFormat, FormatsEveryConversionInTheCLocale) {
   expectFormats(early, {{"%Y %y %m", "5 05 02"}});
 }
 
+TEST(CalendarFormat, ReadsAnyFormatSafely) {
+  test::ScopedLocale locale("C");
+  for (const char* prefix : {"%", "%1", "%-", "%E", "%O", "%-E"}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string format = std::string(prefix) + static_cast<char>(byte);
+      std::string text = formatCalendarDate(sample(), format);
+      EXPECT_FALSE(text.empty()) << format;
+      EXPECT_FALSE(formatCalendarDate(sample(), format.substr(0, format.size() - 1)).empty());
+    }
+  }
+}
+
 TEST(CalendarFormat, FollowsTheCLibraryLocale) {
   test::ScopedLocale locale("en_GB.UTF-8");
   if (!locale.available()) GTEST_SKIP() << "the en_GB.UTF-8 locale is not installed";
-  expectFormats(sample(), {
-                              {"%x", "14/03/08"},
-                              {"%X", "21:05:09"},
-                              {"%c", "Fri 14 Mar 2008 21:05:09 CET"},
-                              {"%1I:%M %p", "9:05 pm"},
-                              {"%A %e %B", "Friday 14 March"},
-                          });
+  expectFormats(sample(),
+                {
+                    {"%x", "14/03/08"},
+                    {"%X", "21:05:09"},
+                    {"%c", "Fri 14 Mar 2008 21:05:09 CET"},
+                    {"%1I:%M %p", "9:05 pm"},
+                    {"%A %e %B", "Friday 14 March"},
+                    {"%r", " 9:05:09 pm CET"},  // en_GB's 12-hour format is "%l:%M:%S %P %Z"
+                });
 }
 
 }  // namespace
