@@ -97,8 +97,12 @@ TEST_F(HostileStore, OneHundredMegabyteFileIsReadWithBoundedMemory) {
 TEST_F(HostileStore, CalendarFoldersNestedAThousandDeep) {
   const int depth = scaled(1000);
   std::string path = dir.file("store");
-  for (int i = 0; i < depth; ++i) path += "/d";
-  fs::create_directories(path + "/deep.calendar");
+  fs::create_directory(path);
+  for (int i = 0; i < depth; ++i) {
+    path += "/d";
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << "level " << i;
+  }
+  ASSERT_EQ(mkdir((path + "/deep.calendar").c_str(), 0700), 0);
   dir.write(path.substr(dir.path().size() + 1) + "/deep.calendar/Info.plist",
             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Type</key><string>Local</string>"
             "<key>Key</key><string>deep</string><key>Title</key><string>Deep</string></dict></plist>");
@@ -174,22 +178,33 @@ TEST_F(HostileStore, NodesPlistNestedAMillionDeep) {
   EXPECT_TRUE(parser->calendarsByOrder().empty());
 }
 
-// Names with line ends and invalid UTF-8 reach the command line's both forms intact and safe.
+// Names with line ends and invalid UTF-8 (a folder, a file, a title) and control characters in a
+// summary reach the command line's both forms intact and safe.
 TEST_F(HostileStore, StrangeNamesInBothOutputForms) {
   const std::string folder = "we\nird\xff";
   dir.write("store/" + folder + "/displayname", "Title\twith\xfe tab\n");
-  dir.write("store/" + folder + "/bad\nname.ics", event("uid\xff\n", "Line\nbreak \xc3"));
+  dir.write("store/" + folder + "/bad\nname\xfe.ics", event("uid-1", "Tab\there"));
   test::ScopedEnv tz("TZ", "UTC");
   test::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
-  for (bool json : {false, true}) {
-    std::vector<std::string> args = {"list", "--store", dir.file("store"), "--layout", "vdir",
-                                     "--now", "2026-01-05T08:00:00Z"};
-    if (json) args.push_back("--json");
-    auto result = test::runProgram(TIDEWELL_BINARY, args, 30);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find(json ? "Line\\nbreak" : "Line\\nbreak"), std::string::npos) << result.out;
-    if (json) EXPECT_EQ(result.out.find('\xff'), std::string::npos);
-  }
+  const std::vector<std::string> list = {"list", "--store", dir.file("store"), "--layout", "vdir",
+                                         "--now", "2026-01-05T08:00:00Z"};
+  auto human = test::runProgram(TIDEWELL_BINARY, list, 30);
+  EXPECT_EQ(human.status, 0) << human.err;
+  EXPECT_NE(human.out.find("Tab\\there"), std::string::npos) << human.out;
+  EXPECT_EQ(human.out.find('\t'), std::string::npos) << human.out;
+
+  std::vector<std::string> asJson = list;
+  asJson.push_back("--json");
+  auto json = test::runProgram(TIDEWELL_BINARY, asJson, 30);
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"calendar\": \"we\\nird\xef\xbf\xbd\""), std::string::npos) << json.out;
+  EXPECT_EQ(json.out.find('\xff'), std::string::npos);
+
+  auto calendars = test::runProgram(
+      TIDEWELL_BINARY, {"calendars", "--json", "--store", dir.file("store"), "--layout", "vdir"}, 30);
+  EXPECT_EQ(calendars.status, 0) << calendars.err;
+  EXPECT_EQ(calendars.out.find('\xfe'), std::string::npos);
+  EXPECT_NE(calendars.out.find("\"components\": 1"), std::string::npos) << calendars.out;
 }
 
 }  // namespace

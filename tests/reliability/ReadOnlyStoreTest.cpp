@@ -63,7 +63,7 @@ class WriteWatch {
 };
 
 TEST(ReadOnlyStore, ReaderQueriesAndFollowChangeNothing) {
-  test::TempDir dir;
+  test::TempDir dir, elsewhere;
   fs::copy(test::fixture("stores"), dir.file("stores"), fs::copy_options::recursive);
   fs::copy(test::fixture("vcards"), dir.file("vcards"), fs::copy_options::recursive);
   const std::string root = dir.path();
@@ -94,7 +94,7 @@ TEST(ReadOnlyStore, ReaderQueriesAndFollowChangeNothing) {
   EXPECT_GT(icsRead, 0u);
 
   // The live agenda over the same tree for a while.
-  test::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+  test::ScopedEnv config("XDG_CONFIG_HOME", elsewhere.file("config"));
   for (const auto& entry : fs::directory_iterator(dir.file("stores"))) {
     if (!entry.is_directory()) continue;
     pid_t child = fork();
