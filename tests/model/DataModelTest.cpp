@@ -219,5 +219,29 @@ TEST_F(DataModelTest, AFileWrittenTwoLevelsDeepLeadsToOneReRead) {
   EXPECT_EQ(view.deliveries[1].summaries, (Summaries{"one", "two"}));
 }
 
+TEST_F(DataModelTest, AFloodOfFileEventsEndsInOneReRead) {
+  auto model = makeModel(true);
+  RecordingView view(-100, 1000);
+  model->registerMyViewObject(&view);
+  model->notifyRangeChanged();
+  PostCounter updates(notifications::kCalendarsUpdate, &Clock::now);
+
+  // A sync writing 3000 files over 0.3 seconds, while the main loop runs.
+  for (int i = 0; i < 3000; ++i) {
+    store_.event("flood/" + std::to_string(i) + ".ics", "e" + std::to_string(i), now_ + 100,
+                 now_ + 200);
+    if (i % 100 == 99) time_.advance(0.01);
+  }
+  auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < quiet) {
+    time_.loop().runDue();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  time_.advance(5);
+  EXPECT_EQ(updates.times.size(), 1u);
+  ASSERT_EQ(view.deliveries.size(), 2u);
+  EXPECT_EQ(view.deliveries[1].summaries.size(), 3000u);
+}
+
 }  // namespace
 }  // namespace tw
