@@ -2,7 +2,9 @@
 // incremental walk, the special-events walk, DST, and rules odd enough to stall a naive walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -541,6 +543,61 @@ TEST_F(ExpansionTest, YearlyMonthDayStartKeepsTheEventsLength) {
   DataEventList special;
   event->getSpecialEventsBetween(jan2008(), local(2009, 1, 1), special);
   EXPECT_EQ(starts(special), std::vector<std::string>{"2008-03-20 09:00"});
+}
+
+// --- real-world files --------------------------------------------------------------------------
+
+// (start, end, title) of every occurrence, in order.
+std::vector<std::string> described(DataEventList list) {
+  std::vector<std::string> out;
+  for (const auto& o : list)
+    out.push_back(o->getStart().iso8601() + " " + o->getEnd().iso8601() + " " + o->summary());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(ExpansionTest, CorpusExpandsAlikeInSlicesAndInOneWindow) {
+  // Each file read twice: one copy expanded in 30-day windows, as the data model extends its
+  // search, the other over the whole span at once. Both hand out the same occurrences, each
+  // once, and every occurrence overlaps the window that handed it out.
+  const CalendarDate begin = local(2000, 1, 1), end = local(2030, 1, 1);
+  std::size_t files = 0, occurrences = 0;
+  LogCapture log;  // the files' own faults are logged by the reader
+  for (const auto& entry : std::filesystem::directory_iterator(TIDEWELL_CORPUS "/ics")) {
+    if (entry.path().extension() != ".ics") continue;
+    Calendar calendar("corpus", true, "", "");
+    auto sliced = iCalParser::scanDocument(entry.path().string(), calendar);
+    auto whole = iCalParser::scanDocument(entry.path().string(), calendar);
+    if (!sliced || !whole) continue;
+    ++files;
+    iCalParser::allocateRecurrenceIds(*sliced);
+    iCalParser::allocateRecurrenceIds(*whole);
+    ASSERT_EQ(sliced->size(), whole->size());
+    for (std::size_t i = 0; i < sliced->size(); ++i) {
+      auto a = asEvent((*sliced)[i]), b = asEvent((*whole)[i]);
+      if (!a || !b) continue;
+      DataEventList inSlices;
+      CalendarDate from = begin;
+      while (from.isEarlierThan(end)) {
+        CalendarDate to = from.addingDays(30);
+        DataEventList slice;
+        a->getEventsBetween(from, to, slice);
+        for (const auto& o : slice)
+          EXPECT_TRUE(!o->getEnd().isEarlierThan(from) && !o->getStart().isLaterThan(to))
+              << entry.path().filename() << " " << o->getStart().iso8601();
+        inSlices.insert(inSlices.end(), slice.begin(), slice.end());
+        from = to;
+      }
+      DataEventList atOnce;
+      b->getEventsBetween(begin, from, atOnce);
+      EXPECT_EQ(described(inSlices), described(atOnce))
+          << entry.path().filename() << " component " << i;
+      occurrences += atOnce.size();
+    }
+  }
+  EXPECT_GT(files, 100u);
+  EXPECT_GT(occurrences, 1000u);
+  for (const auto& line : log.lines()) EXPECT_EQ(line.find("Gave up"), std::string::npos) << line;
 }
 
 // --- linking overrides -------------------------------------------------------------------------
