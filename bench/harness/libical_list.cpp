@@ -29,16 +29,27 @@ struct Collector {
   std::string uid;
   const std::set<time_t>* overridden;
   std::vector<std::pair<std::string, time_t>>* out;
+  bool local;  // floating time or a date: the wall time is read in the local zone
 };
+
+// libical reads floating times and dates as UTC; Tidewell (and every desktop calendar) reads them
+// in the user's zone. Move the instant to the same wall time in the local zone.
+time_t asLocal(time_t utcWallTime) {
+  struct tm fields;
+  gmtime_r(&utcWallTime, &fields);
+  fields.tm_isdst = -1;
+  return mktime(&fields);
+}
 
 void takeOccurrence(icalcomponent* event, struct icaltime_span* span, void* data) {
   auto* c = static_cast<Collector*>(data);
-  if (c->overridden && c->overridden->count(span->start)) return;
+  const time_t start = c->local ? asLocal(span->start) : span->start;
+  if (c->overridden && c->overridden->count(start)) return;
   // libical widens the span of a date-valued end by a day; take the event's own duration.
-  const time_t end = span->start + icaldurationtype_as_int(icalcomponent_get_duration(event));
+  const time_t end = start + icaldurationtype_as_int(icalcomponent_get_duration(event));
   if (end < c->window->now) return;
-  if (span->start > c->window->to || end < c->window->from) return;
-  c->out->emplace_back(c->uid, span->start);
+  if (start > c->window->to || end < c->window->from) return;
+  c->out->emplace_back(c->uid, start);
 }
 
 void readCalendar(const std::string& text, const Window& window,
@@ -54,7 +65,9 @@ void readCalendar(const std::string& text, const Window& window,
     if (icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY)) {
       struct icaltimetype rid = icalcomponent_get_recurrenceid(e);
       const char* uid = icalcomponent_get_uid(e);
-      overrides.emplace_back(uid ? uid : "", icaltime_as_timet_with_zone(rid, rid.zone));
+      time_t instant = icaltime_as_timet_with_zone(rid, rid.zone);
+      if (!rid.zone && !icaltime_is_utc(rid)) instant = asLocal(instant);
+      overrides.emplace_back(uid ? uid : "", instant);
     }
   }
   icaltimetype from = icaltime_from_timet_with_zone(window.from - 86400 * 7, 0, icaltimezone_get_utc_timezone());
@@ -67,7 +80,9 @@ void readCalendar(const std::string& text, const Window& window,
     if (!isOverride)
       for (const auto& [ouid, start] : overrides)
         if (ouid == uid) overridden.insert(start);
-    Collector collector{&window, uid, &overridden, &out};
+    struct icaltimetype start = icalcomponent_get_dtstart(e);
+    bool local = icaltime_is_date(start) || (!start.zone && !icaltime_is_utc(start));
+    Collector collector{&window, uid, &overridden, &out, local};
     icalcomponent_foreach_recurrence(e, from, to, takeOccurrence, &collector);
   }
   icalcomponent_free(root);
