@@ -514,14 +514,16 @@ bool binaryShapeWithin(std::string_view bytes, std::size_t limit) {
     Shape shape;
     std::uint64_t next = 0;
   };
-  const std::uint64_t sizeCap = 4'000'000;
-  std::uint64_t allReferences = 0;
+  // A tree-shaped list expands into one node per reference plus the root, however much its
+  // writer shared scalars (repeated keys and strings), and every reference takes at least a
+  // byte; only shared containers multiply. So the expansion may not pass one node per byte
+  // (with a little room for writers that share small containers), and is measured no further.
+  const std::uint64_t sizeCap = bytes.size() + 100'000;
   std::vector<Frame> stack;
   // Every frame below the top is a container, so a stack taller than limit + 1 is too deep.
   auto enter = [&](std::size_t index) {
     Frame frame{index, {}, 0};
     if (!shapeOf(index, frame.shape)) return false;
-    allReferences += frame.shape.total;
     state[index] = kOnPath;
     height[index] = frame.shape.container ? 1 : 0;
     size[index] = 1;
@@ -555,10 +557,7 @@ bool binaryShapeWithin(std::string_view bytes, std::size_t limit) {
     stack.pop_back();
     if (!stack.empty()) fold(stack.back().index, done);
   }
-  // A tree-shaped list expands into about one node per reference; sharing of scalars (which
-  // writers do for repeated keys and strings) keeps it there. Only shared containers multiply.
-  const std::uint64_t expanded = size[static_cast<std::size_t>(root)];
-  return expanded <= std::max<std::uint64_t>(sizeCap, 4 * (allReferences + objectCount));
+  return size[static_cast<std::size_t>(root)] <= sizeCap;
 }
 
 // Converts libplist's tree into PlistValue with an explicit worklist.

@@ -77,7 +77,7 @@ class PlistValue {
 // maxDepth (conversion uses no recursion on the C stack). libplist itself recurses while it
 // parses binary lists and frees its trees, so the depth is checked on the bytes before libplist
 // sees them and maxDepth is capped at kMaxPropertyListDepth; a binary list whose shared objects
-// would expand into more than a few million nodes is refused as well.
+// would expand into more nodes than the list has bytes is refused as well.
 inline constexpr std::size_t kMaxPropertyListDepth = 10'000;
 std::optional<PlistValue> readPropertyList(std::string_view bytes, std::size_t maxDepth = 10'000);
 std::optional<PlistValue> readPropertyListFile(const std::string& path,

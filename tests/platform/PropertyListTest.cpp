@@ -249,6 +249,24 @@ TEST(PropertyListTest, SharedBinaryObjectsMayNotExplode) {
   ASSERT_TRUE(value);
   EXPECT_EQ(*value, PlistValue::array({PlistValue::integer(5), PlistValue::integer(5)}));
 
+  // Writers share repeated keys and strings; a large list of alike records still reads.
+  plist_t records = plist_new_array();
+  for (int i = 0; i < 20000; ++i) {
+    plist_t record = plist_new_dict();
+    plist_dict_set_item(record, "Title", plist_new_string("same"));
+    plist_dict_set_item(record, "Checked", plist_new_bool(1));
+    plist_array_append_item(records, record);
+  }
+  char* bytes = nullptr;
+  uint32_t length = 0;
+  plist_to_bin(records, &bytes, &length);
+  plist_free(records);
+  auto many = readPropertyList(std::string(bytes, length));
+  plist_to_bin_free(bytes);
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->asArray().size(), 20000u);
+  EXPECT_EQ(many->asArray().back()["Title"].asString(), "same");
+
   // An object that holds itself is no tree.
   EXPECT_FALSE(readPropertyList(binaryList({"\xA1" + ref(0)})));
   // A reference past the last object.
