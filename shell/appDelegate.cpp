@@ -105,14 +105,13 @@ void appDelegate::handleRequest(const ApplicationSession::Request& request) {
       modes_.bringForward();
       break;
     case Kind::OpenWindowMode:
-      if (request.mode == 0)
-        toggleNormalWindowAction();
-      else if (request.mode == 2)
+      // As the menu does; the screen-saver mode is not for asking, and the rest opens mode 0.
+      if (request.mode == 2)
         toggleFullScreenDesktopAction();
       else if (request.mode == 4)
         toggleListView();
       else
-        modes_.openWindowMode(request.mode);
+        toggleNormalWindowAction();
       break;
     case Kind::Quit:
       quitAction();

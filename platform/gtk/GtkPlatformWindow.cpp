@@ -88,6 +88,15 @@ GtkPlatformWindow::GtkPlatformWindow(GtkWindowService& service, const Rect& cont
         return false;
       },
       false);
+  window.signal_realize().connect([this] {
+    // GTK marks a window that is not deletable as "all functions except close", which some
+    // window managers (openbox) do not read; the functions are listed one by one instead.
+    if (!style_.closable && native_->get_window()) {
+      auto functions = Gdk::FUNC_MOVE | Gdk::FUNC_MINIMIZE;
+      if (style_.resizable) functions |= Gdk::FUNC_RESIZE | Gdk::FUNC_MAXIMIZE;
+      native_->get_window()->set_functions(functions);
+    }
+  });
   window.signal_map_event().connect(
       [this](GdkEventAny*) {
         mapped();
@@ -195,6 +204,36 @@ void GtkPlatformWindow::setIgnoresMouseEvents(bool ignores) {
     gtk_widget_input_shape_combine_region(GTK_WIDGET(native_->gobj()), nullptr);
   }
   native_->set_accept_focus(!ignores);
+  shapeFrames();
+}
+
+void GtkPlatformWindow::shapeFrames() {
+  // A click that the window's empty input shape lets through lands on its parent, the window
+  // manager's frame, unless the frame lets it through too; not every window manager passes the
+  // shape on, so the window does it for the windows between itself and the root.
+  auto gdkWindow = native_->get_window();
+  if (!gdkWindow || !native_->get_mapped() || !GDK_IS_X11_WINDOW(gdkWindow->gobj())) return;
+  if (!ignoresMouse_ && !shapedFrames_) return;
+  GdkDisplay* display = gdk_window_get_display(gdkWindow->gobj());
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  ::Window current = GDK_WINDOW_XID(gdkWindow->gobj());
+  gdk_x11_display_error_trap_push(display);
+  for (int depth = 0; depth < 8; ++depth) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(xdisplay, current, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (!parent || parent == root) break;
+    if (GdkWindow* frame = gdk_x11_window_foreign_new_for_display(display, parent)) {
+      cairo_region_t* empty = cairo_region_create();
+      gdk_window_input_shape_combine_region(frame, ignoresMouse_ ? empty : nullptr, 0, 0);
+      cairo_region_destroy(empty);
+      g_object_unref(frame);
+    }
+    current = parent;
+  }
+  gdk_x11_display_error_trap_pop_ignored(display);
+  shapedFrames_ = ignoresMouse_;
 }
 
 void GtkPlatformWindow::setStaysInPlace(bool staysInPlace) {
@@ -305,6 +344,7 @@ void GtkPlatformWindow::orderBack() {
 void GtkPlatformWindow::mapped() {
   if (lowerOnMap_ && native_->get_window()) native_->get_window()->lower();
   lowerOnMap_ = false;
+  shapeFrames();
   frameMayHaveChanged();
 }
 

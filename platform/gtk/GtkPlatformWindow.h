@@ -73,6 +73,7 @@ class GtkPlatformWindow : public Window {
   void frameMayHaveChanged();
   void saveFrameNow();
   void mapped();
+  void shapeFrames();
   bool deleteRequested();
 
   GtkWindowService& service_;
@@ -87,6 +88,7 @@ class GtkPlatformWindow : public Window {
   bool opaque_ = true;
   int level_ = kNormalWindowLevel;
   bool ignoresMouse_ = false, staysInPlace_ = false, closed_ = false, lowerOnMap_ = false;
+  bool shapedFrames_ = false;
   WindowDelegate* delegate_ = nullptr;
   std::string autosaveName_;
   sigc::connection saveTimer_;

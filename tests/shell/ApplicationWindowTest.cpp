@@ -1,0 +1,341 @@
+// The real program on an X server of its own (Xvfb, openbox, a D-Bus session): the window each
+// mode opens, where it sits, how it stacks and takes clicks, the saved frame, and one application
+// per session.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "preferences/PreferenceKeys.h"
+#include "tests/shell/StatusNotifierTestHost.h"
+#include "tests/shell/TidewellProcess.h"
+#include "tests/shell/X11Probe.h"
+#include "tests/shell/XTestSession.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace tw::test {
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+// The normal window's first frame: 70% of the screen, centred.
+constexpr XRect kCentredSeventyPercent{192, 120, 896, 560};
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+int stackIndex(const std::vector<XWindow>& stacking, XWindow window) {
+  auto found = std::find(stacking.begin(), stacking.end(), window);
+  return found == stacking.end() ? -1 : static_cast<int>(found - stacking.begin());
+}
+
+class ApplicationWindowTest : public ::testing::Test {
+ protected:
+  ApplicationWindowTest()
+      : home_("HOME", temp.file("home")),
+        config_("XDG_CONFIG_HOME", temp.file("config")),
+        session(kScreenWidth, kScreenHeight),
+        probe(session.display()),
+        tidewell(session, temp.file("tidewell")) {}
+
+  void SetUp() override { ASSERT_TRUE(session.ok()) << session.error(); }
+
+  // Stores a setting in the program's preferences before it starts.
+  void store(std::string_view key, long long value) {
+    tidewell.preferences()->setInteger(key, value);
+  }
+  long long stored(std::string_view key) const {
+    auto value = tidewell.preferences()->objectForKey(key);
+    return value.isNone() ? -100 : value.asInteger();
+  }
+
+  // The whole screen into $TIDEWELL_SCREENSHOTS/<name>.png when that folder is set.
+  void screenshot(const std::string& name) {
+    const char* folder = std::getenv("TIDEWELL_SCREENSHOTS");
+    if (!folder || !*folder) return;
+    std::filesystem::create_directories(folder);
+    probe.sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it paint
+    probe.screenshot(std::string(folder) + "/" + name + ".png");
+  }
+
+  // The desktop window's frame for a work area that starts below a top panel of that height.
+  static XRect desktopFrameBelowPanel(int panel) {
+    constexpr int inset = 16;
+    int height = kScreenHeight - panel;
+    // Less than 30 points taken: inset on all four sides; else only the top comes down.
+    return panel >= 30 ? XRect{inset, panel + inset, kScreenWidth - 2 * inset, height - inset}
+                       : XRect{inset, panel + inset, kScreenWidth - 2 * inset, height - 2 * inset};
+  }
+
+  TempDir temp;
+  ScopedEnv home_;
+  ScopedEnv config_;
+  XTestSession session;
+  X11Probe probe;
+  TidewellProcess tidewell;
+};
+
+TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZero) {
+  tidewell.start();
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  EXPECT_TRUE(waitUntil([&] { return probe.geometry(window) == kCentredSeventyPercent; }, 5))
+      << toString(probe.geometry(window));
+  EXPECT_EQ(probe.text(window, "_NET_WM_NAME"), "Tidewell");
+  EXPECT_EQ(probe.atomNames(window, "_NET_WM_WINDOW_TYPE"),
+            std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
+  EXPECT_TRUE(
+      contains(probe.atomNames(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_RESIZE"));
+  // No close function in the Motif hints (window managers that honour them show no close
+  // button; openbox shows one regardless), and a close request leaves the window open.
+  auto motif = probe.cardinals(window, "_MOTIF_WM_HINTS");
+  ASSERT_GE(motif.size(), 2u);
+  EXPECT_TRUE(motif[0] & 1) << "functions given";
+  EXPECT_FALSE(motif[1] & 0x20) << "no close function";
+  EXPECT_FALSE(motif[1] & 0x01) << "functions listed one by one, not as all-but";
+  probe.requestClose(window);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(probe.isViewable(window));
+  EXPECT_TRUE(waitUntil([&] { return stored(kFullScreenMode) == 0; }, 5));
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return tidewell.preferences()->stringForKey("Tidewell") ==
+               std::optional<std::string>("{{192, 120}, {896, 560}}");
+      },
+      5));
+  screenshot("mode0-normal-window");
+}
+
+TEST_F(ApplicationWindowTest, StoredModesThatAreNotAcceptedOpenTheNormalWindow) {
+  for (int mode : {1, 3, 7, 9}) {
+    SCOPED_TRACE(mode);
+    store(kFullScreenMode, mode);
+    tidewell.start();
+    XWindow window = tidewell.waitForWindow(probe);
+    ASSERT_NE(window, 0u) << tidewell.output();
+    EXPECT_EQ(probe.atomNames(window, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
+    EXPECT_TRUE(waitUntil([&] { return stored(kFullScreenMode) == 0; }, 5));
+    EXPECT_EQ(tidewell.stop(), 0);
+  }
+}
+
+TEST_F(ApplicationWindowTest, ModeSixOpensNoWindowWhenAStatusNotifierHostShowsTheMenu) {
+  StatusNotifierTestHost host(session.busAddress());
+  ASSERT_TRUE(host.waitUntilReady(5));
+  store(kFullScreenMode, 6);
+  tidewell.start();
+  StatusNotifierTestHost::Item item;
+  ASSERT_TRUE(host.waitForItem(10, item)) << "the status item registers with the host\n"
+                                          << tidewell.output();
+  EXPECT_TRUE(tidewell.showsNoWindowFor(probe, 1.5));
+  EXPECT_TRUE(tidewell.process()->running());
+  EXPECT_EQ(stored(kFullScreenMode), 6);
+}
+
+TEST_F(ApplicationWindowTest, ModeSixOpensTheNormalWindowWhenNothingShowsTheStatusMenu) {
+  store(kFullScreenMode, 6);
+  tidewell.start();
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  EXPECT_EQ(probe.atomNames(window, "_NET_WM_WINDOW_TYPE"),
+            std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
+  EXPECT_NE(tidewell.output().find("No status-notifier host on the session bus"), std::string::npos)
+      << tidewell.output();
+  EXPECT_EQ(stored(kFullScreenMode), 6) << "the user's choice stays for a start with a panel";
+}
+
+TEST_F(ApplicationWindowTest, DesktopWindowCoversTheWorkAreaLessTheInset) {
+  for (int panel : {0, 22, 30, 40}) {
+    SCOPED_TRACE("panel of " + std::to_string(panel) + " points");
+    XWindow dock = panel ? probe.makeDock(panel) : 0;
+    ASSERT_TRUE(waitUntil([&] { return probe.workArea().y == panel; }, 5))
+        << toString(probe.workArea());
+    store(kFullScreenMode, 2);
+    tidewell.start();
+    XWindow window = tidewell.waitForWindow(probe);
+    ASSERT_NE(window, 0u) << tidewell.output();
+    EXPECT_EQ(probe.atomNames(window, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DESKTOP"});
+    XRect expected = desktopFrameBelowPanel(panel);
+    EXPECT_TRUE(waitUntil([&] { return probe.geometry(window) == expected; }, 5))
+        << toString(probe.geometry(window)) << " instead of " << toString(expected);
+    if (panel == 22) screenshot("mode2-desktop-window");
+    EXPECT_EQ(tidewell.stop(), 0);
+    if (dock) probe.destroy(dock);
+  }
+}
+
+TEST_F(ApplicationWindowTest, DesktopWindowStaysBelowOnEveryWorkspaceAndLetsClicksThrough) {
+  store(kFullScreenMode, 2);
+  tidewell.start();
+  XWindow desktop = tidewell.waitForWindow(probe);
+  ASSERT_NE(desktop, 0u) << tidewell.output();
+
+  auto state = probe.atomNames(desktop, "_NET_WM_STATE");
+  EXPECT_TRUE(contains(state, "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_TRUE(contains(state, "_NET_WM_STATE_SKIP_PAGER"));
+  EXPECT_TRUE(waitUntil(
+      [&] { return probe.cardinals(desktop, "_NET_WM_DESKTOP") == std::vector<long>{0xFFFFFFFF}; },
+      5))
+      << "on every workspace";
+  auto shape = probe.inputShape(desktop);
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_TRUE(shape->empty()) << "an empty input shape";
+
+  // An ordinary window opened later stays above it, even when the desktop window is activated.
+  XWindow other = probe.makeWindow({300, 200, 400, 300}, false, "other");
+  ASSERT_TRUE(waitUntil([&] { return stackIndex(probe.stacking(), other) >= 0; }, 5));
+  probe.activate(desktop);
+  probe.sync();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto stacking = probe.stacking();
+  EXPECT_LT(stackIndex(stacking, desktop), stackIndex(stacking, other));
+
+  // A click on the desktop window reaches the window beneath it.
+  XWindow beneath = probe.makeWindow({0, 0, kScreenWidth, kScreenHeight}, true, "beneath");
+  probe.lower(beneath);
+  probe.sync();
+  probe.click(100, 600);
+  EXPECT_TRUE(waitUntil([&] { return probe.buttonPresses(beneath) == 1; }, 3));
+}
+
+TEST_F(ApplicationWindowTest, NormalWindowTakesItsClicks) {
+  tidewell.start();
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  XWindow beneath = probe.makeWindow({0, 0, kScreenWidth, kScreenHeight}, true, "beneath");
+  probe.lower(beneath);
+  ASSERT_TRUE(waitUntil([&] { return probe.geometry(window) == kCentredSeventyPercent; }, 5));
+  probe.click(640, 400);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(probe.buttonPresses(beneath), 0);
+  probe.click(20, 20);  // outside the window: the click goes beneath
+  EXPECT_TRUE(waitUntil([&] { return probe.buttonPresses(beneath) == 1; }, 3));
+}
+
+TEST_F(ApplicationWindowTest, ASavedFrameIsRestoredAndAMovedWindowIsSavedForTheNextStart) {
+  tidewell.preferences()->setString("Tidewell", "{{100, 150}, {640, 420}}");
+  tidewell.start();
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return probe.geometry(window) == XRect{100, 150, 640, 420};
+      },
+      5))
+      << toString(probe.geometry(window));
+
+  // The user moves and resizes the window (the request a window manager acts on).
+  probe.moveResize(window, {250, 180, 700, 450});
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return probe.geometry(window) == XRect{250, 180, 700, 450};
+      },
+      5))
+      << toString(probe.geometry(window));
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return tidewell.preferences()->stringForKey("Tidewell") ==
+               std::optional<std::string>("{{250, 180}, {700, 450}}");
+      },
+      5));
+  EXPECT_EQ(tidewell.stop(), 0);
+
+  tidewell.start();
+  window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return probe.geometry(window) == XRect{250, 180, 700, 450};
+      },
+      5))
+      << toString(probe.geometry(window));
+}
+
+TEST_F(ApplicationWindowTest, ASecondStartExitsAndRaisesTheFirst) {
+  tidewell.start();
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  XWindow other = probe.makeWindow({150, 100, 1000, 600}, false, "other");
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        auto stacking = probe.stacking();
+        return stackIndex(stacking, other) > stackIndex(stacking, window);
+      },
+      5));
+
+  EXPECT_EQ(tidewell.runToEnd({}), 0);
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        auto stacking = probe.stacking();
+        return stackIndex(stacking, window) > stackIndex(stacking, other);
+      },
+      5))
+      << "the running window comes to the front";
+  EXPECT_EQ(probe.windowsOf(tidewell.process()->pid()).size(), 1u);
+  EXPECT_TRUE(tidewell.process()->running());
+
+  // The subcommands never register: they run beside the application.
+  EXPECT_EQ(tidewell.runToEnd({"list"}), 0);
+  EXPECT_TRUE(tidewell.process()->running());
+}
+
+TEST_F(ApplicationWindowTest, ASecondStartOpensTheNormalWindowWhenNoneIsShown) {
+  StatusNotifierTestHost host(session.busAddress());
+  ASSERT_TRUE(host.waitUntilReady(5));
+  store(kFullScreenMode, 6);
+  tidewell.start();
+  StatusNotifierTestHost::Item item;
+  ASSERT_TRUE(host.waitForItem(10, item)) << tidewell.output();
+  ASSERT_TRUE(tidewell.showsNoWindowFor(probe, 0.5));
+
+  EXPECT_EQ(tidewell.runToEnd({}), 0);
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  EXPECT_EQ(probe.atomNames(window, "_NET_WM_WINDOW_TYPE"),
+            std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
+}
+
+TEST_F(ApplicationWindowTest, DesktopEntryActionsSwitchTheRunningApplicationAndQuitIt) {
+  tidewell.start();
+  ASSERT_NE(tidewell.waitForWindow(probe), 0u) << tidewell.output();
+
+  EXPECT_EQ(tidewell.runToEnd({"--window-mode", "4"}), 0);
+  XWindow list = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        list = tidewell.waitForWindow(probe, 0.1);
+        return list && probe.text(list, "_NET_WM_NAME") == "Tidewell List";
+      },
+      5))
+      << tidewell.output();
+  EXPECT_TRUE(contains(probe.atomNames(list, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_CLOSE"));
+  EXPECT_TRUE(waitUntil([&] { return stored(kFullScreenMode) == 4; }, 5));
+  screenshot("mode4-list-view");
+
+  EXPECT_EQ(tidewell.runToEnd({"--quit"}), 0);
+  EXPECT_EQ(tidewell.process()->waitExit(5), std::optional<int>(0));
+  // With nothing running, asking it to quit starts nothing.
+  EXPECT_EQ(tidewell.runToEnd({"--quit"}), 0);
+}
+
+TEST_F(ApplicationWindowTest, TheDesktopWindowFollowsAChangedWorkArea) {
+  store(kFullScreenMode, 2);
+  tidewell.start();
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  ASSERT_TRUE(waitUntil([&] { return probe.geometry(window) == desktopFrameBelowPanel(0); }, 5))
+      << toString(probe.geometry(window));
+  probe.makeDock(30);
+  EXPECT_TRUE(waitUntil([&] { return probe.geometry(window) == desktopFrameBelowPanel(30); }, 5))
+      << toString(probe.geometry(window));
+}
+
+}  // namespace
+}  // namespace tw::test
