@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <utility>
 
@@ -126,7 +127,18 @@ bool FileWatcher::start() {
   shared_->owner = this;
   shared_->delegate = delegate_;
   running_ = true;
-  thread_ = std::thread([this] { threadMain(); });
+  try {
+    thread_ = std::thread([this] { threadMain(); });
+  } catch (const std::exception& error) {
+    NSLog(std::string("Unable to watch the calendar files: ") + error.what());
+    running_ = false;
+    ::close(inotifyFd_);
+    ::close(wakeFd_);
+    inotifyFd_ = wakeFd_ = -1;
+    entries_.clear();
+    shared_.reset();
+    return false;
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "platform/Resources.h"
 #include "shell/cli/AgendaCommand.h"
@@ -14,6 +15,19 @@ namespace {
 int usageError(const std::string& message) {
   std::fprintf(stderr, "tidewell: %s (see tidewell --help)\n", message.c_str());
   return 2;
+}
+
+// Nothing below is meant to throw; should something still do so, the command ends with a line
+// on standard error instead of an abort.
+int runGuarded(const CommandOptions& options) {
+  try {
+    return AgendaCommand::run(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tidewell: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "tidewell: unexpected error\n");
+  }
+  return 1;
 }
 
 }  // namespace
@@ -30,7 +44,8 @@ const char* CommandLine::usage() {
          "settings\n"
          "  tidewell render  [options] --out FILE.png [--width W --height H]   draw the timeline "
          "off-screen\n"
-         "  tidewell --window-mode MODE   ask the application for a window mode (0 normal window, 2 "
+         "  tidewell --window-mode MODE   ask the application for a window mode (0 normal window, "
+         "2 "
          "on the desktop, 4 list view)\n"
          "  tidewell --quit               end the running application\n"
          "\n"
@@ -71,7 +86,7 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
       std::fprintf(stderr, "tidewell: 'render' is not built yet\n");
       return 2;
     default:
-      return AgendaCommand::run(*options);
+      return runGuarded(*options);
   }
 }
 
@@ -80,7 +95,7 @@ int CommandLine::runAgenda(const std::vector<std::string>& arguments) {
   auto options = CommandOptions::parse(arguments, error);
   if (!options) return usageError(error);
   options->command = CommandOptions::Command::List;
-  return AgendaCommand::run(*options);
+  return runGuarded(*options);
 }
 
 bool CommandLine::hasDisplay() {

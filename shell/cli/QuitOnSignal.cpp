@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 #include "platform/RunLoop.h"
@@ -28,21 +29,28 @@ QuitOnSignal::QuitOnSignal(RunLoop& loop) : state_(new State{}) {
   pthread_sigmask(SIG_BLOCK, &state_->signals, &state_->previousMask);
   state_->previousPipeHandler = ::signal(SIGPIPE, SIG_IGN);
   State* state = state_;
-  state_->thread = std::thread([state] {
-    for (;;) {
-      int signal = 0;
-      if (sigwait(&state->signals, &signal) != 0) continue;
-      if (state->ending) return;
-      state->received = signal;
-      state->loop->quit();
-    }
-  });
+  try {
+    state_->thread = std::thread([state] {
+      for (;;) {
+        int signal = 0;
+        if (sigwait(&state->signals, &signal) != 0) continue;
+        if (state->ending) return;
+        state->received = signal;
+        state->loop->quit();
+      }
+    });
+  } catch (const std::exception&) {
+    // No thread to take the signals: let them end the process as they would by default.
+    pthread_sigmask(SIG_SETMASK, &state_->previousMask, nullptr);
+  }
 }
 
 QuitOnSignal::~QuitOnSignal() {
   state_->ending = true;
-  pthread_kill(state_->thread.native_handle(), SIGTERM);
-  state_->thread.join();
+  if (state_->thread.joinable()) {
+    pthread_kill(state_->thread.native_handle(), SIGTERM);
+    state_->thread.join();
+  }
   ::signal(SIGPIPE, state_->previousPipeHandler);
   pthread_sigmask(SIG_SETMASK, &state_->previousMask, nullptr);
   delete state_;
