@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double kStart = 1199145600.0;  // 2008-01-01T00:00:00Z
+constexpr double kStep = 3917.0;         // a little more than an hour, so that every field moves
+constexpr int kSteps = 200000;           // about 25 years, then from the start again
 
 std::unique_ptr<icu::GregorianCalendar> parisCalendar() {
   UErrorCode status = U_ZERO_ERROR;
@@ -81,11 +83,13 @@ BENCHMARK(IcuAddDays);
 void CalendarDateFieldReads(benchmark::State& state) {
   const tw::TimeZone paris = tw::TimeZone::named("Europe/Paris");
   double instant = kStart;
+  int i = 0;
   for (auto _ : state) {
     tw::CalendarDate date(instant, paris);
     int sum = date.year() + date.month() + date.day() + date.hour() + date.weekday();
     benchmark::DoNotOptimize(sum);
-    instant += 3917.0;  // a little more than an hour, so that every field moves
+    i = (i + 1) % kSteps;
+    instant = kStart + i * kStep;
   }
 }
 BENCHMARK(CalendarDateFieldReads);
@@ -94,13 +98,15 @@ void IcuFieldReads(benchmark::State& state) {
   auto calendar = parisCalendar();
   UErrorCode status = U_ZERO_ERROR;
   double instant = kStart;
+  int i = 0;
   for (auto _ : state) {
     calendar->setTime(instant * 1000.0, status);
     int sum = calendar->get(UCAL_YEAR, status) + calendar->get(UCAL_MONTH, status) +
               calendar->get(UCAL_DATE, status) + calendar->get(UCAL_HOUR_OF_DAY, status) +
               calendar->get(UCAL_DAY_OF_WEEK, status);
     benchmark::DoNotOptimize(sum);
-    instant += 3917.0;
+    i = (i + 1) % kSteps;
+    instant = kStart + i * kStep;
   }
 }
 BENCHMARK(IcuFieldReads);

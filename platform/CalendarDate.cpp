@@ -157,6 +157,10 @@ double CalendarDate::fractionalSecond() const {
 CalendarDate CalendarDate::addingYearsMonthsDays(int years, int months, int days) const {
   // Nothing to add: the very same instant, also for the second of two repeated wall times.
   if (years == 0 && months == 0 && days == 0) return *this;
+  // Days alone move the wall clock by whole days: no need to go through the calendar.
+  if (years == 0 && months == 0)
+    return dateFromLocalSeconds(instant_ + offset_ + static_cast<double>(days) * kSecondsPerDay,
+                                zone_);
   const double local = localSecondsFromFields(
       static_cast<std::int64_t>(year_) + years, static_cast<std::int64_t>(month_) + months,
       static_cast<std::int64_t>(day_) + days, hour_, minute_, second_ + fractionalSecond());

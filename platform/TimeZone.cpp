@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -137,21 +138,26 @@ struct OffsetTable {
 }  // namespace
 
 // Shared by every handle of the zone; reading it needs no lock (the cycle table is built once,
-// under std::call_once, and never changed afterwards).
+// under the mutex, and never changed after the flag says it is there).
 struct TimeZone::Impl {
   std::string name;
   OffsetTable history;
   std::unique_ptr<icu::BasicTimeZone> source;  // for the cycle table; none for a fixed offset
-  mutable std::once_flag cycleBuilt;
+  mutable std::atomic<bool> cycleReady{false};
+  mutable std::mutex cycleMutex;
   mutable OffsetTable cycle;
 
   const OffsetTable& cycleTable() const {
-    std::call_once(cycleBuilt, [this] {
-      if (source)
-        cycle.read(*source, kCycleStart, kCycleTableEnd, history.finalOffset());
-      else
-        cycle.initialOffset = history.finalOffset();
-    });
+    if (!cycleReady.load(std::memory_order_acquire)) {
+      std::lock_guard lock(cycleMutex);
+      if (!cycleReady.load(std::memory_order_relaxed)) {
+        if (source)
+          cycle.read(*source, kCycleStart, kCycleTableEnd, history.finalOffset());
+        else
+          cycle.initialOffset = history.finalOffset();
+        cycleReady.store(true, std::memory_order_release);
+      }
+    }
     return cycle;
   }
 
