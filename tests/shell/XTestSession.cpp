@@ -32,6 +32,12 @@ std::string readLine(int fd, double seconds) {
   return line;
 }
 
+// Windows of the program come and go while the tests look at them: a request about a window
+// that has just gone answers nothing instead of ending the test program.
+int ignoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
 std::string makeFolder() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "tidewell-xsession-XXXXXX").string();
@@ -64,6 +70,7 @@ bool XTestSession::startServer() {
     error_ = "pipe failed";
     return false;
   }
+  XSetErrorHandler(ignoreErrors);
   std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
   server_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten",

@@ -1,0 +1,200 @@
+// The application delegate on headless services: the start-up order's effects, the status item
+// and its icon, the observers it installs and removes, and the requests of a second start.
+#include <gtest/gtest.h>
+
+#include "calendar/StoreLocation.h"
+#include "model/DataModel.h"
+#include "platform/DistributedNotificationCenter.h"
+#include "platform/HeadlessStatusItem.h"
+#include "platform/HeadlessWindow.h"
+#include "platform/Log.h"
+#include "platform/Menu.h"
+#include "platform/NotificationCenter.h"
+#include "preferences/PreferenceKeys.h"
+#include "shell/ScreenSaverHandling.h"
+#include "shell/StatusMenu.h"
+#include "shell/appDelegate.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace tw::test {
+namespace {
+
+// Records what the delegate hands over to the screen-saver mode and the hot key.
+class RecordingScreenSaver : public ScreenSaverHandling {
+ public:
+  void screenSaverDidStart(const Notification&) override { ++started; }
+  void screenSaverWillStop(const Notification&) override { ++stopped; }
+  int setHotKey(int index) override {
+    hotKeys.push_back(index);
+    return index;
+  }
+  void exposeMenuAction() override { ++exposes; }
+  int started = 0, stopped = 0, exposes = 0;
+  std::vector<int> hotKeys;
+};
+
+class AppDelegateTest : public ShellLogicTest {
+ protected:
+  AppDelegateTest()
+      : model(StoreLocation{StoreLocation::Layout::Vdir, shellStore(), home.file("contacts")},
+              &defaults, false) {}
+
+  std::unique_ptr<appDelegate> make(bool hasHost, ScreenSaverHandling* screenSaver = nullptr) {
+    appDelegate::Services services{windows, distributed,
+                                   [this, hasHost] {
+                                     auto item = std::make_unique<HeadlessStatusItem>(hasHost);
+                                     statusItem = item.get();
+                                     return item;
+                                   },
+                                   [this] { ++quits; }};
+    services.defaults = &defaults;
+    services.preferences = &preferences;
+    services.model = &model;
+    services.screenSaver = screenSaver;
+    return std::make_unique<appDelegate>(std::move(services));
+  }
+
+  static void launch(appDelegate& delegate) {
+    delegate.awakeFromNib();
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+  }
+
+  int mode() const { return WindowModeState::Global().currentWindowMode; }
+
+  DataModel model;
+  DistributedNotificationCenter distributed;
+  HeadlessStatusItem* statusItem = nullptr;
+  int quits = 0;
+};
+
+TEST_F(AppDelegateTest, StartUpShowsTheStatusItemThenTheStoredMode) {
+  auto delegate = make(true);
+  delegate->awakeFromNib();
+  ASSERT_NE(statusItem, nullptr);
+  EXPECT_TRUE(statusItem->isEnabled());
+  EXPECT_TRUE(statusItem->highlightMode());
+  EXPECT_EQ(statusItem->menu(), &delegate->statusMenu().menu());
+  EXPECT_NE(statusItem->image().find("/icons/tdw22.svg"), std::string::npos) << statusItem->image();
+  EXPECT_EQ(mode(), -1) << "no window before applicationWillFinishLaunching";
+
+  defaults.setInteger(kFullScreenMode, 2);
+  delegate->applicationWillFinishLaunching();
+  EXPECT_EQ(mode(), 2);
+  EXPECT_TRUE(delegate->desktop());
+  EXPECT_EQ(delegate->statusMenu().desktopMenuItem().state(), 1);
+  EXPECT_EQ(delegate->currentHotkeyNumber(), 0) << "no hot key without the screen-saver part";
+  delegate->applicationDidFinishLaunching();
+}
+
+TEST_F(AppDelegateTest, WithoutAHostModeSixOpensTheNormalWindowAndSaysWhy) {
+  defaults.setInteger(kFullScreenMode, 6);
+  LogCapture log;
+  auto delegate = make(false);
+  launch(*delegate);
+  EXPECT_EQ(mode(), 0);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("No status-notifier host on the session bus"), std::string::npos);
+
+  WindowModeState::Global().reset();
+  auto withHost = make(true);
+  LogCapture quiet;
+  launch(*withHost);
+  EXPECT_EQ(mode(), -1);
+  EXPECT_TRUE(quiet.lines().empty());
+}
+
+TEST_F(AppDelegateTest, ScreenChangesRefitTheDesktopWindowATenthOfASecondLater) {
+  defaults.setInteger(kFullScreenMode, 2);
+  defaults.setBool(kInsetDesktopWindow, false);
+  auto delegate = make(true);
+  launch(*delegate);
+  Window* window = delegate->windowModes().currentWindow();
+  ASSERT_NE(window, nullptr);
+  windows.setScreens({Screen{{0, 0, 1920, 1080}, {0, 40, 1920, 1040}, false}});
+  time.advance(0.05);
+  EXPECT_EQ(window->frame(), (Rect{0, 0, 1920, 1080}));
+  time.advance(0.06);
+  EXPECT_EQ(window->frame(), (Rect{0, 40, 1920, 1040}));
+}
+
+TEST_F(AppDelegateTest, ScreenSaverNotificationsAndTheHotKeyGoToTheScreenSaverPart) {
+  RecordingScreenSaver screenSaver;
+  auto delegate = make(true, &screenSaver);
+  launch(*delegate);
+  EXPECT_EQ(screenSaver.hotKeys, std::vector<int>{8}) << "the preferences' hotKeyIndex";
+  EXPECT_EQ(delegate->currentHotkeyNumber(), 8);
+  distributed.post("com.apple.screensaver.didstart");
+  distributed.post("com.apple.screensaver.willstop");
+  EXPECT_EQ(screenSaver.started, 1);
+  EXPECT_EQ(screenSaver.stopped, 1);
+  MenuItem& expose = delegate->statusMenu().exposeMenuItem();
+  EXPECT_TRUE(expose.isEnabled());
+  expose.activate();
+  EXPECT_EQ(screenSaver.exposes, 1);
+}
+
+TEST_F(AppDelegateTest, TeardownRemovesEveryObserver) {
+  std::size_t local = NotificationCenter::Global().observerCount();
+  auto delegate = make(true);
+  launch(*delegate);
+  EXPECT_EQ(distributed.observerCount(), 2u);
+  EXPECT_GT(NotificationCenter::Global().observerCount(), local);
+  delegate.reset();
+  EXPECT_EQ(distributed.observerCount(), 0u);
+  EXPECT_EQ(NotificationCenter::Global().observerCount(), local);
+  windows.setScreens({Screen{{0, 0, 800, 600}, {0, 0, 800, 600}, false}});
+  time.advance(1);  // nothing left to call
+}
+
+TEST_F(AppDelegateTest, MenuItemsAndRequestsOfASecondStart) {
+  defaults.setInteger(kFullScreenMode, 6);
+  auto delegate = make(true);
+  launch(*delegate);
+  ASSERT_EQ(mode(), -1);
+
+  delegate->statusMenu().listMenuItem().activate();
+  EXPECT_EQ(mode(), 4);
+  using Request = ApplicationSession::Request;
+  delegate->handleRequest(Request{Request::Kind::OpenWindowMode, 2});
+  EXPECT_EQ(mode(), 2);
+  delegate->handleRequest(Request{Request::Kind::OpenWindowMode, 5});
+  EXPECT_EQ(mode(), 0) << "the screen-saver mode is not for asking";
+  delegate->handleRequest(Request{Request::Kind::Activate, 0});
+  EXPECT_EQ(mode(), 0);
+  delegate->handleRequest(Request{Request::Kind::Quit, 0});
+  EXPECT_EQ(quits, 1);
+  delegate->statusMenu().menu().itemWithTitle("Quit Tidewell")->activate();
+  EXPECT_EQ(quits, 2);
+  // Commands of later parts do nothing while they are insensitive.
+  MenuItem* preferencesItem =
+      delegate->statusMenu().menu().itemWithTitle("Preferences\xE2\x80\xA6");
+  ASSERT_NE(preferencesItem, nullptr);
+  EXPECT_FALSE(preferencesItem->isEnabled());
+}
+
+TEST(StatusMenuTest, IconResourceByMenubarIconIndex) {
+  for (auto [index, name] :
+       {std::pair{0LL, "tdw22"}, std::pair{1LL, "tdw22Alt1"}, std::pair{2LL, "tdw22Alt2"},
+        std::pair{3LL, "tdw22Alt3"}, std::pair{4LL, "tdw22"}, std::pair{7LL, "tdw22"},
+        std::pair{-1LL, "tdw22"}})
+    EXPECT_EQ(StatusMenu::statusIconName(index), name) << index;
+
+  // A resource folder without the alternative image gives the standard one.
+  TempDir resources;
+  resources.write("icons/tdw22.svg", "<svg/>");
+  resources.write("icons/tdw22Alt1.svg", "<svg/>");
+  EXPECT_EQ(StatusMenu::statusIconPath(1, resources.path()), resources.file("icons/tdw22Alt1.svg"));
+  EXPECT_EQ(StatusMenu::statusIconPath(2, resources.path()), resources.file("icons/tdw22.svg"));
+}
+
+TEST(StatusMenuTest, TheShippedIconsExist) {
+  for (long long index = 0; index < 4; ++index) {
+    std::string path = StatusMenu::statusIconPath(index, TIDEWELL_FIXTURES "/../../resources");
+    EXPECT_NE(path.find(StatusMenu::statusIconName(index) + ".svg"), std::string::npos) << path;
+    EXPECT_NE(readText(path).find("<svg"), std::string::npos) << path;
+  }
+}
+
+}  // namespace
+}  // namespace tw::test
