@@ -56,6 +56,8 @@ StatusMenu::Actions appDelegate::menuActions() {
 }
 
 void appDelegate::awakeFromNib() {
+  // (There is no software-update checker to become the delegate of: the version check of the
+  // menu comes with the housekeeping commands.)
   if (services_.makeStatusItem) statusItem_ = services_.makeStatusItem();
   if (statusItem_) {
     setStatusItemImage();

@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/gtk/AppIndicatorStatusItem.h"
@@ -13,6 +15,38 @@
 #include "platform/gtk/GtkWindowService.h"
 
 namespace tw {
+
+namespace {
+
+// A request travels to the first instance as the words of a command line (positional words, so
+// that GApplication's own option parsing leaves them alone).
+std::vector<std::string> requestWords(const ApplicationSession::Request& request) {
+  using Kind = ApplicationSession::Request::Kind;
+  switch (request.kind) {
+    case Kind::OpenWindowMode:
+      return {"tidewell", "window-mode", std::to_string(request.mode)};
+    case Kind::Quit:
+      return {"tidewell", "quit"};
+    case Kind::Activate:
+      break;
+  }
+  return {"tidewell"};
+}
+
+ApplicationSession::Request requestFromWords(const std::vector<std::string>& words) {
+  using Request = ApplicationSession::Request;
+  if (words.size() >= 3 && words[1] == "window-mode") {
+    try {
+      return Request{Request::Kind::OpenWindowMode, std::stoi(words[2])};
+    } catch (const std::exception&) {
+      return Request{};
+    }
+  }
+  if (words.size() >= 2 && words[1] == "quit") return Request{Request::Kind::Quit, 0};
+  return Request{};
+}
+
+}  // namespace
 
 struct GtkApplicationSession::Impl {
   explicit Impl(DefaultsStore& defaults) : defaults(defaults) {}
@@ -22,19 +56,33 @@ struct GtkApplicationSession::Impl {
   std::unique_ptr<GtkWindowService> windows;
   std::unique_ptr<GioDistributedNotificationCenter> distributed;
   Handlers handlers;
-  Request firstRequest;
   bool launched = false;
   std::vector<guint> signalSources;
 
-  void activated() {
+  // Every start of the program arrives here in the first instance: its own first, then those
+  // of later starts.
+  int commandLine(const Glib::RefPtr<Gio::ApplicationCommandLine>& line) {
+    int argc = 0;
+    char** argv = line->get_arguments(argc);
+    std::vector<std::string> words(argv, argv + argc);
+    g_strfreev(argv);
+    Request request = requestFromWords(words);
     if (!launched) {
+      if (request.kind == Request::Kind::Quit) {
+        application->quit();  // nothing was running that could quit
+        return 0;
+      }
       launched = true;
+      application->hold();  // a status-bar utility runs on with no window open
+      signalSources.push_back(g_unix_signal_add(SIGTERM, &Impl::terminate, this));
+      signalSources.push_back(g_unix_signal_add(SIGINT, &Impl::terminate, this));
       if (handlers.launched) handlers.launched();
-      if (firstRequest.kind == Request::Kind::OpenWindowMode && handlers.requested)
-        handlers.requested(firstRequest);
-      return;
+      if (request.kind == Request::Kind::OpenWindowMode && handlers.requested)
+        handlers.requested(request);
+      return 0;
     }
-    if (handlers.requested) handlers.requested(Request{});
+    if (handlers.requested) handlers.requested(request);
+    return 0;
   }
 
   static gboolean terminate(gpointer data) {
@@ -61,10 +109,11 @@ int GtkApplicationSession::run(const Request& request, Handlers handlers) {
     return 1;
   }
   impl_->handlers = std::move(handlers);
-  impl_->firstRequest = request;
-  auto application = Gtk::Application::create(kApplicationId, Gio::APPLICATION_FLAGS_NONE);
+  auto application =
+      Gtk::Application::create(kApplicationId, Gio::APPLICATION_HANDLES_COMMAND_LINE);
   impl_->application = application;
 
+  // Also reachable by other programs (gapplication action org.tidewell.Tidewell quit).
   application->add_action_with_parameter(
       "window-mode", Glib::VARIANT_TYPE_INT32, [this](const Glib::VariantBase& parameter) {
         int mode = 0;
@@ -81,41 +130,20 @@ int GtkApplicationSession::run(const Request& request, Handlers handlers) {
     impl_->windows = std::make_unique<GtkWindowService>(impl_->defaults);
     impl_->distributed = std::make_unique<GioDistributedNotificationCenter>();
   });
-  application->signal_activate().connect([this] { impl_->activated(); });
+  application->signal_command_line().connect(
+      [this](const Glib::RefPtr<Gio::ApplicationCommandLine>& line) {
+        return impl_->commandLine(line);
+      },
+      false);
 
-  try {
-    application->register_application();
-  } catch (const Glib::Error& error) {
-    NSLog("Could not register Tidewell on the session bus: " + error.what().raw());
-    return 1;
-  }
-  if (application->is_remote()) {
-    switch (request.kind) {
-      case Request::Kind::Activate:
-        application->activate();
-        break;
-      case Request::Kind::OpenWindowMode:
-        application->activate_action("window-mode", Glib::Variant<gint32>::create(request.mode));
-        break;
-      case Request::Kind::Quit:
-        application->activate_action("quit");
-        break;
-    }
-    if (auto bus = application->get_dbus_connection()) {
-      try {
-        bus->flush_sync();
-      } catch (const Glib::Error&) {
-      }
-    }
-    return 0;
-  }
-  if (request.kind == Request::Kind::Quit) return 0;  // nothing runs that could quit
-
-  impl_->signalSources.push_back(g_unix_signal_add(SIGTERM, &Impl::terminate, impl_.get()));
-  impl_->signalSources.push_back(g_unix_signal_add(SIGINT, &Impl::terminate, impl_.get()));
-  application->hold();  // a status-bar utility runs on with no window open
-  int status = application->run();
-  if (impl_->handlers.terminating) impl_->handlers.terminating();
+  // Registers on the session bus: the first instance runs its main loop here; a later one hands
+  // its words to the first and returns what the first answered.
+  std::vector<std::string> words = requestWords(request);
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int status = application->run(static_cast<int>(words.size()), argv.data());
+  if (impl_->launched && impl_->handlers.terminating) impl_->handlers.terminating();
   return status;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/Colour.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/shell/StatusNotifierTestHost.h"
 #include "tests/shell/TidewellProcess.h"
@@ -109,6 +110,21 @@ TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZe
       },
       5));
   screenshot("mode0-normal-window");
+}
+
+TEST_F(ApplicationWindowTest, WindowsShowTheNormalWindowBackgroundColour) {
+  // 0x336699; without a compositor the desktop window's transparency falls back to it as well.
+  tidewell.preferences()->setColour(kPData4, Colour::rgb(0.2, 0.4, 0.6));
+  for (int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    store(kFullScreenMode, mode);
+    tidewell.start();
+    XWindow window = tidewell.waitForWindow(probe);
+    ASSERT_NE(window, 0u) << tidewell.output();
+    EXPECT_TRUE(waitUntil([&] { return probe.pixel(640, 400) == 0x336699; }, 5))
+        << std::hex << probe.pixel(640, 400);
+    EXPECT_EQ(tidewell.stop(), 0);
+  }
 }
 
 TEST_F(ApplicationWindowTest, StoredModesThatAreNotAcceptedOpenTheNormalWindow) {

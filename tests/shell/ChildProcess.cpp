@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
     else if (passFd >= 0)
       dup2(passFd, 3);
     setpgid(0, 0);  // its own process group, so that ending it ends its children too
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies leaves nothing running
     execvpe(args[0], args.data(), envp.data());
     _exit(127);
   }

@@ -155,6 +155,7 @@ XWindow X11Probe::makeDock(int height) {
   XChangeProperty(display_, dock, atom(display_, "_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(strut), 4);
   XMapWindow(display_, dock);
+  XMoveWindow(display_, dock, 0, 0);  // window managers place new windows as they like
   XFlush(display_);
   return dock;
 }
@@ -247,6 +248,14 @@ void X11Probe::activate(XWindow window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display_);
+}
+
+unsigned long X11Probe::pixel(int x, int y) const {
+  XImage* image = XGetImage(display_, root(), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  unsigned long value = XGetPixel(image, 0, 0) & 0xffffff;
+  XDestroyImage(image);
+  return value;
 }
 
 bool X11Probe::screenshot(const std::string& path) const {

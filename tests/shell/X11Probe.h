@@ -65,6 +65,8 @@ class X11Probe {
   // Asks the window manager to activate the window, as a pager would.
   void activate(XWindow window);
 
+  // The colour on screen at a point, as 0xRRGGBB.
+  unsigned long pixel(int x, int y) const;
   // The whole screen as a PNG file.
   bool screenshot(const std::string& path) const;
 
