@@ -132,6 +132,15 @@ TEST_F(StatusItemTest, ModesSwitchFromTheMenuAndQuitEndsTheProgram) {
   EXPECT_EQ(ticks(*menu), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(probe.windowsOf(tidewell.process()->pid()).size(), 1u);
 
+  // Closing the list view by hand leaves the mode on; the menu opens it again.
+  XWindow list = tidewell.waitForWindow(probe, 1);
+  ASSERT_NE(list, 0u);
+  probe.requestClose(list);
+  EXPECT_TRUE(waitUntil([&] { return probe.windowsOf(tidewell.process()->pid()).empty(); }, 5));
+  EXPECT_EQ(ticks(*menu), (std::vector<int>{0, 0, 1}));
+  ASSERT_TRUE(menu->click("List View"));
+  EXPECT_NE(tidewell.waitForWindow(probe, 5), 0u);
+
   ASSERT_TRUE(menu->click("Quit Tidewell"));
   EXPECT_EQ(tidewell.process()->waitExit(5), std::optional<int>(0));
 }
