@@ -548,7 +548,7 @@ TEST_F(ExpansionTest, YearlyMonthDayStartKeepsTheEventsLength) {
 // --- real-world files --------------------------------------------------------------------------
 
 // (start, end, title) of every occurrence, in order.
-std::vector<std::string> described(DataEventList list) {
+std::vector<std::string> occurrenceTexts(DataEventList list) {
   std::vector<std::string> out;
   for (const auto& o : list)
     out.push_back(o->getStart().iso8601() + " " + o->getEnd().iso8601() + " " + o->summary());
@@ -590,7 +590,7 @@ TEST_F(ExpansionTest, CorpusExpandsAlikeInSlicesAndInOneWindow) {
       }
       DataEventList atOnce;
       b->getEventsBetween(begin, from, atOnce);
-      EXPECT_EQ(described(inSlices), described(atOnce))
+      EXPECT_EQ(occurrenceTexts(inSlices), occurrenceTexts(atOnce))
           << entry.path().filename() << " component " << i;
       occurrences += atOnce.size();
     }
