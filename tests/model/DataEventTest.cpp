@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -60,7 +61,13 @@ class ScopedTimeLocale {
 
 class DataEventTest : public ::testing::Test {
  protected:
-  void SetUp() override { testDefaults().setBool("ShowTimeRemainingValue", true); }
+  void SetUp() override {
+    // Whoever made the shared store first chose its folder: never write to the user's own.
+    const std::string& path = testDefaults().path();
+    const std::string temporary = std::filesystem::temp_directory_path().string();
+    ASSERT_TRUE(path.empty() || path.rfind(temporary, 0) == 0) << "defaults store at " << path;
+    testDefaults().setBool("ShowTimeRemainingValue", true);
+  }
   void TearDown() override { testDefaults().removeObject("ShowTimeRemainingValue"); }
 
   static std::shared_ptr<iCalEvent> event(const std::string& uid) {
