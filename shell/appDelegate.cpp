@@ -38,8 +38,7 @@ appDelegate::~appDelegate() {
   NotificationCenter::Global().removeObserver(this);
   services_.distributed.removeObserver(this);
   RunLoop::Global().cancelPerform(this);
-  if (statusItem_) statusItem_->setMenu(nullptr);
-  statusItem_.reset();
+  statusItem_.reset();  // before the menu it shows
 }
 
 StatusMenu::Actions appDelegate::menuActions() {

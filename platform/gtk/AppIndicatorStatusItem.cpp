@@ -3,6 +3,8 @@
 #include <giomm/dbusconnection.h>
 #include <gtkmm/menu.h>
 
+#include <vector>
+
 #ifdef TIDEWELL_HAVE_APPINDICATOR
 #include <libayatana-appindicator/app-indicator.h>
 #endif
@@ -55,6 +57,8 @@ struct AppIndicatorStatusItem::Impl {
   AppIndicator* indicator = nullptr;
 #endif
   std::unique_ptr<GtkMenuRenderer> renderer;
+  // Menus given before the current one, kept until the end (the indicator may still hold them).
+  std::vector<std::unique_ptr<GtkMenuRenderer>> retired;
   bool enabled = false;
 };
 
@@ -92,10 +96,20 @@ void AppIndicatorStatusItem::setImage(const std::string& imagePath) {
 }
 
 void AppIndicatorStatusItem::setMenu(Menu* menu) {
-  impl_->renderer = menu ? std::make_unique<GtkMenuRenderer>(*menu) : nullptr;
+  if (!menu) {
+    // The indicator keeps the GTK menu it was given; it only stops acting on the old one.
+    if (impl_->renderer) impl_->renderer->detach();
+    return;
+  }
+  auto renderer = std::make_unique<GtkMenuRenderer>(*menu);
 #ifdef TIDEWELL_HAVE_APPINDICATOR
-  if (impl_->renderer) app_indicator_set_menu(impl_->indicator, impl_->renderer->gtkMenu().gobj());
+  app_indicator_set_menu(impl_->indicator, renderer->gtkMenu().gobj());
 #endif
+  if (impl_->renderer) {
+    impl_->renderer->detach();
+    impl_->retired.push_back(std::move(impl_->renderer));
+  }
+  impl_->renderer = std::move(renderer);
 }
 
 void AppIndicatorStatusItem::setEnabled(bool enabled) {

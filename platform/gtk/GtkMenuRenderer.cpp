@@ -32,7 +32,7 @@ GtkMenuRenderer::GtkMenuRenderer(Menu& menu)
     Entry* raw = entry.get();
     if (!item->isSeparator()) {
       entry->widget->signal_activate().connect([this, raw] {
-        if (raw->updating) return;  // our own change of the check mark
+        if (raw->updating || !raw->item) return;  // our own change of the check mark
         raw->item->activate();
         update(*raw);  // the action decides the marks; undo GTK's own toggle where it did not
       });
@@ -46,13 +46,20 @@ GtkMenuRenderer::GtkMenuRenderer(Menu& menu)
 }
 
 GtkMenuRenderer::~GtkMenuRenderer() {
-  for (auto& entry : entries_)
-    if (!entry->item->isSeparator()) entry->item->setChangeHandler({});
+  detach();
+}
+
+void GtkMenuRenderer::detach() {
+  for (auto& entry : entries_) {
+    if (entry->item) entry->item->setChangeHandler({});
+    entry->item = nullptr;
+    entry->widget->set_sensitive(false);
+  }
 }
 
 void GtkMenuRenderer::update(Entry& entry) {
+  if (!entry.item || entry.item->isSeparator()) return;
   const MenuItem& item = *entry.item;
-  if (item.isSeparator()) return;
   entry.updating = true;
   entry.widget->set_label(item.title());
   entry.widget->set_sensitive(item.isEnabled());

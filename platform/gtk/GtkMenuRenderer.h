@@ -23,6 +23,8 @@ class GtkMenuRenderer {
   GtkMenuRenderer& operator=(const GtkMenuRenderer&) = delete;
 
   Gtk::Menu& gtkMenu() { return *gtkMenu_; }
+  // Lets go of the platform menu (which may then go): the GTK menu stays, and does nothing.
+  void detach();
 
  private:
   struct Entry;

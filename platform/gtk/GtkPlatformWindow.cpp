@@ -78,7 +78,6 @@ GtkPlatformWindow::GtkPlatformWindow(GtkWindowService& service, const Rect& cont
   window.set_default_size(std::max(1, static_cast<int>(contentRect.width)),
                           std::max(1, static_cast<int>(contentRect.height)));
   window.move(static_cast<int>(contentRect.x), static_cast<int>(contentRect.y));
-  if (!style.titled) window.set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
   window.add(*host_);
   host_->show();
   window.signal_delete_event().connect([this](GdkEventAny*) { return deleteRequested(); });
