@@ -6,6 +6,7 @@
 // a change skips on one day, which is not carried over to the days after it).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -194,6 +195,7 @@ struct iCalEvent::Walk {
       s = at(e, s.year(), s.month(), day);
     }
     e.startAdjusted_ = true;
+    e.weekDayMask_ = weekMask(e);
     e.runningDate_ = s;
     e.repeats_ = 1;
     e.runningDayOfWeek_ = e.calDayofWeekFromDate(s);
@@ -204,6 +206,15 @@ struct iCalEvent::Walk {
     e.proposedStartDate_ = s;
     e.proposedEndDate_ = s.addingSeconds(e.getDuration());
     e.proposedRecurrence_.reset();
+  }
+
+  // The rule's days as a mask of positions in the week that starts at rWeekDayStart.
+  static std::uint8_t weekMask(const iCalEvent& e) {
+    unsigned mask = 0;
+    for (int position = 0; position < 7; ++position)
+      if (e.rDays_[static_cast<std::size_t>(e.systemDayofWeekFromCalDayofWeek(position))])
+        mask |= 1u << position;
+    return static_cast<std::uint8_t>(mask);
   }
 
   // Moves runningDate to the rule's next start; false when it did not move forward.
@@ -470,28 +481,37 @@ void iCalEvent::nextDayOfWeek() {
   if (!runningDate_ || !dateStart_) return;
   const int step = Walk::interval(*this);
   const CalendarDate& r = *runningDate_;
-  if (!rIsByDays_ || !anyDay(rDays_)) {
+  if (weekDayMask_ == 0) weekDayMask_ = Walk::weekMask(*this);
+  if (!rIsByDays_ || weekDayMask_ == 0) {
     runningDate_ = Walk::at(*this, r.year(), r.month(), std::int64_t{r.day()} + 7 * step);
     return;
   }
-  // Walk day by day through the week that starts at rWeekDayStart, skipping the weeks between
-  // periods when the walk passes from the week's last day to its first.
+  // Walk through the week that starts at rWeekDayStart to its next day of the rule, skipping the
+  // weeks between periods when the walk passes from the week's last day to its first. The days
+  // of the rule are a mask of positions in that week, so that a step costs no day-by-day search.
+  const unsigned mask = weekDayMask_;
+  const std::int64_t skip = step >= 2 ? 7 * std::int64_t{step} - 7 : 0;
+  int position = std::clamp(runningDayOfWeek_, 0, 6);
   std::int64_t days = 0;
   for (int turn = 0; turn < 14; ++turn) {
-    ++runningDayOfWeek_;
-    if (runningDayOfWeek_ >= 7) {
-      runningDayOfWeek_ = 0;
-      if (step >= 2) days += 7 * std::int64_t{step} - 7;
+    const unsigned laterInWeek = mask & ~((2u << position) - 1u);
+    if (laterInWeek != 0) {
+      const int next = std::countr_zero(laterInWeek);
+      days += next - position;
+      position = next;
+    } else {
+      const int next = std::countr_zero(mask);
+      days += 7 - position + skip + next;
+      position = next;
     }
-    ++days;
-    if (!rDays_[static_cast<std::size_t>(systemDayofWeekFromCalDayofWeek(runningDayOfWeek_))])
-      continue;
     CalendarDate next = Walk::at(*this, r.year(), r.month(), std::int64_t{r.day()} + days);
     if (next.isLaterThan(*dateStart_)) {
+      runningDayOfWeek_ = position;
       runningDate_ = std::move(next);
       return;
     }
   }
+  runningDayOfWeek_ = position;
 }
 
 void iCalEvent::incrementMonthly() {
