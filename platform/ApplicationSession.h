@@ -26,12 +26,15 @@ class ApplicationSession {
     std::function<void()> terminating;              // the main loop has ended
   };
 
+  // What run() answers when no display could be opened (nothing was started).
+  static constexpr int kNoDisplay = -1;
+
   virtual ~ApplicationSession() = default;
 
   // In the session's first instance: launched (then the request, unless it only activates),
   // then the main loop until quit(); answers the exit status. In a second instance: hands the
   // request to the first and answers 0 at once, without launching. A Quit request with no
-  // running instance does nothing. Without a display: a line in the log and 1.
+  // running instance does nothing. Without a display: a line in the log and kNoDisplay.
   virtual int run(const Request& request, Handlers handlers) = 0;
   virtual void quit() = 0;
 

@@ -15,6 +15,7 @@
 #include "platform/gtk/GtkApplicationSession.h"
 #include "preferences/Preferences.h"
 #include "shell/appDelegate.h"
+#include "shell/cli/CommandLine.h"
 #include "shell/cli/CommandOptions.h"
 
 namespace tw {
@@ -114,6 +115,11 @@ int runApplication(int argc, char** argv) {
     RunLoop::Global().quit();  // releases a file watcher waiting on the main loop
   };
   int status = session.run(request, std::move(handlers));
+  if (status == ApplicationSession::kNoDisplay) {
+    // A display is named but cannot be opened (a Wayland session without XWayland, a stale
+    // DISPLAY): the agenda in the terminal, as without a display.
+    return CommandLine::runAgenda(arguments);
+  }
   delegate.reset();
   defaults.synchronize();
   return status;

@@ -106,7 +106,7 @@ int GtkApplicationSession::run(const Request& request, Handlers handlers) {
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
     NSLog("Cannot open the X11 display; Tidewell's windows need one.");
-    return 1;
+    return kNoDisplay;
   }
   impl_->handlers = std::move(handlers);
   auto application =

@@ -11,6 +11,7 @@
 
 #include "platform/Colour.h"
 #include "preferences/PreferenceKeys.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/StatusNotifierTestHost.h"
 #include "tests/shell/TidewellProcess.h"
 #include "tests/shell/X11Probe.h"
@@ -351,6 +352,24 @@ TEST_F(ApplicationWindowTest, TheDesktopWindowFollowsAChangedWorkArea) {
   probe.makeDock(30);
   EXPECT_TRUE(waitUntil([&] { return probe.geometry(window) == desktopFrameBelowPanel(30); }, 5))
       << toString(probe.geometry(window));
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(ApplicationStartTest, ADisplayThatCannotBeOpenedGivesTheAgendaInstead) {
+  TempDir temp;
+  ScopedEnv home("HOME", temp.file("home")), config("XDG_CONFIG_HOME", temp.file("config"));
+  ChildProcess run({TIDEWELL_BINARY, "--store", shellStore()},
+                   {{"DISPLAY", ":4321"}, {"WAYLAND_DISPLAY", std::nullopt}, {"TZ", "UTC"}},
+                   temp.file("output"));
+  EXPECT_EQ(run.waitExit(20), std::optional<int>(0));
+  std::string output = readText(temp.file("output"));
+  EXPECT_NE(output.find("Cannot open the X11 display"), std::string::npos) << output;
+  EXPECT_NE(output.find("Stand-up"), std::string::npos) << output;
 }
 
 }  // namespace
