@@ -12,7 +12,7 @@ class TableView;
 class View;
 class Window;
 
-// Window levels, lowest first (the values of the Mac window server). Below the normal level a
+// Window levels, lowest first. Below the normal level a
 // window is a desktop window: below every other window, on every workspace, out of the task bar
 // and pager. Above it a window is kept above all others.
 inline constexpr int kDesktopWindowLevel = -2147483627;

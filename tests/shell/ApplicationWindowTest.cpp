@@ -213,6 +213,7 @@ TEST_F(ApplicationWindowTest, DesktopWindowStaysBelowOnEveryWorkspaceAndLetsClic
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   auto stacking = probe.stacking();
   EXPECT_LT(stackIndex(stacking, desktop), stackIndex(stacking, other));
+  screenshot("mode2-desktop-window-below-another");
 
   // A click on the desktop window reaches the window beneath it.
   XWindow beneath = probe.makeWindow({0, 0, kScreenWidth, kScreenHeight}, true, "beneath");
