@@ -83,6 +83,14 @@ void iCalBase::addProperty(const std::string& line) {
     return;
   }
 
+  // The names read below hold no ':', ';' or '"', so the first field starts with one of them
+  // exactly when the line does: other lines need not be cut into fields at all.
+  constexpr std::string_view kFieldNames[] = {"EXDATE",   "DTSTART", "DTEND",
+                                              "DURATION", "RRULE",   "RECURRENCE-ID"};
+  if (std::none_of(std::begin(kFieldNames), std::end(kFieldNames),
+                   [text](std::string_view name) { return startsWith(text, name); }))
+    return;
+
   std::vector<std::string> fields = splitFields(text);
   if (fields.size() < 2) return;
   const std::string& name = fields.front();
@@ -239,14 +247,18 @@ double iCalBase::getDurationFrom(std::string_view text) {
 std::string iCalBase::removeEscapeCharacters(std::string_view text) {
   std::string result;
   result.reserve(text.size());
-  for (std::string_view::size_type i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      result.push_back(text[i]);
-      continue;
+  // Copies the stretches between backslashes whole.
+  for (std::string_view::size_type i = 0;;) {
+    const auto backslash = text.find('\\', i);
+    if (backslash == std::string_view::npos) {
+      result.append(text.substr(i));
+      break;
     }
-    if (i + 1 >= text.size()) break;  // a trailing backslash is dropped
-    char next = text[++i];
+    result.append(text.substr(i, backslash - i));
+    if (backslash + 1 >= text.size()) break;  // a trailing backslash is dropped
+    const char next = text[backslash + 1];
     result.push_back(next == 'n' || next == 'N' ? ' ' : next);
+    i = backslash + 2;
   }
   return result;
 }
@@ -260,6 +272,8 @@ void iCalBase::setSummary(std::string_view text) {
 }
 
 void iCalBase::setDescription(std::string_view text) {
+  // Unescaping makes a '+' only out of a '+': a text without one holds no keyword.
+  if (text.find('+') == std::string_view::npos) return;
   std::string lower = removeEscapeCharacters(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);

@@ -1,5 +1,6 @@
 // The iCalendar reader of iCalParser: one calendar file into its events and todos.
 #include <cstdint>
+#include <cstring>
 
 #include "calendar/iCalAlarm.h"
 #include "calendar/iCalEvent.h"
@@ -16,6 +17,14 @@ bool isValidUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t size = text.size();
   for (std::size_t i = 0; i < size;) {
+    // Calendar files are mostly ASCII: step over it eight bytes at a time.
+    while (size - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      i += 8;
+    }
+    if (i >= size) break;
     unsigned char c = bytes[i];
     if (c < 0x80) {
       ++i;
@@ -45,38 +54,43 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-// The text-level unfolding: CR LF becomes LF, an LF directly followed by a space goes together
-// with that space, and the text is split at every LF; one empty last line (the text's final line
-// end) is dropped.
-std::vector<std::string> unfoldAndSplit(std::string_view text) {
-  std::vector<std::string> lines;
-  std::string current;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    bool lineEnd = false;
-    std::size_t endLength = 0;
-    if (c == '\n') {
-      lineEnd = true, endLength = 1;
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      lineEnd = true, endLength = 2;
+// The text-level unfolding, one line at a time: CR LF counts as LF, an LF directly followed by
+// a space goes together with that space, and the text is cut at every other LF; an empty last
+// line (the text's final line end) is not handed out. Each line is built in one buffer that
+// lives as long as the reader, so that reading a file allocates no line of its own.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+
+  // The next line in line, or false at the end of the text.
+  bool next(std::string& line) {
+    if (position_ >= text_.size()) return false;
+    line.clear();
+    for (;;) {
+      const std::size_t lineEnd = text_.find('\n', position_);
+      if (lineEnd == std::string_view::npos) {
+        line.append(text_.substr(position_));
+        position_ = text_.size();
+        // Only an unfolded remainder reaches here; empty, it is the final line end's.
+        return !line.empty();
+      }
+      std::size_t contentEnd = lineEnd;
+      if (contentEnd > position_ && text_[contentEnd - 1] == '\r') --contentEnd;
+      line.append(text_.substr(position_, contentEnd - position_));
+      const std::size_t after = lineEnd + 1;
+      if (after < text_.size() && text_[after] == ' ') {
+        position_ = after + 1;  // folded: the line end and the one space vanish
+        continue;
+      }
+      position_ = after;
+      return true;
     }
-    if (!lineEnd) {
-      current.push_back(c);
-      continue;
-    }
-    std::size_t after = i + endLength;
-    if (after < text.size() && text[after] == ' ') {
-      i = after;  // the line end and the one space vanish; the loop steps past the space
-      continue;
-    }
-    lines.push_back(std::move(current));
-    current.clear();
-    i = after - 1;
   }
-  lines.push_back(std::move(current));
-  if (lines.back().empty()) lines.pop_back();
-  return lines;
-}
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
 
 enum Marker {
   kContent = 0,
@@ -88,7 +102,7 @@ enum Marker {
   kEndTodo = 6,
 };
 
-Marker markerOf(const std::string& line) {
+Marker markerOf(std::string_view line) {
   if (line.size() < 9 || line.size() > 12) return kContent;
   if (line == "BEGIN:VALARM") return kBeginAlarm;
   if (line == "END:VALARM") return kEndAlarm;
@@ -107,77 +121,31 @@ enum State {
   kInEventAlarm = 4,
 };
 
-}  // namespace
+// Builds the components of a file from its unfolded lines, one line at a time.
+class ComponentReader {
+ public:
+  explicit ComponentReader(Calendar& calendar) : calendar_(calendar) {}
 
-std::optional<ComponentList> iCalParser::scanDocument(const std::string& path, Calendar& calendar) {
-  // Only regular files: a FIFO or a device would block the reader or never end.
-  if (FileSystem::info(path).type != FileInfo::Type::Regular) return std::nullopt;
-  std::optional<std::string> bytes = FileSystem::readFile(path);
-  if (!bytes) return std::nullopt;
-  return scanText(*bytes, calendar);
-}
-
-std::optional<ComponentList> iCalParser::scanText(std::string_view text, Calendar& calendar) {
-  if (text.empty() || !isValidUtf8(text)) return std::nullopt;
-  // A byte-order mark is not part of the text.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    text.remove_prefix(kByteOrderMark.size());
-  return parseLines(unfoldAndSplit(text), calendar);
-}
-
-void iCalParser::unfold(std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  std::size_t kept = 1;  // lines[0 .. kept) are the joined lines so far
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::string& line = lines[i];
-    if (line.empty()) continue;
-    if (line.front() == ' ') {
-      lines[kept - 1].append(line, 1, std::string::npos);
-      continue;
-    }
-    if (kept != i) lines[kept] = std::move(line);
-    ++kept;
-  }
-  lines.resize(kept);
-}
-
-ComponentList iCalParser::parseLines(const std::vector<std::string>& lines, Calendar& calendar) {
-  ComponentList result;
-  State state = kOutside;
-  std::shared_ptr<iCalBase> component;
-  std::shared_ptr<iCalAlarm> alarm;
-
-  auto close = [&] {
-    if (component) result.push_back(std::move(component));
-    component.reset();
-    state = kOutside;
-  };
-  auto handOverAlarm = [&] {
-    if (alarm && component) component->addAlarm(alarm);
-    alarm.reset();
-  };
-
-  for (const std::string& line : lines) {
+  void read(const std::string& line) {
     Marker marker = markerOf(line);
-    switch (state) {
+    switch (state_) {
       case kOutside:
         if (marker == kBeginAlarm)
           NSLog("Have found BEGIN:VALARM without enclosing component.");
         else if (marker == kBeginEvent)
-          state = kInEvent;
+          state_ = kInEvent;
         else if (marker == kBeginTodo)
-          state = kInTodo;
+          state_ = kInTodo;
         break;
 
       case kInEvent:
         switch (marker) {
           case kContent:
-            if (!component) component = std::make_shared<iCalEvent>(calendar.calendarColours());
-            component->addProperty(line);
+            if (!component_) component_ = std::make_shared<iCalEvent>(calendar_.calendarColours());
+            component_->addProperty(line);
             break;
           case kBeginAlarm:
-            state = kInEventAlarm;
+            state_ = kInEventAlarm;
             break;
           case kEndAlarm:
             break;
@@ -202,11 +170,11 @@ ComponentList iCalParser::parseLines(const std::vector<std::string>& lines, Cale
       case kInTodo:
         switch (marker) {
           case kContent:
-            if (!component) component = std::make_shared<iCalTodo>(calendar.calendarColours());
-            component->addProperty(line);
+            if (!component_) component_ = std::make_shared<iCalTodo>(calendar_.calendarColours());
+            component_->addProperty(line);
             break;
           case kBeginAlarm:
-            state = kInTodoAlarm;
+            state_ = kInTodoAlarm;
             break;
           case kEndAlarm:
             break;
@@ -232,15 +200,15 @@ ComponentList iCalParser::parseLines(const std::vector<std::string>& lines, Cale
       case kInEventAlarm:
         switch (marker) {
           case kContent:
-            if (!alarm) alarm = std::make_shared<iCalAlarm>();
-            alarm->addProperty(line);
+            if (!alarm_) alarm_ = std::make_shared<iCalAlarm>();
+            alarm_->addProperty(line);
             break;
           case kBeginAlarm:
             handOverAlarm();
             break;
           case kEndAlarm:
             handOverAlarm();
-            state = state == kInTodoAlarm ? kInTodo : kInEvent;
+            state_ = state_ == kInTodoAlarm ? kInTodo : kInEvent;
             break;
           default:
             handOverAlarm();
@@ -250,8 +218,72 @@ ComponentList iCalParser::parseLines(const std::vector<std::string>& lines, Cale
         break;
     }
   }
-  // A component or alarm still open at the end of the file is dropped.
-  return result;
+
+  // The components read; a component or alarm still open at the end of the file is dropped.
+  ComponentList finish() { return std::move(result_); }
+
+ private:
+  void close() {
+    if (component_) result_.push_back(std::move(component_));
+    component_.reset();
+    state_ = kOutside;
+  }
+
+  void handOverAlarm() {
+    if (alarm_ && component_) component_->addAlarm(std::move(alarm_));
+    alarm_.reset();
+  }
+
+  Calendar& calendar_;
+  ComponentList result_;
+  State state_ = kOutside;
+  std::shared_ptr<iCalBase> component_;
+  std::shared_ptr<iCalAlarm> alarm_;
+};
+
+}  // namespace
+
+std::optional<ComponentList> iCalParser::scanDocument(const std::string& path, Calendar& calendar) {
+  // Only regular files: a FIFO or a device would block the reader or never end.
+  if (FileSystem::info(path).type != FileInfo::Type::Regular) return std::nullopt;
+  std::optional<std::string> bytes = FileSystem::readFile(path);
+  if (!bytes) return std::nullopt;
+  return scanText(*bytes, calendar);
+}
+
+std::optional<ComponentList> iCalParser::scanText(std::string_view text, Calendar& calendar) {
+  if (text.empty() || !isValidUtf8(text)) return std::nullopt;
+  // A byte-order mark is not part of the text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
+  ComponentReader reader(calendar);
+  LineReader lines(text);
+  std::string line;
+  while (lines.next(line)) reader.read(line);
+  return reader.finish();
+}
+
+void iCalParser::unfold(std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::size_t kept = 1;  // lines[0 .. kept) are the joined lines so far
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::string& line = lines[i];
+    if (line.empty()) continue;
+    if (line.front() == ' ') {
+      lines[kept - 1].append(line, 1, std::string::npos);
+      continue;
+    }
+    if (kept != i) lines[kept] = std::move(line);
+    ++kept;
+  }
+  lines.resize(kept);
+}
+
+ComponentList iCalParser::parseLines(const std::vector<std::string>& lines, Calendar& calendar) {
+  ComponentReader reader(calendar);
+  for (const std::string& line : lines) reader.read(line);
+  return reader.finish();
 }
 
 }  // namespace tw

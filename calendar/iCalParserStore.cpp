@@ -83,6 +83,14 @@ std::string vdirColour(const std::string& path) {
   return text;
 }
 
+// A calendar file the walk has found to be a regular file: read it without asking again
+// (FileSystem::readFile still reads regular files only).
+std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar& calendar) {
+  std::optional<std::string> bytes = FileSystem::readFile(path);
+  if (!bytes) return std::nullopt;
+  return iCalParser::scanText(*bytes, calendar);
+}
+
 // A source key names one folder inside "Sources"; one that would lead elsewhere is not used.
 bool isSafeSourceKey(std::string_view key) {
   return key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos;
@@ -139,7 +147,7 @@ void iCalParser::readCalendarFiles(const std::string& folder, Calendar& calendar
   std::optional<ComponentList> components;
   walk_.walk(folder, [&](const FolderWalk::Entry& entry) {
     if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics") {
-      if (auto found = scanDocument(entry.path, calendar)) {
+      if (auto found = readCalendarFile(entry.path, calendar)) {
         if (!components) components.emplace();
         components->insert(components->end(), std::make_move_iterator(found->begin()),
                            std::make_move_iterator(found->end()));

@@ -61,23 +61,30 @@ std::optional<std::string> FileSystem::readFile(const std::string& path, std::ui
     ::close(fd);
     return std::nullopt;
   }
+  // Read straight into the text, sized as the file is now; a file that grows meanwhile is read
+  // on to its end.
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  content.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t filled = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (filled == content.size()) {
+      if (content.size() > maxBytes) break;
+      content.resize(content.size() + std::max<std::size_t>(content.size() / 2, 65536));
+    }
+    ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return std::nullopt;
     }
     if (n == 0) break;
-    if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
   }
+  if (filled > maxBytes) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  content.resize(filled);
   ::close(fd);
   return content;
 }
