@@ -38,6 +38,11 @@ class iCalEvent : public iCalBase {
   std::optional<CalendarDate> getDateEnd() const;
   // Whether the event has a recurrence rule.
   bool recurs() const;
+  // Bounds the steps a walk takes per call: once a walk has advanced n times in one call it stops
+  // there as if exhausted for that call, and goes on from there on the next one. 0, the default,
+  // is no bound. For callers (such as the fuzz targets) that must bound legal but long walks.
+  void setWalkStepLimit(std::uint64_t steps) { walkStepLimit_ = steps; }
+  std::uint64_t walkStepLimit() const { return walkStepLimit_; }
 
   // Walk state.
   const CalendarDate& proposedStartDate() const { return proposedStartDate_; }
@@ -71,6 +76,8 @@ class iCalEvent : public iCalBase {
   // The BYDAY days as positions in the week that starts at rWeekDayStart (bit 0 its first day),
   // worked out when a walk starts.
   std::uint8_t weekDayMask_ = 0;
+  std::uint64_t walkStepLimit_ = 0;  // 0: no bound
+  std::uint64_t walkSteps_ = 0;      // steps taken in this call, look-ahead walks included
 
  private:
   struct Walk;  // the walk's helpers and saved state

@@ -378,6 +378,8 @@ void iCalEvent::getSpecialEventsBetween(const CalendarDate& from, const Calendar
 void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const CalendarDate& to) {
   if (!dateStart_ || !recurs()) return;
   if (!runningDate_) Walk::start(*this);
+  // A look-ahead walk shares the step count of the call that started it.
+  if (!scratchWalk_) walkSteps_ = 0;
   const double duration = getDuration();
   const double fromInstant = from.instant();
   const double toInstant = to.instant();
@@ -426,6 +428,10 @@ void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const Ca
         (rUntilDate_ && runningDate_->isLaterThan(*rUntilDate_))) {
       buildProposed();
       exhausted_ = true;
+      return;
+    }
+    if (walkStepLimit_ != 0 && ++walkSteps_ >= walkStepLimit_) {
+      buildProposed();
       return;
     }
   }

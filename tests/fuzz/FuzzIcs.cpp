@@ -1,5 +1,6 @@
 // Fuzz target: the iCalendar reader from bytes to components, then an expansion of every event
-// over a year.
+// over a year. A rule that starts centuries before the window is a legal but long walk, so each
+// event's walk is bounded per call, and so is the number of events expanded per input.
 #include <memory>
 
 #include "calendar/Calendar.h"
@@ -8,6 +9,11 @@
 #include "platform/CalendarDate.h"
 #include "platform/DefaultsStore.h"
 #include "tests/fuzz/FuzzTarget.h"
+
+namespace {
+constexpr std::uint64_t kWalkStepsPerEvent = 20000;
+constexpr int kEventsPerInput = 16;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tw::fuzz::silenceLog();
@@ -20,9 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tw::TimeZone utc = tw::TimeZone::utc();
   const tw::CalendarDate from = tw::CalendarDate::fromFields(2026, 1, 1, 0, 0, 0, utc);
   const tw::CalendarDate to = tw::CalendarDate::fromFields(2027, 1, 1, 0, 0, 0, utc);
+  int expanded = 0;
   for (const auto& component : *components) {
     auto event = std::dynamic_pointer_cast<tw::iCalEvent>(component);
     if (!event) continue;
+    if (++expanded > kEventsPerInput) break;
+    event->setWalkStepLimit(kWalkStepsPerEvent);
     tw::DataEventList occurrences;
     event->getEventsBetween(from, to, occurrences);
     tw::DataEventList special;

@@ -1,0 +1,92 @@
+// The walk-step bound of recurrence expansion: a bounded walk stops where the bound falls, as if
+// exhausted for that call, and goes on from there on the next call; the default is no bound.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calendar/iCalEvent.h"
+#include "model/DataEvent.h"
+#include "tests/calendar/ReaderTestSupport.h"
+
+namespace tw {
+namespace {
+
+std::string text(const CalendarDate& date) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", date.year(), date.month(),
+                date.day(), date.hour(), date.minute());
+  return buffer;
+}
+
+std::shared_ptr<iCalEvent> dailyFrom(const std::string& start) {
+  auto event = std::make_shared<iCalEvent>();
+  event->addProperty("UID:daily");
+  event->addProperty("SUMMARY:Daily");
+  event->addProperty("DTSTART:" + start);
+  event->addProperty("DURATION:PT1H");
+  event->addProperty("RRULE:FREQ=DAILY");
+  return event;
+}
+
+std::vector<std::string> startsOf(const DataEventList& list) {
+  std::vector<std::string> out;
+  for (const auto& occurrence : list) out.push_back(text(occurrence->getStart()));
+  return out;
+}
+
+TEST(WalkStepLimitTest, ABoundedWalkStopsAtItsBoundAndGoesOnNextCall) {
+  test::ZoneGuard zone{"UTC"};
+  const CalendarDate from = CalendarDate::fromFields(2026, 1, 1, 0, 0, 0, TimeZone::utc());
+  const CalendarDate to = CalendarDate::fromFields(2026, 2, 1, 0, 0, 0, TimeZone::utc());
+
+  auto unbounded = dailyFrom("20260101T090000Z");
+  EXPECT_EQ(unbounded->walkStepLimit(), 0u);
+  DataEventList all;
+  unbounded->getEventsBetween(from, to, all);
+  ASSERT_EQ(all.size(), 31u);
+
+  auto bounded = dailyFrom("20260101T090000Z");
+  bounded->setWalkStepLimit(10);
+  DataEventList first;
+  bounded->getEventsBetween(from, to, first);
+  EXPECT_EQ(startsOf(first).front(), "2026-01-01 09:00");
+  EXPECT_EQ(startsOf(first).back(), "2026-01-10 09:00");
+  ASSERT_EQ(first.size(), 10u);
+  EXPECT_FALSE(bounded->exhausted());
+
+  // Calls over the same window go on where the last one stopped, each handing out every
+  // occurrence once, until the walk passes the window's end.
+  DataEventList joined = first;
+  for (int call = 0; call < 5; ++call) {
+    DataEventList more;
+    bounded->getEventsBetween(from, to, more);
+    EXPECT_LE(more.size(), 10u);
+    joined.insert(joined.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(startsOf(joined), startsOf(all));
+}
+
+TEST(WalkStepLimitTest, ALongLegalWalkIsCutShortPerCallNotEnded) {
+  test::ZoneGuard zone{"UTC"};
+  const CalendarDate from = CalendarDate::fromFields(2026, 1, 1, 0, 0, 0, TimeZone::utc());
+  const CalendarDate to = CalendarDate::fromFields(2027, 1, 1, 0, 0, 0, TimeZone::utc());
+  auto event = dailyFrom("00010101T090000Z");
+  event->setWalkStepLimit(1000);
+  DataEventList none;
+  event->getEventsBetween(from, to, none);
+  EXPECT_TRUE(none.empty());
+  EXPECT_FALSE(event->exhausted());
+  ASSERT_TRUE(event->runningDate());
+  EXPECT_EQ(event->runningDate()->year(), 3);  // 1000 days on from 1 January of year 1
+  // The special-events walk starts afresh and is bounded alike.
+  DataEventList special;
+  event->getSpecialEventsBetween(from, to, special);
+  EXPECT_TRUE(special.empty());
+  EXPECT_EQ(event->runningDate()->year(), 3);
+}
+
+}  // namespace
+}  // namespace tw
