@@ -41,11 +41,14 @@ std::string Resources::folder() {
 
 std::string Resources::examplesFolder() {
   std::string exe = executableFolder();
-  return firstWith({exe.empty() ? std::string() : exe + "/../share/tidewell/examples",
-                    TIDEWELL_SOURCE_EXAMPLES, std::string(TIDEWELL_INSTALLED_RESOURCES) + "/examples"},
-                   "README.md");
+  return firstWith(
+      {exe.empty() ? std::string() : exe + "/../share/tidewell/examples", TIDEWELL_SOURCE_EXAMPLES,
+       std::string(TIDEWELL_INSTALLED_RESOURCES) + "/examples"},
+      "README.md");
 }
 
-std::string Resources::version() { return TIDEWELL_VERSION; }
+std::string Resources::version() {
+  return TIDEWELL_VERSION;
+}
 
 }  // namespace tw

@@ -77,7 +77,9 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-int weekdayOfDays(long long days) { return static_cast<int>(((days % 7) + 11) % 7); }  // 0 Sunday
+int weekdayOfDays(long long days) {
+  return static_cast<int>(((days % 7) + 11) % 7);
+}  // 0 Sunday
 
 const char* kDayCodes[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 const char* kZones[] = {"Europe/Paris", "America/New_York", "UTC", ""};  // "" is floating time
@@ -156,7 +158,8 @@ Generated makeEvent(Random& rnd, const Options& o, int calendarIndex, int eventI
   char uidBuffer[64];
   std::snprintf(uidBuffer, sizeof uidBuffer, "%08llX-%04X-%04X-%012llX",
                 static_cast<unsigned long long>(rnd.next() & 0xFFFFFFFFull), calendarIndex,
-                eventIndex & 0xFFFF, static_cast<unsigned long long>(rnd.next() & 0xFFFFFFFFFFFFull));
+                eventIndex & 0xFFFF,
+                static_cast<unsigned long long>(rnd.next() & 0xFFFFFFFFFFFFull));
   std::string uid = uidBuffer;
 
   long long startDay = recurring ? reference - rnd.between(1, o.yearsBack * 365)
@@ -185,7 +188,8 @@ Generated makeEvent(Random& rnd, const Options& o, int calendarIndex, int eventI
         if (!seen) days.push_back(d);
       }
       rule = "FREQ=WEEKLY;BYDAY=";
-      for (std::size_t i = 0; i < days.size(); ++i) rule += (i ? "," : "") + std::string(kDayCodes[days[i]]);
+      for (std::size_t i = 0; i < days.size(); ++i)
+        rule += (i ? "," : "") + std::string(kDayCodes[days[i]]);
       for (int k = 1; k <= 20; ++k) occurrenceDays.push_back(startDay + 7 * k);
     } else if (kind == 3) {
       int y, m, d;
@@ -243,17 +247,21 @@ Generated makeEvent(Random& rnd, const Options& o, int calendarIndex, int eventI
   cal += eventBody(startDay, summary, nullptr);
   if (recurring) cal += "RRULE:" + rule + "\r\n";
   if (recurring && !occurrenceDays.empty() && rnd.chance(o.exclusions)) {
-    long long ex = occurrenceDays[static_cast<std::size_t>(rnd.below(static_cast<int>(occurrenceDays.size())))];
+    long long ex = occurrenceDays[static_cast<std::size_t>(
+        rnd.below(static_cast<int>(occurrenceDays.size())))];
     cal += dateProperty("EXDATE", ex, startMinute, allDay, zone);
   }
   cal += "LOCATION:Room " + std::to_string(rnd.between(1, 40)) + "\r\n";
   cal += folded(description);
   cal += "ATTENDEE;CN=Alex Example;ROLE=REQ-PARTICIPANT:mailto:alex@example.org\r\n";
   if (rnd.chance(0.6))
-    cal += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+    cal +=
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:"
+        "VALARM\r\n";
   cal += "END:VEVENT\r\n";
   if (recurring && !occurrenceDays.empty() && rnd.chance(o.overrides) && !allDay) {
-    long long moved = occurrenceDays[static_cast<std::size_t>(rnd.below(static_cast<int>(occurrenceDays.size())))];
+    long long moved = occurrenceDays[static_cast<std::size_t>(
+        rnd.below(static_cast<int>(occurrenceDays.size())))];
     std::string rid = dateProperty("RECURRENCE-ID", moved, startMinute, false, zone);
     startMinute = std::min(startMinute + 60, 22 * 60);
     cal += eventBody(moved, summary + " (moved)", &rid);
@@ -275,9 +283,15 @@ std::string infoPlist(const std::string& key, const std::string& title, const st
          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n"
          "\t<key>Checked</key>\n\t<true/>\n"
-         "\t<key>Color</key>\n\t<string>" + colour + "</string>\n"
-         "\t<key>Key</key>\n\t<string>" + key + "</string>\n"
-         "\t<key>Title</key>\n\t<string>" + title + "</string>\n"
+         "\t<key>Color</key>\n\t<string>" +
+         colour +
+         "</string>\n"
+         "\t<key>Key</key>\n\t<string>" +
+         key +
+         "</string>\n"
+         "\t<key>Title</key>\n\t<string>" +
+         title +
+         "</string>\n"
          "\t<key>Type</key>\n\t<string>Local</string>\n"
          "</dict>\n</plist>\n";
 }
@@ -297,25 +311,40 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-    if (a == "--out") o.out = value();
+    if (a == "--out")
+      o.out = value();
     else if (a == "--preset") {
       std::string p = value();
-      if (p == "small") o.events = 500, o.calendars = 4;
-      else if (p == "large") o.events = 10000, o.calendars = 8;
-      else if (p == "huge") o.events = 100000, o.calendars = 16;
-      else return usage();
-    } else if (a == "--seed") o.seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (a == "--calendars") o.calendars = std::max(1, std::atoi(value().c_str()));
-    else if (a == "--events") o.events = std::max(0, std::atoi(value().c_str()));
-    else if (a == "--recurring") o.recurring = std::atof(value().c_str());
-    else if (a == "--years-back") o.yearsBack = std::max(1, std::atoi(value().c_str()));
-    else if (a == "--all-day") o.allDay = std::atof(value().c_str());
-    else if (a == "--overrides") o.overrides = std::atof(value().c_str());
-    else if (a == "--exclusions") o.exclusions = std::atof(value().c_str());
+      if (p == "small")
+        o.events = 500, o.calendars = 4;
+      else if (p == "large")
+        o.events = 10000, o.calendars = 8;
+      else if (p == "huge")
+        o.events = 100000, o.calendars = 16;
+      else
+        return usage();
+    } else if (a == "--seed")
+      o.seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (a == "--calendars")
+      o.calendars = std::max(1, std::atoi(value().c_str()));
+    else if (a == "--events")
+      o.events = std::max(0, std::atoi(value().c_str()));
+    else if (a == "--recurring")
+      o.recurring = std::atof(value().c_str());
+    else if (a == "--years-back")
+      o.yearsBack = std::max(1, std::atoi(value().c_str()));
+    else if (a == "--all-day")
+      o.allDay = std::atof(value().c_str());
+    else if (a == "--overrides")
+      o.overrides = std::atof(value().c_str());
+    else if (a == "--exclusions")
+      o.exclusions = std::atof(value().c_str());
     else if (a == "--reference") {
       std::string r = value();
-      if (std::sscanf(r.c_str(), "%d-%d-%d", &o.refYear, &o.refMonth, &o.refDay) != 3) return usage();
-    } else return usage();
+      if (std::sscanf(r.c_str(), "%d-%d-%d", &o.refYear, &o.refMonth, &o.refDay) != 3)
+        return usage();
+    } else
+      return usage();
   }
   if (o.out.empty()) return usage();
 
@@ -327,7 +356,8 @@ int main(int argc, char** argv) {
   std::vector<fs::path> folderEvents, vdirCalendars;
   for (int c = 0; c < o.calendars; ++c) {
     char id[48];
-    std::snprintf(id, sizeof id, "CAL%04d-%08llX", c, static_cast<unsigned long long>(rnd.next() & 0xFFFFFFFF));
+    std::snprintf(id, sizeof id, "CAL%04d-%08llX", c,
+                  static_cast<unsigned long long>(rnd.next() & 0xFFFFFFFF));
     std::string title = std::string("Calendar ") + std::to_string(c + 1) + " " + kWords[c % 18];
     std::string colour = kColours[c % 6];
     fs::path calendarFolder = folderStore / (std::string(id) + ".calendar");

@@ -70,8 +70,10 @@ void readCalendar(const std::string& text, const Window& window,
       overrides.emplace_back(uid ? uid : "", instant);
     }
   }
-  icaltimetype from = icaltime_from_timet_with_zone(window.from - 86400 * 7, 0, icaltimezone_get_utc_timezone());
-  icaltimetype to = icaltime_from_timet_with_zone(window.to + 1, 0, icaltimezone_get_utc_timezone());
+  icaltimetype from =
+      icaltime_from_timet_with_zone(window.from - 86400 * 7, 0, icaltimezone_get_utc_timezone());
+  icaltimetype to =
+      icaltime_from_timet_with_zone(window.to + 1, 0, icaltimezone_get_utc_timezone());
   for (icalcomponent* e : events) {
     const char* uidText = icalcomponent_get_uid(e);
     std::string uid = uidText ? uidText : "";
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
   }
   const double span = argc > 3 ? std::atof(argv[3]) : 604800.0;
   const time_t now = static_cast<time_t>(std::atoll(argv[2]));
-  Window window{static_cast<time_t>(now - 0.1 * span), static_cast<time_t>(now + 0.9 * span + 300), now};
+  Window window{static_cast<time_t>(now - 0.1 * span), static_cast<time_t>(now + 0.9 * span + 300),
+                now};
   std::vector<std::pair<std::string, time_t>> out;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(argv[1], error);
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     buffer << in.rdbuf();
     readCalendar(buffer.str(), window, out);
   }
-  for (const auto& [uid, start] : out) std::printf("%s\t%lld\n", uid.c_str(), static_cast<long long>(start));
+  for (const auto& [uid, start] : out)
+    std::printf("%s\t%lld\n", uid.c_str(), static_cast<long long>(start));
   return 0;
 }

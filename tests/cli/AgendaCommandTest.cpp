@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/cli/CliRunner.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {

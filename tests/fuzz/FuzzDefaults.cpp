@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)tw::NSRectFromString(bytes);
 
   static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tidewell-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tidewell-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     return pattern;
   }();

@@ -16,7 +16,8 @@ namespace {
 
 const std::string& scratch() {
   static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tidewell-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tidewell-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     std::filesystem::create_directories(pattern + "/folder/Cal.calendar");
     std::filesystem::create_directories(pattern + "/nodes");
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto layout : {tw::StoreLocation::Layout::Folder, tw::StoreLocation::Layout::Nodes}) {
     tw::StoreLocation location;
     location.layout = layout;
-    location.storePath = scratch() + (layout == tw::StoreLocation::Layout::Folder ? "/folder" : "/nodes");
+    location.storePath =
+        scratch() + (layout == tw::StoreLocation::Layout::Folder ? "/folder" : "/nodes");
     tw::iCalParser parser(location, &defaults);
     parser.readPropertyList();
   }

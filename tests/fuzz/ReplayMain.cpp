@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::path p = argv[i];
     if (fs::is_directory(p, error)) {
-      for (auto it = fs::recursive_directory_iterator(p, error); it != fs::recursive_directory_iterator();
-           it.increment(error)) {
+      for (auto it = fs::recursive_directory_iterator(p, error);
+           it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (error) break;
         if (it->is_regular_file()) inputs.push_back(it->path());
       }
@@ -35,13 +35,15 @@ int main(int argc, char** argv) {
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto start = std::chrono::steady_clock::now();
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     slowest = std::max(slowest, seconds);
     if (seconds > 1.0) {
       std::fprintf(stderr, "replay: %s took %.2f s (a hang)\n", path.c_str(), seconds);
       ++slow;
     }
   }
-  std::printf("replay: %zu inputs, slowest %.3f s, %d over one second\n", inputs.size(), slowest, slow);
+  std::printf("replay: %zu inputs, slowest %.3f s, %d over one second\n", inputs.size(), slowest,
+              slow);
   return slow == 0 ? 0 : 1;
 }

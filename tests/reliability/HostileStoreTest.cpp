@@ -17,7 +17,7 @@
 #include "calendar/iCalParser.h"
 #include "platform/DefaultsStore.h"
 #include "platform/PropertyList.h"
-#include "tests/reliability/ProcessRunner.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -32,11 +32,14 @@ double scale() {
   return value > 0 ? value : 1.0;
 }
 
-int scaled(int full) { return std::max(1, static_cast<int>(full * scale())); }
+int scaled(int full) {
+  return std::max(1, static_cast<int>(full * scale()));
+}
 
 std::string event(const std::string& uid, const std::string& summary) {
   return "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary +
-         "\r\nDTSTART:20260105T090000Z\r\nDTEND:20260105T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+         "\r\nDTSTART:20260105T090000Z\r\nDTEND:20260105T100000Z\r\nEND:VEVENT\r\nEND:"
+         "VCALENDAR\r\n";
 }
 
 std::size_t componentCount(iCalParser& parser) {
@@ -103,9 +106,10 @@ TEST_F(HostileStore, CalendarFoldersNestedAThousandDeep) {
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << "level " << i;
   }
   ASSERT_EQ(mkdir((path + "/deep.calendar").c_str(), 0700), 0);
-  dir.write(path.substr(dir.path().size() + 1) + "/deep.calendar/Info.plist",
-            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Type</key><string>Local</string>"
-            "<key>Key</key><string>deep</string><key>Title</key><string>Deep</string></dict></plist>");
+  dir.write(
+      path.substr(dir.path().size() + 1) + "/deep.calendar/Info.plist",
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Type</key><string>Local</string>"
+      "<key>Key</key><string>deep</string><key>Title</key><string>Deep</string></dict></plist>");
   dir.write(path.substr(dir.path().size() + 1) + "/deep.calendar/e.ics", event("deep", "Deep"));
   auto parser = readStore(dir.file("store"), StoreLocation::Layout::Folder, defaults);
   ASSERT_EQ(parser->calendarsByOrder().size(), 1u);
@@ -139,8 +143,12 @@ TEST_F(HostileStore, FilesChangingWhileTheStoreIsRead) {
     for (int n = 0; !stop; ++n) {
       std::string name = dir.file("store/cal/e" + std::to_string(n % files) + ".ics");
       switch (n % 3) {
-        case 0: truncate(name.c_str(), 40); break;
-        case 1: std::filesystem::remove(name); break;
+        case 0:
+          truncate(name.c_str(), 40);
+          break;
+        case 1:
+          std::filesystem::remove(name);
+          break;
         default: {
           std::ofstream out(name, std::ios::binary | std::ios::trunc);
           out << event("u" + std::to_string(n % files), "Rewritten");
@@ -184,24 +192,22 @@ TEST_F(HostileStore, StrangeNamesInBothOutputForms) {
   const std::string folder = "we\nird\xff";
   dir.write("store/" + folder + "/displayname", "Title\twith\xfe tab\n");
   dir.write("store/" + folder + "/bad\nname\xfe.ics", event("uid-1", "Tab\there"));
-  test::ScopedEnv tz("TZ", "UTC");
-  test::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
-  const std::vector<std::string> list = {"list", "--store", dir.file("store"), "--layout", "vdir",
-                                         "--now", "2026-01-05T08:00:00Z"};
-  auto human = test::runProgram(TIDEWELL_BINARY, list, 30);
+  const std::vector<std::string> list = {"list", "--store", dir.file("store"),     "--layout",
+                                         "vdir", "--now",   "2026-01-05T08:00:00Z"};
+  auto human = test::runTidewell(list, dir.file("home"));
   EXPECT_EQ(human.status, 0) << human.err;
   EXPECT_NE(human.out.find("Tab\\there"), std::string::npos) << human.out;
   EXPECT_EQ(human.out.find('\t'), std::string::npos) << human.out;
 
   std::vector<std::string> asJson = list;
   asJson.push_back("--json");
-  auto json = test::runProgram(TIDEWELL_BINARY, asJson, 30);
+  auto json = test::runTidewell(asJson, dir.file("home"));
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_NE(json.out.find("\"calendar\": \"we\\nird\xef\xbf\xbd\""), std::string::npos) << json.out;
   EXPECT_EQ(json.out.find('\xff'), std::string::npos);
 
-  auto calendars = test::runProgram(
-      TIDEWELL_BINARY, {"calendars", "--json", "--store", dir.file("store"), "--layout", "vdir"}, 30);
+  auto calendars = test::runTidewell(
+      {"calendars", "--json", "--store", dir.file("store"), "--layout", "vdir"}, dir.file("home"));
   EXPECT_EQ(calendars.status, 0) << calendars.err;
   EXPECT_EQ(calendars.out.find('\xfe'), std::string::npos);
   EXPECT_NE(calendars.out.find("\"components\": 1"), std::string::npos) << calendars.out;

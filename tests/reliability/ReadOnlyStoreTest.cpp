@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "platform/CalendarDate.h"
 #include "platform/DefaultsStore.h"
 #include "platform/FileSystem.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -23,7 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Contents and modification time of every file below a folder.
-std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const std::string& root) {
+std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(
+    const std::string& root) {
   std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
@@ -94,24 +96,14 @@ TEST(ReadOnlyStore, ReaderQueriesAndFollowChangeNothing) {
   EXPECT_GT(icsRead, 0u);
 
   // The live agenda over the same tree for a while.
-  test::ScopedEnv config("XDG_CONFIG_HOME", elsewhere.file("config"));
   for (const auto& entry : fs::directory_iterator(dir.file("stores"))) {
     if (!entry.is_directory()) continue;
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      execl(TIDEWELL_BINARY, TIDEWELL_BINARY, "list", "--follow", "--store", entry.path().c_str(),
-            "--contacts", dir.file("vcards").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "list --follow did not end cleanly on SIGTERM";
+    test::CliProcess follow(
+        {"list", "--follow", "--store", entry.path().string(), "--contacts", dir.file("vcards")},
+        elsewhere.file("home"));
+    follow.readUntil([](const std::string&) { return false; }, std::chrono::milliseconds(1500));
+    auto result = follow.stop(SIGTERM);
+    EXPECT_EQ(result.status, 0) << "list --follow did not end cleanly on SIGTERM: " << result.err;
   }
 
   EXPECT_EQ(watch.events(), 0) << "something was written below the store";

@@ -1,4 +1,4 @@
-#include "tests/cli/CliRunner.h"
+#include "tests/support/CliRunner.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   for (long long n = 1;; ++n) {
     tw::PlistValue::Dictionary record;
     record["n"] = tw::PlistValue::integer(n);
-    record["text"] = tw::PlistValue::string(std::string(2000 + n % 4000, static_cast<char>('a' + n % 26)));
+    record["text"] =
+        tw::PlistValue::string(std::string(2000 + n % 4000, static_cast<char>('a' + n % 26)));
     record["copy"] = tw::PlistValue::integer(n);
     store.setObject("hammer", tw::PlistValue::dictionary(std::move(record)));
     store.setInteger("HoursLookAheadValue", n);
