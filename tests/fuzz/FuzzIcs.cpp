@@ -1,6 +1,8 @@
 // Fuzz target: the iCalendar reader from bytes to components, then an expansion of every event
 // over a year. A rule that starts centuries before the window is a legal but long walk, so each
 // event's walk is bounded per call, and so is the number of events expanded per input.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "calendar/Calendar.h"
@@ -11,8 +13,11 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
-constexpr std::uint64_t kWalkStepsPerEvent = 20000;
-constexpr int kEventsPerInput = 16;
+// A walk step costs a few microseconds under the fuzzer's instrumentation; these bounds keep an
+// input well inside the one-second timeout however many long walks it holds.
+constexpr std::int64_t kWalkStepsPerEvent = 20000;
+constexpr std::int64_t kWalkStepsPerInput = 40000;
+constexpr int kEventsPerInput = 64;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,15 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tw::CalendarDate from = tw::CalendarDate::fromFields(2026, 1, 1, 0, 0, 0, utc);
   const tw::CalendarDate to = tw::CalendarDate::fromFields(2027, 1, 1, 0, 0, 0, utc);
   int expanded = 0;
+  std::int64_t budget = kWalkStepsPerInput;
   for (const auto& component : *components) {
     auto event = std::dynamic_pointer_cast<tw::iCalEvent>(component);
     if (!event) continue;
-    if (++expanded > kEventsPerInput) break;
-    event->setWalkStepLimit(kWalkStepsPerEvent);
+    if (++expanded > kEventsPerInput || budget < 2) break;
+    // Both walks below start afresh over the same window, so they take about as many steps.
+    event->setWalkStepLimit(static_cast<std::uint64_t>(std::min(kWalkStepsPerEvent, budget / 2)));
     tw::DataEventList occurrences;
     event->getEventsBetween(from, to, occurrences);
     tw::DataEventList special;
     event->getSpecialEventsBetween(from, to, special);
+    budget -= 2 * (std::max<std::int64_t>(event->repeats(), 0) + 1);
   }
   return 0;
 }
