@@ -31,25 +31,6 @@ std::atomic<ClockSource*>& installedSource() {
   return source;
 }
 
-// Splits an instant into whole seconds and microseconds (0..999999), rounding to the
-// nearest microsecond.
-bool split(double instant, long long& seconds, long long& microseconds) {
-  if (!std::isfinite(instant) || std::fabs(instant) > 9.0e15) {
-    errno = ERANGE;
-    return false;
-  }
-  double whole = std::floor(instant);
-  long long micros = std::llround((instant - whole) * 1e6);
-  long long secs = static_cast<long long>(whole);
-  if (micros >= 1'000'000) {
-    micros -= 1'000'000;
-    ++secs;
-  }
-  seconds = secs;
-  microseconds = micros;
-  return true;
-}
-
 }  // namespace
 
 ClockSource& Clock::source() {
@@ -68,7 +49,7 @@ double Clock::now() {
 }
 
 bool FixedClock::timeOfDay(long long& seconds, long long& microseconds) {
-  return split(instant_, seconds, microseconds);
+  return ClockSource::splitInstant(instant_, seconds, microseconds);
 }
 
 ShiftedClock::ShiftedClock(double startInstant) {
@@ -83,7 +64,24 @@ bool ShiftedClock::timeOfDay(long long& seconds, long long& microseconds) {
   long long realSeconds = 0, realMicros = 0;
   if (!systemClock().timeOfDay(realSeconds, realMicros)) return false;
   double real = static_cast<double>(realSeconds) + static_cast<double>(realMicros) / 1e6;
-  return split(real + shift_, seconds, microseconds);
+  return ClockSource::splitInstant(real + shift_, seconds, microseconds);
+}
+
+bool ClockSource::splitInstant(double instant, long long& seconds, long long& microseconds) {
+  if (!std::isfinite(instant) || std::fabs(instant) > 9.0e15) {
+    errno = ERANGE;
+    return false;
+  }
+  double whole = std::floor(instant);
+  long long micros = std::llround((instant - whole) * 1e6);
+  long long secs = static_cast<long long>(whole);
+  if (micros >= 1'000'000) {
+    micros -= 1'000'000;
+    ++secs;
+  }
+  seconds = secs;
+  microseconds = micros;
+  return true;
 }
 
 }  // namespace tw

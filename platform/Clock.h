@@ -10,6 +10,10 @@ class ClockSource {
   virtual ~ClockSource() = default;
   // Seconds and microseconds since 1970 UTC, as gettimeofday; false (errno set) on failure.
   virtual bool timeOfDay(long long& seconds, long long& microseconds) = 0;
+
+  // Splits seconds since 1970 into whole seconds and microseconds (rounded to the nearest);
+  // false (errno ERANGE) for an instant that is not finite or out of range.
+  static bool splitInstant(double instant, long long& seconds, long long& microseconds);
 };
 
 class Clock {
@@ -46,7 +50,9 @@ class ShiftedClock : public ClockSource {
 // Installs a source for the lifetime of the guard.
 class ScopedClock {
  public:
-  explicit ScopedClock(ClockSource& source) : previous_(&Clock::source()) { Clock::install(&source); }
+  explicit ScopedClock(ClockSource& source) : previous_(&Clock::source()) {
+    Clock::install(&source);
+  }
   ~ScopedClock() { Clock::install(previous_); }
   ScopedClock(const ScopedClock&) = delete;
   ScopedClock& operator=(const ScopedClock&) = delete;

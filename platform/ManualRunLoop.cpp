@@ -98,16 +98,7 @@ ManualRunLoop::~ManualRunLoop() {
 }
 
 bool ManualRunLoop::timeOfDay(long long& seconds, long long& microseconds) {
-  double whole = std::floor(now_);
-  long long micros = std::llround((now_ - whole) * 1e6);
-  long long secs = static_cast<long long>(whole);
-  if (micros >= 1'000'000) {
-    micros -= 1'000'000;
-    ++secs;
-  }
-  seconds = secs;
-  microseconds = micros;
-  return true;
+  return splitInstant(now_, seconds, microseconds);
 }
 
 void ManualRunLoop::enqueue(const std::shared_ptr<Entry>& entry) {
