@@ -89,12 +89,42 @@ double localSecondsFromFields(std::int64_t year, std::int64_t month, std::int64_
          static_cast<double>(minute) * 60.0 + second;
 }
 
-CalendarDate dateFromLocalSeconds(double local, const TimeZone& zone) {
+// Wall times this far inside the instant limit stay inside it whatever the zone's offset.
+constexpr double kWallClockLimit = kInstantLimit - 2.0 * kSecondsPerDay;
+
+}  // namespace
+
+CalendarDate CalendarDate::fromLocalSeconds(double local, const TimeZone& zone) {
   local = clampInstant(local);
+  // A whole second: the days and the time of day come straight from the wall time.
+  if (local >= -kWallClockLimit && local <= kWallClockLimit) {
+    const auto whole = static_cast<std::int64_t>(local);
+    if (static_cast<double>(whole) == local) {
+      const std::int64_t days = floorDiv(whole, kSecondsPerDay);
+      return fromWallClock(days, static_cast<int>(whole - days * kSecondsPerDay), zone, nullptr);
+    }
+  }
   return CalendarDate(local - zone.offsetForLocal(local), zone);
 }
 
-}  // namespace
+CalendarDate CalendarDate::fromWallClock(std::int64_t days, int secondOfDay, const TimeZone& zone,
+                                         const int* yearMonthDay) {
+  const auto local = static_cast<double>(days * kSecondsPerDay + secondOfDay);
+  const TimeZone::LocalOffsets offsets = zone.offsetsForLocal(local);
+  // A wall time that a change skips is read back from its instant.
+  if (offsets.forLocal != offsets.atInstant) return CalendarDate(local - offsets.forLocal, zone);
+  CalendarDate date(Unchecked{}, local - offsets.forLocal, zone, offsets.forLocal);
+  if (yearMonthDay) {
+    date.year_ = yearMonthDay[0], date.month_ = yearMonthDay[1], date.day_ = yearMonthDay[2];
+  } else {
+    const CivilDay civil = civilFromDays(days);
+    date.year_ = static_cast<int>(civil.year);
+    date.month_ = static_cast<int>(civil.month);
+    date.day_ = static_cast<int>(civil.day);
+  }
+  date.setDayFields(days, secondOfDay);
+  return date;
+}
 
 CalendarDate::CalendarDate() : instant_(0), zone_(TimeZone::defaultZone()) {
   computeFields();
@@ -107,7 +137,22 @@ CalendarDate::CalendarDate(double instant, TimeZone zone)
 
 CalendarDate CalendarDate::fromFields(int year, int month, int day, int hour, int minute,
                                       double second, const TimeZone& zone) {
-  return dateFromLocalSeconds(localSecondsFromFields(year, month, day, hour, minute, second), zone);
+  // The common case, a whole-second time of day within its ranges in a month of the calendar:
+  // the day is counted once, and where the wall time exists its fields need no reading back.
+  constexpr int kPlainYears = 1'000'000;
+  constexpr int kPlainDays = 100'000'000;
+  const bool plainSecond = second >= 0 && second < 60 && static_cast<int>(second) == second;
+  if (plainSecond && month >= 1 && month <= 12 && year >= -kPlainYears && year <= kPlainYears &&
+      day >= -kPlainDays && day <= kPlainDays && hour >= 0 && hour < 24 && minute >= 0 &&
+      minute < 60) {
+    const std::int64_t days =
+        daysFromCivil(year, static_cast<unsigned>(month), 1) + (std::int64_t{day} - 1);
+    const int secondOfDay = hour * 3600 + minute * 60 + static_cast<int>(second);
+    // Every month has 28 days: such a day is the date's own.
+    const int fields[3] = {year, month, day};
+    return fromWallClock(days, secondOfDay, zone, day >= 1 && day <= 28 ? fields : nullptr);
+  }
+  return fromLocalSeconds(localSecondsFromFields(year, month, day, hour, minute, second), zone);
 }
 
 CalendarDate CalendarDate::now() {
@@ -127,11 +172,14 @@ void CalendarDate::computeFields() {
   offset_ = zone_.offsetAt(instant_);
   const std::int64_t local = floorToInteger(instant_ + offset_);
   const std::int64_t days = floorDiv(local, kSecondsPerDay);
-  const auto secondOfDay = static_cast<int>(local - days * kSecondsPerDay);
   const CivilDay civil = civilFromDays(days);
   year_ = static_cast<int>(civil.year);
   month_ = static_cast<int>(civil.month);
   day_ = static_cast<int>(civil.day);
+  setDayFields(days, static_cast<int>(local - days * kSecondsPerDay));
+}
+
+void CalendarDate::setDayFields(std::int64_t days, int secondOfDay) {
   weekday_ = static_cast<int>(floorMod(days + 4, 7));  // 1970-01-01 was a Thursday
   hour_ = secondOfDay / 3600;
   minute_ = secondOfDay / 60 % 60;
@@ -159,12 +207,11 @@ CalendarDate CalendarDate::addingYearsMonthsDays(int years, int months, int days
   if (years == 0 && months == 0 && days == 0) return *this;
   // Days alone move the wall clock by whole days: no need to go through the calendar.
   if (years == 0 && months == 0)
-    return dateFromLocalSeconds(instant_ + offset_ + static_cast<double>(days) * kSecondsPerDay,
-                                zone_);
+    return fromLocalSeconds(instant_ + offset_ + static_cast<double>(days) * kSecondsPerDay, zone_);
   const double local = localSecondsFromFields(
       static_cast<std::int64_t>(year_) + years, static_cast<std::int64_t>(month_) + months,
       static_cast<std::int64_t>(day_) + days, hour_, minute_, second_ + fractionalSecond());
-  return dateFromLocalSeconds(local, zone_);
+  return fromLocalSeconds(local, zone_);
 }
 
 CalendarDate CalendarDate::addingSeconds(double seconds) const {

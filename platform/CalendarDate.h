@@ -2,6 +2,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <string>
 
 #include "platform/TimeZone.h"
@@ -18,8 +19,8 @@ class CalendarDate {
   // start of the next larger unit (day 31 of a 30-day month is the 1st of the next month, day 0
   // the last day of the month before, month 13 January of the next year, month 0 December of
   // the year before). A skipped or repeated wall time is read as TimeZone::offsetForLocal says.
-  static CalendarDate fromFields(int year, int month, int day, int hour, int minute,
-                                 double second, const TimeZone& zone);
+  static CalendarDate fromFields(int year, int month, int day, int hour, int minute, double second,
+                                 const TimeZone& zone);
   // The present moment (through the shared clock) in the default zone.
   static CalendarDate now();
   static CalendarDate distantPast();    // 1 January 0001
@@ -29,8 +30,8 @@ class CalendarDate {
   const TimeZone& zone() const { return zone_; }
 
   int year() const { return year_; }
-  int month() const { return month_; }    // 1..12
-  int day() const { return day_; }        // 1..31
+  int month() const { return month_; }      // 1..12
+  int day() const { return day_; }          // 1..31
   int weekday() const { return weekday_; }  // 0 Sunday .. 6 Saturday
   int hour() const { return hour_; }
   int minute() const { return minute_; }
@@ -62,7 +63,19 @@ class CalendarDate {
   std::string iso8601() const;
 
  private:
+  // The date of a lenient wall-clock time (seconds since 1970 in local terms) in the zone.
+  static CalendarDate fromLocalSeconds(double local, const TimeZone& zone);
+  // The date of a whole-second wall time well inside the limits, given as days since 1970 and
+  // seconds into the day; yearMonthDay, when given, holds the fields of that day.
+  static CalendarDate fromWallClock(std::int64_t days, int secondOfDay, const TimeZone& zone,
+                                    const int* yearMonthDay);
+  // A date whose fields the caller sets: the instant is within the limits, offset in force.
+  struct Unchecked {};
+  CalendarDate(Unchecked, double instant, const TimeZone& zone, int offset)
+      : instant_(instant), zone_(zone), offset_(offset) {}
   void computeFields();
+  // The weekday and the time of day, from days since 1970 and seconds into the day.
+  void setDayFields(std::int64_t days, int secondOfDay);
 
   double instant_ = 0;
   TimeZone zone_;

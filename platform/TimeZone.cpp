@@ -54,7 +54,10 @@ double intoCycle(double seconds) {
 }
 
 // The offset changes of a zone over a span of time, sorted, with an index of fixed-length spans
-// into them so that a lookup steps over a few changes only. Never changed once built.
+// into them so that a lookup steps over a few changes only. Never changed once built, but for
+// the two remembered spans between changes that the last lookups fell into: dates worked on one
+// after the other mostly lie between the same two changes. Any value of them is checked before
+// it is used, so that threads sharing the table need no more than relaxed atomics.
 struct OffsetTable {
   struct Change {
     double at;  // UTC instant, ascending
@@ -73,6 +76,8 @@ struct OffsetTable {
   double bucketBase = 0;
   std::vector<std::uint32_t> changesBefore;
   std::vector<std::uint32_t> localLimitsBefore;
+  mutable std::atomic<std::uint32_t> lastInstantSpan{0};
+  mutable std::atomic<std::uint32_t> lastLocalSpan{0};
 
   int finalOffset() const { return changes.empty() ? initialOffset : changes.back().after; }
 
@@ -81,18 +86,59 @@ struct OffsetTable {
     return std::min(bucket, changesBefore.size() - 1);
   }
 
+  // Whether instant lies from change i - 1 (the start of time for i = 0) to before change i
+  // (the end of time for i = changes.size()).
+  bool spanHoldsInstant(std::size_t i, double instant) const {
+    return i <= changes.size() && (i == 0 || changes[i - 1].at <= instant) &&
+           (i == changes.size() || instant < changes[i].at);
+  }
+
+  bool spanHoldsLocal(std::size_t i, double local) const {
+    return i <= changes.size() && (i == 0 || changes[i - 1].localLimit <= local) &&
+           (i == changes.size() || local < changes[i].localLimit);
+  }
+
   int offsetAt(double instant) const {
     if (changes.empty() || !(instant >= changes.front().at)) return initialOffset;
-    std::size_t i = changesBefore[bucketOf(instant)];
-    while (i < changes.size() && changes[i].at <= instant) ++i;
+    std::size_t i = lastInstantSpan.load(std::memory_order_relaxed);
+    if (!spanHoldsInstant(i, instant)) {
+      i = changesBefore[bucketOf(instant)];
+      while (i < changes.size() && changes[i].at <= instant) ++i;
+      lastInstantSpan.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+    }
     return changes[i - 1].after;  // i >= 1: the first change is not later than the instant
+  }
+
+  // The span of changes that the wall time falls into, by local limits.
+  std::size_t localSpan(double local) const {
+    std::size_t i = lastLocalSpan.load(std::memory_order_relaxed);
+    if (!spanHoldsLocal(i, local)) {
+      i = local < bucketBase ? 0 : localLimitsBefore[bucketOf(local)];
+      while (i < changes.size() && changes[i].localLimit <= local) ++i;
+      lastLocalSpan.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+    }
+    return i;
+  }
+
+  // In force in a span: every change's `before` is the `after` of the change before it.
+  int spanOffset(std::size_t i) const {
+    return i < changes.size() ? changes[i].before : changes.back().after;
   }
 
   int offsetForLocal(double local) const {
     if (changes.empty() || std::isnan(local)) return initialOffset;
-    std::size_t i = local < bucketBase ? 0 : localLimitsBefore[bucketOf(local)];
-    while (i < changes.size() && changes[i].localLimit <= local) ++i;
-    return i < changes.size() ? changes[i].before : changes.back().after;
+    return spanOffset(localSpan(local));
+  }
+
+  // offsetForLocal and offsetAt of the instant it gives, in one look where both fall into the
+  // same span (every wall time but those a change skips).
+  TimeZone::LocalOffsets offsetsForLocal(double local) const {
+    if (changes.empty() || std::isnan(local)) return {initialOffset, initialOffset};
+    const std::size_t i = localSpan(local);
+    const int forLocal = spanOffset(i);
+    const double instant = local - forLocal;
+    if (spanHoldsInstant(i, instant)) return {forLocal, forLocal};
+    return {forLocal, offsetAt(instant)};
   }
 
   // Reads the zone's changes in [from, to) from ICU, starting from the offset in force at from.
@@ -171,15 +217,23 @@ struct TimeZone::Impl {
     return cycleTable().offsetForLocal(intoCycle(local));
   }
 
-  static std::shared_ptr<const Impl> fixed(std::string name, int offset) {
-    auto impl = std::make_shared<Impl>();
+  LocalOffsets offsetsForLocal(double local) const {
+    // Far enough before the cycle table that the instant is before it too (offsets stay within
+    // a day).
+    if (local < kCycleStart - 2 * kSecondsPerDay) return history.offsetsForLocal(local);
+    const int forLocal = offsetForLocal(local);
+    return {forLocal, offsetAt(local - forLocal)};
+  }
+
+  static std::unique_ptr<Impl> fixed(std::string name, int offset) {
+    auto impl = std::make_unique<Impl>();
     impl->name = std::move(name);
     impl->history.initialOffset = offset;
     return impl;
   }
 
-  static std::shared_ptr<const Impl> fromIcu(const icu::TimeZone& zone) {
-    auto impl = std::make_shared<Impl>();
+  static std::unique_ptr<Impl> fromIcu(const icu::TimeZone& zone) {
+    auto impl = std::make_unique<Impl>();
     icu::UnicodeString id;
     impl->name = toUtf8(zone.getID(id));
     UErrorCode status = U_ZERO_ERROR;
@@ -201,13 +255,18 @@ namespace {
 
 constexpr std::size_t kMaxRememberedUnknownNames = 1024;
 
-// The process-wide cache of zones by name, and the default zone. Never destroyed, so that dates
-// held by other static objects stay usable until the very end of the process.
+// The process-wide cache of zones by name, and the default zone. Never destroyed, and no zone is
+// ever given up, so that handles are plain pointers and dates held by other static objects stay
+// usable until the very end of the process.
 struct ZoneRegistry {
+  using Impl = TimeZone::Impl;
   std::mutex mutex;
-  std::map<std::string, std::shared_ptr<const TimeZone::Impl>, std::less<>> zones;
+  std::map<std::string, std::unique_ptr<const Impl>, std::less<>> zones;
   std::set<std::string, std::less<>> unknownNames;
-  std::shared_ptr<const TimeZone::Impl> defaultZone;
+  // Zones that are not in the database under their name: the host's, and UTC without one.
+  std::map<std::string, std::unique_ptr<const Impl>, std::less<>> unlistedZones;
+  // Read without the mutex by defaultZone(); written under it.
+  std::atomic<const Impl*> defaultZone{nullptr};
 
   static ZoneRegistry& shared() {
     static ZoneRegistry* registry = new ZoneRegistry;
@@ -215,9 +274,9 @@ struct ZoneRegistry {
   }
 
   // Caller holds the mutex.
-  std::shared_ptr<const TimeZone::Impl> find(std::string_view name) {
+  const Impl* find(std::string_view name) {
     if (name.empty()) return nullptr;
-    if (auto it = zones.find(name); it != zones.end()) return it->second;
+    if (auto it = zones.find(name); it != zones.end()) return it->second.get();
     if (unknownNames.find(name) != unknownNames.end()) return nullptr;
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(fromUtf8(name)));
     icu::UnicodeString id;
@@ -226,20 +285,27 @@ struct ZoneRegistry {
       unknownNames.emplace(name);
       return nullptr;
     }
-    auto impl = TimeZone::Impl::fromIcu(*zone);
-    zones.emplace(std::string(name), impl);
-    return impl;
+    return zones.emplace(std::string(name), Impl::fromIcu(*zone)).first->second.get();
   }
 
-  std::shared_ptr<const TimeZone::Impl> utc() {
+  // Caller holds the mutex. The zone make() gives for a name, made once and kept.
+  template <class Make>
+  const Impl* unlisted(const std::string& name, Make make) {
+    auto it = unlistedZones.find(name);
+    if (it == unlistedZones.end()) it = unlistedZones.emplace(name, make()).first;
+    return it->second.get();
+  }
+
+  // Caller holds the mutex.
+  const Impl* utc() {
     if (auto zone = find("UTC")) return zone;
-    return TimeZone::Impl::fixed("UTC", 0);
+    return unlisted("UTC", [] { return Impl::fixed("UTC", 0); });
   }
 
   // Caller holds the mutex. TZ names the zone (":Europe/Paris" and zoneinfo paths too; an empty
   // TZ is UTC, as the C library reads it). Without TZ, or with one that names no zone, the
   // host's zone as ICU detects it (the /etc/localtime link).
-  std::shared_ptr<const TimeZone::Impl> detectDefault() {
+  const Impl* detectDefault() {
     if (const char* tz = std::getenv("TZ")) {
       std::string_view value(tz);
       if (value.empty()) return utc();
@@ -255,8 +321,9 @@ struct ZoneRegistry {
       icu::UnicodeString id;
       host->getID(id);
       if (id != icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID)) {
-        if (auto zone = find(toUtf8(id))) return zone;
-        return TimeZone::Impl::fromIcu(*host);
+        const std::string name = toUtf8(id);
+        if (auto zone = find(name)) return zone;
+        return unlisted(name, [&] { return Impl::fromIcu(*host); });
       }
     }
     return utc();
@@ -267,13 +334,17 @@ struct ZoneRegistry {
 
 TimeZone::TimeZone() : TimeZone(defaultZone()) {}
 
-TimeZone::TimeZone(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
-
 TimeZone TimeZone::defaultZone() {
   auto& registry = ZoneRegistry::shared();
+  if (const Impl* zone = registry.defaultZone.load(std::memory_order_acquire))
+    return TimeZone(zone);
   std::lock_guard lock(registry.mutex);
-  if (!registry.defaultZone) registry.defaultZone = registry.detectDefault();
-  return TimeZone(registry.defaultZone);
+  const Impl* zone = registry.defaultZone.load(std::memory_order_relaxed);
+  if (!zone) {
+    zone = registry.detectDefault();
+    registry.defaultZone.store(zone, std::memory_order_release);
+  }
+  return TimeZone(zone);
 }
 
 TimeZone TimeZone::utc() {
@@ -306,7 +377,7 @@ std::optional<std::string> TimeZone::olsonIdForWindowsName(std::string_view wind
 void TimeZone::resetDefault() {
   auto& registry = ZoneRegistry::shared();
   std::lock_guard lock(registry.mutex);
-  registry.defaultZone.reset();
+  registry.defaultZone.store(nullptr, std::memory_order_release);
 }
 
 const std::string& TimeZone::name() const {
@@ -319,6 +390,10 @@ int TimeZone::offsetAt(double instant) const {
 
 int TimeZone::offsetForLocal(double localSeconds) const {
   return impl_->offsetForLocal(localSeconds);
+}
+
+TimeZone::LocalOffsets TimeZone::offsetsForLocal(double localSeconds) const {
+  return impl_->offsetsForLocal(localSeconds);
 }
 
 bool TimeZone::operator==(const TimeZone& other) const {

@@ -1,4 +1,5 @@
-// TimeZone: a shared handle to an Olson time zone, with fast offset lookups for date arithmetic.
+// TimeZone: a handle to an Olson time zone, with fast offset lookups for date arithmetic. A zone
+// once read lives as long as the process, so handles copy as plain pointers.
 #pragma once
 
 #include <memory>
@@ -31,6 +32,13 @@ class TimeZone {
   // DST change skips takes the offset in force before the gap; a repeated one, its first
   // occurrence (RFC 5545, section 3.3.5).
   int offsetForLocal(double localSeconds) const;
+  // Both offsets of a wall-clock time: the one offsetForLocal gives, and the one in force at the
+  // instant it makes (which differs for a wall time that a change skips).
+  struct LocalOffsets {
+    int forLocal;
+    int atInstant;
+  };
+  LocalOffsets offsetsForLocal(double localSeconds) const;
 
   bool operator==(const TimeZone& other) const;
   bool operator!=(const TimeZone& other) const { return !(*this == other); }
@@ -38,8 +46,8 @@ class TimeZone {
   struct Impl;
 
  private:
-  explicit TimeZone(std::shared_ptr<const Impl> impl);
-  std::shared_ptr<const Impl> impl_;
+  explicit TimeZone(const Impl* impl) : impl_(impl) {}
+  const Impl* impl_;
 };
 
 }  // namespace tw
