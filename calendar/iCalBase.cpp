@@ -11,7 +11,7 @@ namespace tw {
 namespace {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+  return text.starts_with(prefix);
 }
 
 // Where the double quote opened at index begins a quoted section that closes later in the line,
@@ -47,22 +47,27 @@ iCalBase::~iCalBase() = default;
 std::vector<std::string> iCalBase::splitFields(std::string_view line) {
   std::vector<std::string> fields;
   std::string current;
-  for (std::string_view::size_type i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '"') {
-      auto close = closingQuote(line, i);
+  // Copies the stretches between cuts and quotes whole.
+  for (std::string_view::size_type i = 0;;) {
+    const auto special = line.find_first_of(":;\"", i);
+    if (special == std::string_view::npos) {
+      current.append(line.substr(i));
+      break;
+    }
+    current.append(line.substr(i, special - i));
+    i = special + 1;
+    if (line[special] == '"') {
+      auto close = closingQuote(line, special);
       if (close != std::string_view::npos) {
-        current.append(line.substr(i, close - i + 1));
-        i = close;
-        continue;
+        current.append(line.substr(special, close - special + 1));
+        i = close + 1;
+      } else {
+        current.push_back('"');
       }
+      continue;
     }
-    if (c == ':' || c == ';') {
-      fields.push_back(std::move(current));
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
+    fields.push_back(std::move(current));
+    current.clear();
   }
   fields.push_back(std::move(current));
   return fields;
@@ -70,6 +75,9 @@ std::vector<std::string> iCalBase::splitFields(std::string_view line) {
 
 void iCalBase::addProperty(const std::string& line) {
   std::string_view text(line);
+  // Every name read below starts with one of these letters.
+  if (text.empty() || std::string_view("SUDER").find(text.front()) == std::string_view::npos)
+    return;
   if (startsWith(text, "SUMMARY") || startsWith(text, "UID") || startsWith(text, "DESCRIPTION")) {
     auto colon = firstColonOutsideQuotes(text);
     if (colon == std::string_view::npos) return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Clock.h"
 
@@ -223,23 +223,42 @@ CalendarDate CalendarDate::inZone(const TimeZone& zone) const {
 }
 
 std::string CalendarDate::iso8601() const {
-  char year[32];
-  if (year_ >= 0 && year_ <= 9999)
-    std::snprintf(year, sizeof year, "%04d", year_);
-  else  // ISO 8601 expanded years carry a sign
-    std::snprintf(year, sizeof year, "%+05d", year_);
+  // Written digit by digit: this text is made for every listed occurrence.
+  char text[64];
+  char* out = text;
+  // At least width digits of a value that is not negative (as %0*d writes it).
+  auto digits = [&out](long long value, int width) {
+    char reversed[24];
+    int count = 0;
+    do {
+      reversed[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    for (; width > count; --width) *out++ = '0';
+    while (count > 0) *out++ = reversed[--count];
+  };
+  if (year_ >= 0 && year_ <= 9999) {
+    digits(year_, 4);
+  } else {  // ISO 8601 expanded years carry a sign
+    *out++ = year_ < 0 ? '-' : '+';
+    digits(std::abs(static_cast<long long>(year_)), 4);
+  }
+  const std::pair<char, int> fields[] = {
+      {'-', month_}, {'-', day_}, {'T', hour_}, {':', minute_}, {':', second_}};
+  for (const auto& [separator, value] : fields) {
+    *out++ = separator;
+    digits(value, 2);
+  }
   const int offsetMagnitude = std::abs(offset_);
-  char offset[16];
-  if (offsetMagnitude % 60 == 0)
-    std::snprintf(offset, sizeof offset, "%c%02d:%02d", offset_ < 0 ? '-' : '+',
-                  offsetMagnitude / 3600, offsetMagnitude / 60 % 60);
-  else  // local mean times of the past have offsets in seconds
-    std::snprintf(offset, sizeof offset, "%c%02d:%02d:%02d", offset_ < 0 ? '-' : '+',
-                  offsetMagnitude / 3600, offsetMagnitude / 60 % 60, offsetMagnitude % 60);
-  char text[96];
-  std::snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d%s", year, month_, day_, hour_,
-                minute_, second_, offset);
-  return text;
+  *out++ = offset_ < 0 ? '-' : '+';
+  digits(offsetMagnitude / 3600, 2);
+  *out++ = ':';
+  digits(offsetMagnitude / 60 % 60, 2);
+  if (offsetMagnitude % 60 != 0) {  // local mean times of the past have offsets in seconds
+    *out++ = ':';
+    digits(offsetMagnitude % 60, 2);
+  }
+  return std::string(text, out);
 }
 
 }  // namespace tw

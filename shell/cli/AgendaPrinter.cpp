@@ -46,8 +46,10 @@ std::string AgendaPrinter::rows(const std::vector<Row>& rows, Form form) {
     return out;
   }
   Value array = Value::array();
+  array.get_ref<Value::array_t&>().reserve(rows.size());
   for (const auto& row : rows) {
     Value item = Value::object();
+    item.get_ref<Value::object_t&>().reserve(9);  // the members below
     item["timeLeft"] = row.timeLeft;
     item["date"] = row.date;
     item["title"] = row.title;

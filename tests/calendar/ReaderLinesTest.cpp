@@ -8,6 +8,7 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/iCalAlarm.h"
+#include "calendar/iCalBase.h"
 #include "calendar/iCalParser.h"
 #include "platform/Log.h"
 
@@ -120,6 +121,37 @@ TEST_F(ReaderLinesTest, RandomTextsOfLinePieces) {
     for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
     expectSameAsPlainUnfolding(text);
     if (HasFailure()) break;
+  }
+}
+
+// Fields cut at every ':' and ';' outside a quoted section that closes later in the line.
+std::vector<std::string> plainFields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      if (auto close = line.find('"', i + 1); close != std::string_view::npos) {
+        fields.back().append(line.substr(i, close - i + 1));
+        i = close;
+        continue;
+      }
+    }
+    if (line[i] == ':' || line[i] == ';')
+      fields.emplace_back();
+    else
+      fields.back().push_back(line[i]);
+  }
+  return fields;
+}
+
+TEST(ReaderFields, RandomLinesOfCutsAndQuotes) {
+  const char alphabet[] = {':', ';', '"', '"', 'a', 'B', '=', ',', ' '};
+  std::mt19937 random(20090602);
+  std::uniform_int_distribution<std::size_t> character(0, std::size(alphabet) - 1);
+  std::uniform_int_distribution<int> length(0, 24);
+  for (int round = 0; round < 5000; ++round) {
+    std::string line;
+    for (int n = length(random); n > 0; --n) line += alphabet[character(random)];
+    ASSERT_EQ(iCalBase::splitFields(line), plainFields(line)) << line;
   }
 }
 

@@ -3,8 +3,11 @@
 // wall time gives, and the fields and offset that reading that instant again gives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
+#include <string>
 
 #include "platform/CalendarDate.h"
 #include "platform/TimeZone.h"
@@ -107,6 +110,38 @@ TEST(DateBuilding, BothOffsetsOfAWallTimeAgreeWithTheSingleLookups) {
       const int forLocal = zone.offsetForLocal(local);
       ASSERT_EQ(offsets.forLocal, forLocal) << "wall time " << local;
       ASSERT_EQ(offsets.atInstant, zone.offsetAt(local - forLocal)) << "wall time " << local;
+    }
+  }
+}
+
+// ISO 8601 as the C library writes the fields: four-digit years, expanded ones with a sign, and
+// offsets with seconds where they have them.
+std::string printedIso(const CalendarDate& date) {
+  const int offset = date.zone().offsetAt(date.instant());
+  const int magnitude = std::abs(offset);
+  char year[32], zone[32], text[128];
+  std::snprintf(year, sizeof year, date.year() >= 0 && date.year() <= 9999 ? "%04d" : "%+05d",
+                date.year());
+  if (magnitude % 60 == 0)
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', magnitude / 3600,
+                  magnitude / 60 % 60);
+  else
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d:%02d", offset < 0 ? '-' : '+', magnitude / 3600,
+                  magnitude / 60 % 60, magnitude % 60);
+  std::snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d%s", year, date.month(), date.day(),
+                date.hour(), date.minute(), date.second(), zone);
+  return text;
+}
+
+TEST(DateBuilding, Iso8601WritesEveryYearAndOffset) {
+  const int years[] = {-123456, -10000, -1, 0, 1, 1850, 1899, 2008, 9999, 10000, 2'000'000};
+  for (const char* name : {"Europe/Paris", "America/St_Johns", "Asia/Kathmandu", "UTC"}) {
+    const TimeZone zone = TimeZone::named(name);
+    for (int year : years) {
+      for (int month : {1, 7, 12}) {
+        const CalendarDate date = CalendarDate::fromFields(year, month, 9, 8, 7, 6, zone);
+        EXPECT_EQ(date.iso8601(), printedIso(date)) << name << " " << year;
+      }
     }
   }
 }
