@@ -71,7 +71,8 @@ std::optional<std::string> FileSystem::readFile(const std::string& path, std::ui
       if (content.size() > maxBytes) break;
       content.resize(content.size() + std::max<std::size_t>(content.size() / 2, 65536));
     }
-    ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
+    const std::size_t wanted = content.size() - filled;
+    ssize_t n = ::read(fd, content.data() + filled, wanted);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
@@ -79,6 +80,10 @@ std::optional<std::string> FileSystem::readFile(const std::string& path, std::ui
     }
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
+    // Short of the room left once the size the file had is read: its end, without one more
+    // read to be told so.
+    if (static_cast<std::size_t>(n) < wanted && filled >= static_cast<std::size_t>(st.st_size))
+      break;
   }
   if (filled > maxBytes) {
     ::close(fd);
