@@ -81,8 +81,9 @@ std::optional<std::string> FileSystem::readFile(const std::string& path, std::ui
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
     // Short of the room left once the size the file had is read: its end, without one more
-    // read to be told so.
-    if (static_cast<std::size_t>(n) < wanted && filled >= static_cast<std::size_t>(st.st_size))
+    // read to be told so. (Files that give no size, as those of /proc, are read to the end.)
+    if (static_cast<std::size_t>(n) < wanted && st.st_size > 0 &&
+        filled >= static_cast<std::size_t>(st.st_size))
       break;
   }
   if (filled > maxBytes) {
