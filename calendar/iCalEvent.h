@@ -76,6 +76,16 @@ class iCalEvent : public iCalBase {
   // The BYDAY days as positions in the week that starts at rWeekDayStart (bit 0 its first day),
   // worked out when a walk starts.
   std::uint8_t weekDayMask_ = 0;
+  // The entries of a BYMONTHDAY, BYYEARDAY or BYMONTH list resolved for one period (a month, a
+  // year) and sorted, kept while the walk stays in that period so that a step through a long
+  // list does not sort it again. Keyed by the list's storage and size and the period.
+  struct SortedEntries {
+    const std::string* list = nullptr;
+    std::size_t size = 0;
+    std::int64_t period = 0;
+    std::vector<int> values;
+  };
+  SortedEntries sortedEntries_;
   std::uint64_t walkStepLimit_ = 0;  // 0: no bound
   std::uint64_t walkSteps_ = 0;      // steps taken in this call, look-ahead walks included
 

@@ -90,24 +90,6 @@ int resolvedYearDay(std::int64_t value, int year) {
   return static_cast<int>(value);
 }
 
-// The entry at index of the list once resolved and put in increasing order, so that a walk
-// through a list such as 15,1 never steps back in time.
-template <class Resolve>
-int sortedEntry(const std::vector<std::string>& list, std::size_t index, Resolve resolve) {
-  if (list.size() == 1) return resolve(entryValue(list.front()));
-  constexpr std::size_t kInline = 16;
-  std::array<int, kInline> inlineValues{};
-  std::vector<int> heapValues;
-  int* values = inlineValues.data();
-  if (list.size() > kInline) {
-    heapValues.resize(list.size());
-    values = heapValues.data();
-  }
-  for (std::size_t i = 0; i < list.size(); ++i) values[i] = resolve(entryValue(list[i]));
-  std::sort(values, values + list.size());
-  return values[std::min(index, list.size() - 1)];
-}
-
 bool anyDay(const std::array<bool, 7>& days) {
   return std::any_of(days.begin(), days.end(), [](bool set) { return set; });
 }
@@ -175,6 +157,25 @@ struct iCalEvent::Walk {
                                     s.second() + (instant - whole), s.zone());
   }
 
+  // The entry at index of the list once resolved for the period and put in increasing order, so
+  // that a walk through a list such as 15,1 never steps back in time. The sorted entries are
+  // kept for the period: a walk through a list of n entries then costs n steps, not n sorts.
+  template <class Resolve>
+  static int sortedEntry(iCalEvent& e, const std::vector<std::string>& list, std::int64_t period,
+                         std::size_t index, Resolve resolve) {
+    if (list.size() == 1) return resolve(entryValue(list.front()));
+    SortedEntries& kept = e.sortedEntries_;
+    if (kept.list != list.data() || kept.size != list.size() || kept.period != period) {
+      kept.values.resize(list.size());
+      for (std::size_t i = 0; i < list.size(); ++i) kept.values[i] = resolve(entryValue(list[i]));
+      std::sort(kept.values.begin(), kept.values.end());
+      kept.list = list.data();
+      kept.size = list.size();
+      kept.period = period;
+    }
+    return kept.values[std::min(index, list.size() - 1)];
+  }
+
   static void addMonths(iCalEvent& e, std::int64_t months) {
     YearMonth next = normalised(e.runningYear_, std::int64_t{e.runningMonth_} + months);
     e.runningYear_ = next.year;
@@ -195,6 +196,7 @@ struct iCalEvent::Walk {
       s = at(e, s.year(), s.month(), day);
     }
     e.startAdjusted_ = true;
+    e.sortedEntries_ = SortedEntries{};
     e.weekDayMask_ = weekMask(e);
     e.runningDate_ = s;
     e.repeats_ = 1;
@@ -536,11 +538,13 @@ void iCalEvent::incrementMonthly() {
         Walk::addMonths(*this, step);
       }
       const int year = runningYear_, month = runningMonth_;
-      const int day = monthDays ? sortedEntry(rByMonthDay_, runningMonthDayIndex_,
+      const int day = monthDays
+                          ? Walk::sortedEntry(*this, rByMonthDay_, std::int64_t{year} * 12 + month,
+                                              runningMonthDayIndex_,
                                               [year, month](std::int64_t value) {
                                                 return resolvedMonthDay(value, year, month);
                                               })
-                                : s.day();
+                          : s.day();
       runningDate_ = Walk::at(*this, year, month, day);
     } else {
       Walk::addMonths(*this, step);
@@ -575,8 +579,8 @@ void iCalEvent::incrementYearly() {
   const double previous = runningDate_->instant();
   const int step = Walk::interval(*this);
   auto month = [this](std::size_t index) {
-    return sortedEntry(rByMonth_, index,
-                       [](std::int64_t value) { return static_cast<int>(value); });
+    return Walk::sortedEntry(*this, rByMonth_, 0, index,
+                             [](std::int64_t value) { return static_cast<int>(value); });
   };
   for (int turn = 0; turn < kMaxTurns; ++turn) {
     ++runningMonthIndex_;
@@ -586,9 +590,9 @@ void iCalEvent::incrementYearly() {
         Walk::addYears(*this, step);
       }
       const int year = runningYear_;
-      const int day = sortedEntry(rByYearDay_, runningMonthIndex_, [year](std::int64_t value) {
-        return resolvedYearDay(value, year);
-      });
+      const int day =
+          Walk::sortedEntry(*this, rByYearDay_, year, runningMonthIndex_,
+                            [year](std::int64_t value) { return resolvedYearDay(value, year); });
       runningDate_ = Walk::at(*this, year, 1, day);
     } else if (rOrdWeek_ != 0) {
       runningDay_ = 1;
