@@ -1,7 +1,4 @@
 // Fuzz target: the defaults-store loader, colour unarchiving and the rectangle-text reader.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,13 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)tw::Colour::unarchive(bytes);
   (void)tw::NSRectFromString(bytes);
 
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tidewell-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-  }();
-  const std::string path = folder + "/preferences.plist";
+  const std::string path = tw::fuzz::scratchFolder() + "/preferences.plist";
   std::filesystem::remove(path + ".corrupt");
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

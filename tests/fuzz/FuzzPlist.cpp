@@ -1,8 +1,5 @@
 // Fuzz target: the property-list reader (XML and binary), and both store walks reading the bytes
 // as a calendar folder's Info.plist and as nodes.plist.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,12 +13,10 @@ namespace {
 
 const std::string& scratch() {
   static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tidewell-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::filesystem::create_directories(pattern + "/folder/Cal.calendar");
-    std::filesystem::create_directories(pattern + "/nodes");
-    return pattern;
+    const std::string& path = tw::fuzz::scratchFolder();
+    std::filesystem::create_directories(path + "/folder/Cal.calendar");
+    std::filesystem::create_directories(path + "/nodes");
+    return path;
   }();
   return folder;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -15,5 +16,8 @@ inline std::string_view bytes(const std::uint8_t* data, std::size_t size) {
 
 // Log lines are expected by the thousand while fuzzing; keep them off standard error.
 void silenceLog();
+
+// An empty folder of the process's own under the temporary folder, removed when it exits.
+const std::string& scratchFolder();
 
 }  // namespace tw::fuzz
