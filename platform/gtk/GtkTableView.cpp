@@ -53,24 +53,33 @@ void GtkTableView::setDataSource(TableDataSource* source) {
 }
 
 void GtkTableView::reloadData() {
+  // Rows are updated in place and only cells whose value changed are set, so a renewal that
+  // changes one text redraws one cell, not the whole table.
   int selected = selectedRow();
-  impl_->store->clear();
   TableDataSource* source = impl_->source;
   int count = source ? source->numberOfRows() : 0;
+  auto children = impl_->store->children();
+  auto iter = children.begin();
   for (int row = 0; row < count; ++row) {
-    auto iter = impl_->store->append();
+    // A new row's cells hold no values yet (its colour is a null box): set them all.
+    const bool fresh = iter == children.end();
+    if (fresh) iter = impl_->store->append();
     for (std::size_t i = 0; i < impl_->columns.size(); ++i) {
       std::string text = source->objectValue(impl_->columns[i].identifier, row);
       // GTK wants valid UTF-8; the texts come from calendar files.
       gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-      (*iter)[impl_->texts[i]] = Glib::ustring(valid);
+      Glib::ustring value(valid);
       g_free(valid);
+      if (fresh || Glib::ustring((*iter)[impl_->texts[i]]) != value)
+        (*iter)[impl_->texts[i]] = value;
     }
     Colour c = source->textColour(row);
     Gdk::RGBA rgba;
     rgba.set_rgba(c.red, c.green, c.blue, c.alpha);
-    (*iter)[impl_->colour] = rgba;
+    if (fresh || Gdk::RGBA((*iter)[impl_->colour]) != rgba) (*iter)[impl_->colour] = rgba;
+    ++iter;
   }
+  while (iter != children.end()) iter = impl_->store->erase(iter);
   if (selected >= 0 && selected < count)
     impl_->tree.get_selection()->select(Gtk::TreeModel::Path(std::to_string(selected)));
 }
