@@ -38,9 +38,10 @@ class iCalEvent : public iCalBase {
   std::optional<CalendarDate> getDateEnd() const;
   // Whether the event has a recurrence rule.
   bool recurs() const;
-  // Bounds the steps a walk takes per call: once a walk has advanced n times in one call it stops
-  // there as if exhausted for that call, and goes on from there on the next one. 0, the default,
-  // is no bound. For callers (such as the fuzz targets) that must bound legal but long walks.
+  // Bounds the steps a walk takes per call, a step being each date the walk tries: once a walk
+  // has tried n dates in one call it stops after that advance as if exhausted for that call, and
+  // goes on from there on the next one. 0, the default, is no bound. For callers (such as the
+  // fuzz targets) that must bound legal but long walks.
   void setWalkStepLimit(std::uint64_t steps) { walkStepLimit_ = steps; }
   std::uint64_t walkStepLimit() const { return walkStepLimit_; }
 
@@ -87,7 +88,7 @@ class iCalEvent : public iCalBase {
   };
   SortedEntries sortedEntries_;
   std::uint64_t walkStepLimit_ = 0;  // 0: no bound
-  std::uint64_t walkSteps_ = 0;      // steps taken in this call, look-ahead walks included
+  std::uint64_t walkSteps_ = 0;      // dates tried in this call, look-ahead walks included
 
  private:
   struct Walk;  // the walk's helpers and saved state

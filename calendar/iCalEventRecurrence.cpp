@@ -142,8 +142,8 @@ struct iCalEvent::Walk {
   }
 
   // The date of the (lenient) fields at the time of day of dateStart, in its zone.
-  static CalendarDate at(const iCalEvent& e, std::int64_t year, std::int64_t month,
-                         std::int64_t day) {
+  static CalendarDate at(iCalEvent& e, std::int64_t year, std::int64_t month, std::int64_t day) {
+    ++e.walkSteps_;  // every date the walk tries counts as a step of its bound
     const CalendarDate& s = *e.dateStart_;
     auto field = [](std::int64_t v) {
       return static_cast<int>(std::clamp<std::int64_t>(v, -kFieldLimit, kFieldLimit));
@@ -432,7 +432,7 @@ void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const Ca
       exhausted_ = true;
       return;
     }
-    if (walkStepLimit_ != 0 && ++walkSteps_ >= walkStepLimit_) {
+    if (walkStepLimit_ != 0 && walkSteps_ >= walkStepLimit_) {
       buildProposed();
       return;
     }

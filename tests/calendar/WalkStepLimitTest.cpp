@@ -1,5 +1,6 @@
 // The walk-step bound of recurrence expansion: a bounded walk stops where the bound falls, as if
-// exhausted for that call, and goes on from there on the next call; the default is no bound.
+// exhausted for that call, and goes on from there on the next call; the default is no bound. A
+// step is a date the walk tries.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -86,6 +87,36 @@ TEST(WalkStepLimitTest, ALongLegalWalkIsCutShortPerCallNotEnded) {
   event->getSpecialEventsBetween(from, to, special);
   EXPECT_TRUE(special.empty());
   EXPECT_EQ(event->runningDate()->year(), 3);
+}
+
+TEST(WalkStepLimitTest, EveryDateTheWalkTriesCountsAsAStep) {
+  test::ZoneGuard zone{"UTC"};
+  const CalendarDate from = CalendarDate::fromFields(2026, 1, 1, 0, 0, 0, TimeZone::utc());
+  const CalendarDate to = CalendarDate::fromFields(2027, 1, 1, 0, 0, 0, TimeZone::utc());
+  // January repeated 300 times: the advance from 1 January tries 300 dates to reach February.
+  std::string months;
+  for (int i = 0; i < 300; ++i) months += "1,";
+  months += "2";
+  auto make = [&] {
+    auto event = std::make_shared<iCalEvent>();
+    event->addProperty("UID:months");
+    event->addProperty("DTSTART:20260101T090000Z");
+    event->addProperty("RRULE:FREQ=YEARLY;BYMONTH=" + months);
+    return event;
+  };
+  auto unbounded = make();
+  DataEventList all;
+  unbounded->getEventsBetween(from, to, all);
+  EXPECT_EQ(startsOf(all), (std::vector<std::string>{"2026-01-01 09:00", "2026-02-01 09:00"}));
+
+  auto bounded = make();
+  bounded->setWalkStepLimit(100);
+  DataEventList first;
+  bounded->getEventsBetween(from, to, first);
+  EXPECT_EQ(startsOf(first), (std::vector<std::string>{"2026-01-01 09:00"}));
+  DataEventList second;
+  bounded->getEventsBetween(from, to, second);
+  EXPECT_EQ(startsOf(second), (std::vector<std::string>{"2026-02-01 09:00"}));
 }
 
 }  // namespace
