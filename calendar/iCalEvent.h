@@ -44,6 +44,8 @@ class iCalEvent : public iCalBase {
   // fuzz targets) that must bound legal but long walks.
   void setWalkStepLimit(std::uint64_t steps) { walkStepLimit_ = steps; }
   std::uint64_t walkStepLimit() const { return walkStepLimit_; }
+  // The steps the last walk took (in the last call that walked).
+  std::uint64_t walkSteps() const { return walkSteps_; }
 
   // Walk state.
   const CalendarDate& proposedStartDate() const { return proposedStartDate_; }

@@ -15,8 +15,8 @@
 namespace {
 // A walk step costs a few microseconds under the fuzzer's instrumentation; these bounds keep an
 // input well inside the one-second timeout however many long walks it holds.
-constexpr std::int64_t kWalkStepsPerEvent = 20000;
-constexpr std::int64_t kWalkStepsPerInput = 40000;
+constexpr std::int64_t kWalkStepsPerEvent = 10000;
+constexpr std::int64_t kWalkStepsPerInput = 20000;
 constexpr int kEventsPerInput = 64;
 }  // namespace
 
@@ -36,14 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& component : *components) {
     auto event = std::dynamic_pointer_cast<tw::iCalEvent>(component);
     if (!event) continue;
-    if (++expanded > kEventsPerInput || budget < 2) break;
-    // Both walks below start afresh over the same window, so they take about as many steps.
-    event->setWalkStepLimit(static_cast<std::uint64_t>(std::min(kWalkStepsPerEvent, budget / 2)));
+    if (++expanded > kEventsPerInput || budget < 1) break;
+    event->setWalkStepLimit(static_cast<std::uint64_t>(std::min(kWalkStepsPerEvent, budget)));
     tw::DataEventList occurrences;
     event->getEventsBetween(from, to, occurrences);
+    budget -= static_cast<std::int64_t>(event->walkSteps()) + 1;
+    if (budget < 1) break;
+    event->setWalkStepLimit(static_cast<std::uint64_t>(std::min(kWalkStepsPerEvent, budget)));
     tw::DataEventList special;
     event->getSpecialEventsBetween(from, to, special);
-    budget -= 2 * (std::max<std::int64_t>(event->repeats(), 0) + 1);
+    budget -= static_cast<std::int64_t>(event->walkSteps()) + 1;
   }
   return 0;
 }
