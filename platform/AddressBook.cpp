@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <limits>
 
 #include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
@@ -217,11 +218,13 @@ int daysInMonth(int year, int month) {
   return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
+// The value of a run of decimal digits; none for other text or a value too large for an int.
 std::optional<int> digits(std::string_view text) {
   if (text.empty()) return std::nullopt;
   int value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
+    if (value > (std::numeric_limits<int>::max() - (c - '0')) / 10) return std::nullopt;
     value = value * 10 + (c - '0');
   }
   return value;

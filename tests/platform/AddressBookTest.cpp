@@ -73,6 +73,10 @@ TEST(AddressBook, ParsesBirthdayForms) {
       {"1604-03-14", "1604", std::tuple{1604, 3, 14, false}},
       {"1604-03-14", "", std::tuple{1604, 3, 14, true}},
       {"1900-03-14", "1604", std::tuple{1900, 3, 14, true}},
+      // An omitted year is compared as a number; one too large for an int is no year at all.
+      {"1604-03-14", "0001604", std::tuple{1604, 3, 14, false}},
+      {"1604-03-14", "0000000000000000082473034410", std::tuple{1604, 3, 14, true}},
+      {"1604-03-14", "99999999999999999999", std::tuple{1604, 3, 14, true}},
       {"0000-03-14", "", std::tuple{1604, 3, 14, false}},
       {"2000-02-29", "", std::tuple{2000, 2, 29, true}},
       {"2001-02-29", "", std::nullopt},
