@@ -163,6 +163,22 @@ TEST_F(AgendaCommandTest, ListsInJsonWithLocalTimesAndKeys) {
 )");
 }
 
+TEST_F(AgendaCommandTest, BirthdaysAreSpecialTwoWeeksAheadWithoutAnySetting) {
+  auto human = run(on("special", cli("vdir"), {"--contacts", cli("contacts")}));
+  EXPECT_EQ(human.status, 0);
+  EXPECT_EQ(human.out,
+            "in 2 days 15 hours  0:00 - March 17   Ann Lee's Birthday, 40 years old\n"
+            "in 2 weeks          10:00 - March 28  Board meeting\n"
+            "in 2 weeks 5 days   20:00 - April 2   Concert\n");
+  // The first record is not written: the settings file holds none for the birthdays.
+  std::string settings = test::readText(home_.path() + "/.config/tidewell/preferences.plist");
+  EXPECT_EQ(settings.find("tidewell-birthdays"), std::string::npos) << settings;
+  // Three weeks ahead the birthday is out of its two weeks.
+  auto later = run({"special", "--store", cli("vdir"), "--contacts", cli("contacts"), "--now",
+                    "2030-02-20T09:00:00"});
+  EXPECT_EQ(later.out.find("Birthday"), std::string::npos) << later.out;
+}
+
 TEST_F(AgendaCommandTest, ListsTodosInThePanelsOrder) {
   auto human = run(on("todos", cli("vdir")));
   EXPECT_EQ(human.status, 0);
