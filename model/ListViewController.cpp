@@ -151,8 +151,12 @@ std::string ListViewController::objectValue(std::string_view identifier, long ro
 
 Colour ListViewController::textColour(long row) const {
   auto event = eventForRow(row);
-  if (event && event->icalEvent() && event->icalEvent()->calendarColours())
-    return event->icalEvent()->calendarColours()->todoTextColour();
+  if (event && event->icalEvent() && event->icalEvent()->calendarColours()) {
+    const CalendarColours& colours = *event->icalEvent()->calendarColours();
+    // A calendar without a colour (a vdir folder without a "color" file) takes its palette
+    // colour, as its cells on the timeline do, rather than the white of no theme.
+    return colours.hasThemeColours() ? colours.todoTextColour() : colours.borderColour();
+  }
   return Colour::rgb(0, 0, 0);
 }
 

@@ -79,7 +79,8 @@ class ListViewController : public DataModelView, public CalloutTarget {
   std::size_t numberOfRows() const { return eventsInTable_.size(); }
   // The row's entry under the column identifier; "" outside the rows.
   std::string objectValue(std::string_view identifier, long row) const;
-  // The row's text colour: its calendar's todoTextColour, black without one.
+  // The row's text colour: its calendar's todoTextColour (its palette colour when the calendar
+  // has no colour), black without a calendar. The table makes it readable on its background.
   Colour textColour(long row) const;
   // The occurrence a double click on the row shows; none for -1 or a row past the end.
   std::shared_ptr<DataEvent> eventForRow(long row) const;
