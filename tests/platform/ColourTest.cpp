@@ -81,7 +81,9 @@ TEST(ColourTest, ReadableOnKeepsWhatReadsAndShiftsTheRestJustEnough) {
       // Just enough: a little less shift would not read.
       EXPECT_LT(Colour::contrastRatio(readable, c.background), Colour::kReadableContrast + 0.01)
           << c.text;
-      if (colour.saturation() > 0) EXPECT_NEAR(readable.hue(), colour.hue(), 1e-6) << c.text;
+      if (colour.saturation() > 0) {
+        EXPECT_NEAR(readable.hue(), colour.hue(), 1e-6) << c.text;
+      }
     }
   }
   EXPECT_EQ(Colour::rgb(0, 0, 1, 0.5).readableOn(light).alpha, 1.0);
