@@ -54,6 +54,7 @@ void ListViewController::iCalParser(tw::iCalParser*) {
   if (registered_) return;
   displayEvents_.clear();
   eventsInTable_.clear();
+  filled_.clear();
   NotificationCenter::Global().addObserver(
       this, notifications::kDisplayUpdate,
       [this](const Notification& notification) { updateDisplay(notification); });
@@ -108,8 +109,10 @@ bool ListViewController::rowOrderLess(const DataEvent& a, const DataEvent& b) {
 }
 
 void ListViewController::sortEvents() {
-  std::stable_sort(displayEvents_.begin(), displayEvents_.end(),
-                   [](const auto& a, const auto& b) { return rowOrderLess(*b, *a); });
+  auto reversed = [](const auto& a, const auto& b) { return rowOrderLess(*b, *a); };
+  // A renewal finds them sorted already.
+  if (!std::is_sorted(displayEvents_.begin(), displayEvents_.end(), reversed))
+    std::stable_sort(displayEvents_.begin(), displayEvents_.end(), reversed);
 }
 
 void ListViewController::rebuildIndex() {
@@ -118,9 +121,9 @@ void ListViewController::rebuildIndex() {
   std::vector<Row> rows;
   rows.reserve(displayEvents_.size());
   for (auto event = displayEvents_.rbegin(); event != displayEvents_.rend(); ++event)
-    rows.push_back({*event, (*event)->timeIntervalToString(), (*event)->makeDateTimeText(),
-                    (*event)->summary()});
+    rows.push_back({*event, {}, {}, {}});
   eventsInTable_ = std::move(rows);
+  filled_.assign(eventsInTable_.size(), false);
 
   int next = kLongestRenewal;
   for (const auto& event : displayEvents_)
@@ -144,9 +147,25 @@ void ListViewController::updateHoursLookAhead() {
     model().newLatestOffsetForAView(displayTimeOffset_ + displayTimeSpan_);
 }
 
+const ListViewController::Row& ListViewController::filledRow(std::size_t row) const {
+  Row& shown = eventsInTable_[row];
+  if (!filled_[row]) {
+    shown.timeLeft = shown.event->timeIntervalToString();
+    shown.date = shown.event->makeDateTimeText();
+    shown.title = shown.event->summary();
+    filled_[row] = true;
+  }
+  return shown;
+}
+
+const std::vector<ListViewController::Row>& ListViewController::rows() const {
+  for (std::size_t row = 0; row < eventsInTable_.size(); ++row) filledRow(row);
+  return eventsInTable_;
+}
+
 std::string ListViewController::objectValue(std::string_view identifier, long row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= eventsInTable_.size()) return {};
-  return eventsInTable_[row].valueFor(identifier);
+  return filledRow(static_cast<std::size_t>(row)).valueFor(identifier);
 }
 
 Colour ListViewController::textColour(long row) const {
