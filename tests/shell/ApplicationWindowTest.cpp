@@ -339,8 +339,22 @@ TEST_F(ApplicationWindowTest, DesktopEntryActionsSwitchTheRunningApplicationAndQ
 
   EXPECT_EQ(tidewell.runToEnd({"--quit"}), 0);
   EXPECT_EQ(tidewell.process()->waitExit(5), std::optional<int>(0));
-  // With nothing running, asking it to quit starts nothing.
-  EXPECT_EQ(tidewell.runToEnd({"--quit"}), 0);
+  // With nothing running, asking it to quit starts nothing and says so.
+  EXPECT_EQ(tidewell.runToEnd({"--quit"}), 1);
+}
+
+TEST_F(ApplicationWindowTest, AWindowModeAskedWithNothingRunningStartsTheApplicationInIt) {
+  tidewell.start({"--window-mode", "4"});
+  XWindow list = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        list = tidewell.waitForWindow(probe, 0.1);
+        return list && probe.text(list, "_NET_WM_NAME") == "Tidewell List";
+      },
+      10))
+      << tidewell.output();
+  EXPECT_TRUE(tidewell.process()->running());
+  EXPECT_EQ(tidewell.stop(), 0);
 }
 
 TEST_F(ApplicationWindowTest, TheDesktopWindowFollowsAChangedWorkArea) {
