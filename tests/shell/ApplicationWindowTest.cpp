@@ -83,6 +83,9 @@ class ApplicationWindowTest : public ::testing::Test {
 };
 
 TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZero) {
+  // A panel shows the status menu, so the window's close button is not the way out.
+  StatusNotifierTestHost host(session.busAddress());
+  ASSERT_TRUE(host.waitUntilReady(5));
   tidewell.start();
   XWindow window = tidewell.waitForWindow(probe);
   ASSERT_NE(window, 0u) << tidewell.output();
@@ -111,6 +114,17 @@ TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZe
       },
       5));
   screenshot("mode0-normal-window");
+}
+
+TEST_F(ApplicationWindowTest, WithoutAStatusMenuClosingTheWindowQuits) {
+  for (int mode : {0, 4}) {
+    store(kFullScreenMode, mode);
+    tidewell.start();
+    XWindow window = tidewell.waitForWindow(probe);
+    ASSERT_NE(window, 0u) << tidewell.output();
+    probe.requestClose(window);
+    EXPECT_EQ(tidewell.process()->waitExit(5), std::optional<int>(0)) << "mode " << mode;
+  }
 }
 
 TEST_F(ApplicationWindowTest, WindowsShowTheNormalWindowBackgroundColour) {
