@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 #include "calendar/CalendarColours.h"
 #include "calendar/iCalEvent.h"
@@ -82,12 +83,23 @@ void ListViewController::newEvents(const DataEventList& list, bool trickle) {
     for (const auto& event : list)
       if (event && event->getEnd().isLaterThan(earliest)) displayEvents_.push_back(event);
   } else {
-    // An occurrence already listed stays listed as it is; the delivered copy is dropped.
+    // An occurrence already listed stays listed as it is; the delivered copy is dropped. Equal
+    // occurrences start at the same instant, so only those are compared (a list of 400,000
+    // rows is not walked once per delivered occurrence).
+    std::unordered_multimap<double, const DataEvent*> listedByStart;
+    if (!list.empty()) {
+      listedByStart.reserve(displayEvents_.size());
+      for (const auto& shown : displayEvents_)
+        listedByStart.emplace(shown->getStart().instant(), shown.get());
+    }
     for (const auto& event : list) {
       if (!event) continue;
-      bool listed = std::any_of(displayEvents_.begin(), displayEvents_.end(),
-                                [&](const auto& shown) { return shown->isEqualTo(*event); });
-      if (!listed) displayEvents_.push_back(event);
+      auto [first, last] = listedByStart.equal_range(event->getStart().instant());
+      bool listed = std::any_of(first, last,
+                                [&](const auto& shown) { return shown.second->isEqualTo(*event); });
+      if (listed) continue;
+      displayEvents_.push_back(event);
+      listedByStart.emplace(event->getStart().instant(), event.get());
     }
   }
   rebuildIndex();
