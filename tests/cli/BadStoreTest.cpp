@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/DefaultsStore.h"
@@ -20,6 +21,20 @@ namespace fs = std::filesystem;
 using Arguments = std::vector<std::string>;
 
 constexpr uid_t kNobody = 65534;
+
+// Whether the user without privileges can start the built program (a checkout below a private
+// folder cannot be reached by it).
+bool unprivilegedCanRun() {
+  if (geteuid() != 0) return true;
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    _exit(access(TIDEWELL_BINARY, X_OK) == 0 ? 0 : 4);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // Runs tidewell as a user without privileges when this process has them (root reads every
 // folder, whatever its permissions), so that a folder without read permission cannot be read.
@@ -102,7 +117,13 @@ TEST_F(BadStoreTest, EveryUnusableStoreIsNamedWithItsReasonAndExitStatusOne) {
        {},
        "The calendar store folder \"" + home.file("gone") + "\"" + set + " does not exist."},
   };
+  const bool canDropPrivileges = unprivilegedCanRun();
   for (const Case& c : cases) {
+    if (!canDropPrivileges && c.err.find("Permission denied") != std::string::npos) {
+      std::printf("skipped (the unprivileged user cannot start %s): %s\n", TIDEWELL_BINARY,
+                  c.err.c_str());
+      continue;
+    }
     fs::remove_all(home.file(".config"));
     if (!c.configured.empty()) configure(c.configured);
     test::CliResult result = runUnprivileged(c.arguments, home.path());

@@ -1,5 +1,6 @@
 #include "platform/DefaultsStore.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -205,7 +206,8 @@ std::string unprivileged(const std::function<std::string()>& body) {
   pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
     std::string answer = body();
     (void)!write(channel[1], answer.data(), answer.size());
     _exit(0);
@@ -228,6 +230,8 @@ TEST_F(DefaultsStoreTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesStayInMem
   std::filesystem::permissions(dir.file("config/tidewell"), std::filesystem::perms(0777));
   ::chmod(path.c_str(), 0600);  // another user's file
   std::string answer = unprivileged([&] {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::string("unreachable");
     LogCapture log;
     DefaultsStore store(path);
     store.registerDefaults({{"HoursLookAheadValue", PlistValue::integer(168)}});
@@ -240,6 +244,7 @@ TEST_F(DefaultsStoreTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesStayInMem
     for (const auto& line : log.lines()) out += "\n" + line;
     return out;
   });
+  if (answer == "unreachable") GTEST_SKIP() << "the unprivileged user cannot reach " << path;
   EXPECT_EQ(answer,
             "168 24 refused 24\n"
             "Preferences file " +

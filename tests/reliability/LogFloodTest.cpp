@@ -1,4 +1,5 @@
 // Broken input and a configuration folder that cannot be written never flood the log.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,12 +56,24 @@ TEST(LogFloodTest, AConfigurationFolderThatCannotBeWrittenIsLoggedOnce) {
   for (const char* folder : {"birthdays", "work", "home"})
     fs::permissions(store.file(folder), fs::perms(0755));
   // As a user without privileges, who cannot write there (root could).
+  if (geteuid() == 0) {
+    pid_t probe = fork();
+    if (probe == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+      _exit(access(TIDEWELL_BINARY, X_OK) == 0 ? 0 : 4);
+    }
+    int probed = 0;
+    waitpid(probe, &probed, 0);
+    if (!WIFEXITED(probed) || WEXITSTATUS(probed) != 0)
+      GTEST_SKIP() << "the unprivileged user cannot start " << TIDEWELL_BINARY;
+  }
   int channel[2];
   ASSERT_EQ(pipe(channel), 0);
   pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
     test::CliResult result = test::runTidewell({"list", "--store", store.path()}, home.path());
     (void)!write(channel[1], result.err.data(), result.err.size());
     _exit(result.status == 0 ? 0 : 4);
