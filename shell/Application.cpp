@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/gtk/GtkApplicationSession.h"
+#include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "shell/appDelegate.h"
 #include "shell/cli/CommandLine.h"
@@ -94,7 +95,11 @@ int runApplication(int argc, char** argv) {
   GtkApplicationSession session(defaults);
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
+  // A window mode asked of a Tidewell that was not running is the one it starts in (the
+  // session passes the request on after launching: that first one is already served).
+  bool startModeAsked = request.kind == ApplicationSession::Request::Kind::OpenWindowMode;
   handlers.launched = [&] {
+    if (startModeAsked) defaults.setInteger(kFullScreenMode, request.mode);
     if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
     if (!choice.error.empty()) NSLog(choice.error);
     DataModel::configureGlobal(choice.location, &defaults);
@@ -110,6 +115,10 @@ int runApplication(int argc, char** argv) {
     delegate->applicationDidFinishLaunching();
   };
   handlers.requested = [&](const ApplicationSession::Request& asked) {
+    if (startModeAsked) {
+      startModeAsked = false;
+      return;
+    }
     if (delegate) delegate->handleRequest(asked);
   };
   handlers.terminating = [&] {

@@ -368,7 +368,9 @@ TEST_F(ApplicationWindowTest, AWindowModeAskedWithNothingRunningStartsTheApplica
       10))
       << tidewell.output();
   EXPECT_TRUE(tidewell.process()->running());
+  EXPECT_EQ(probe.windowsOf(tidewell.process()->pid()).size(), 1u) << "no other window first";
   EXPECT_EQ(tidewell.stop(), 0);
+  EXPECT_EQ(stored(kFullScreenMode), 4);
 }
 
 TEST_F(ApplicationWindowTest, TheDesktopWindowFollowsAChangedWorkArea) {
