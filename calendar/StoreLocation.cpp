@@ -1,10 +1,5 @@
 #include "calendar/StoreLocation.h"
 
-#include <dirent.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/DefaultsStore.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
@@ -71,9 +66,8 @@ std::string StoreLocation::folderProblem(const std::string& folder) {
   FileInfo info = FileSystem::info(folder);
   if (info.type == FileInfo::Type::Missing) return "does not exist";
   if (info.type != FileInfo::Type::Directory) return "is not a folder";
-  DIR* listing = ::opendir(folder.c_str());
-  if (!listing) return std::string("cannot be read: ") + std::strerror(errno);
-  ::closedir(listing);
+  if (std::string error = FileSystem::listError(folder); !error.empty())
+    return "cannot be read: " + error;
   return {};
 }
 
