@@ -64,8 +64,9 @@ bool setIter(SourceModel* model, GtkTreeIter* iter, int row) {
   return true;
 }
 
+// A flat list. Iters are row numbers, so they do not persist across a change of the rows.
 GtkTreeModelFlags modelFlags(GtkTreeModel*) {
-  return static_cast<GtkTreeModelFlags>(GTK_TREE_MODEL_LIST_ONLY | GTK_TREE_MODEL_ITERS_PERSIST);
+  return GTK_TREE_MODEL_LIST_ONLY;
 }
 
 // The columns: one text per table column, then the row's colour.
@@ -220,7 +221,8 @@ struct GtkTableView::Impl {
     int selected = selectedRow();
     int old = model->rows;
     int count = source ? source->numberOfRows() : 0;
-    GtkTreeModel* tree_model = GTK_TREE_MODEL(model);
+    GtkTreeModel* treeModel = GTK_TREE_MODEL(model);
+    ++model->stamp;  // the rows may all have changed: iters made before are stale
     if (count - old > kLargestSignalledChange || old - count > kLargestSignalledChange) {
       // In one step: the tree view counts the rows again and reads only those it shows.
       GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree.gobj()));
@@ -234,7 +236,7 @@ struct GtkTableView::Impl {
       for (int row = old; row > count; --row) {
         model->rows = row - 1;
         GtkTreePath* path = gtk_tree_path_new_from_indices(row - 1, -1);
-        gtk_tree_model_row_deleted(tree_model, path);
+        gtk_tree_model_row_deleted(treeModel, path);
         gtk_tree_path_free(path);
       }
       for (int row = old; row < count; ++row) {
@@ -242,7 +244,7 @@ struct GtkTableView::Impl {
         GtkTreeIter iter;
         setIter(model, &iter, row);
         GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-        gtk_tree_model_row_inserted(tree_model, path, &iter);
+        gtk_tree_model_row_inserted(treeModel, path, &iter);
         gtk_tree_path_free(path);
       }
       model->rows = count;
