@@ -244,9 +244,12 @@ TEST_F(EventCellTest, AllDayCellsCountDaysAndWeeks) {
       {15, 1, "in 2 weeks 1 day"},
       {0, 1, "Now"},
   };
+  defaults_.setBool(kShowTimeToGoValue, true);
+  view_->updateDisplayWhat(7);
   for (const Case& c : cases) {
     auto cell = make(allDay("holiday", c.fromToday, c.days));
     EXPECT_EQ(cell->relativeTimeString(), c.text) << c.fromToday;
+    EXPECT_EQ(cell->timeLeftText(), c.text) << "the line the cell shows";
   }
 }
 
