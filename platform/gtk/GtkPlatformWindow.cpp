@@ -221,6 +221,8 @@ void GtkPlatformWindow::applyLevel() {
   }
   window.set_keep_below(desktop);
   window.set_keep_above(above);
+  // Put at a higher level, the window comes to the front of that level.
+  if (above && window.get_mapped() && window.get_window()) window.get_window()->raise();
   applyStaysInPlace();
 }
 
