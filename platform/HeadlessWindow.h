@@ -42,6 +42,8 @@ class HeadlessWindow : public Window, public ViewHost {
   void setContentTable(TableView* table) override { table_ = table; }
   TableView* contentTable() const { return table_; }
   void setDelegate(WindowDelegate* delegate) override { delegate_ = delegate; }
+  void setParentWindow(Window* parent) override { parent_ = parent; }
+  Window* parentWindow() const override { return parent_; }
   void setContextMenu(Menu* menu) override { contextMenu_ = menu; }
   Menu* contextMenu() const override { return contextMenu_; }
   void setFrameAutosaveName(const std::string& name) override;
@@ -80,6 +82,7 @@ class HeadlessWindow : public Window, public ViewHost {
   TableView* table_ = nullptr;
   WindowDelegate* delegate_ = nullptr;
   Menu* contextMenu_ = nullptr;
+  Window* parent_ = nullptr;
   std::string autosaveName_;
   bool visible_ = false, key_ = false, closed_ = false;
   int orderBackCount_ = 0;

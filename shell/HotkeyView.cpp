@@ -128,6 +128,7 @@ void HotkeyView::openHotkeyWindow() {
   if (current) {
     // The timeline shows above the shade, and takes clicks while it is up.
     current->setLevel(level);
+    current->setParentWindow(&shade_->window());
     clickThroughBefore_ = current->ignoresMouseEvents();
     if (clickThroughBefore_) modes_.setCurrentWindowCanClickThrough(false);
   } else {
@@ -139,6 +140,7 @@ void HotkeyView::openHotkeyWindow() {
 void HotkeyView::closeHotkeyWindow() {
   if (!shade_) return;
   Window* current = modes_.currentWindow();
+  if (current) current->setParentWindow(nullptr);
   modes_.setWindowLevel();
   if (current && WindowModeState::Global().currentWindowMode != 2) current->orderBack();
   if (clickThroughBefore_) modes_.setCurrentWindowCanClickThrough(true);

@@ -222,7 +222,7 @@ void GtkPlatformWindow::applyLevel() {
   window.set_keep_below(desktop);
   window.set_keep_above(above);
   // Put at a higher level, the window comes to the front of that level.
-  if (above && window.get_mapped() && window.get_window()) window.get_window()->raise();
+  if (above) raiseAboveOthers();
   applyStaysInPlace();
 }
 
@@ -394,6 +394,40 @@ void GtkPlatformWindow::close() {
   if (saveTimer_.connected()) saveFrameNow();
   native_->hide();
   if (delegate_) delegate_->windowWillClose(*this);  // last: nothing here runs after it
+}
+
+void GtkPlatformWindow::setParentWindow(Window* parent) {
+  auto* gtkParent = dynamic_cast<GtkPlatformWindow*>(parent);
+  parent_ = gtkParent;
+  // A transient window: window managers keep it in front of its parent, also where the parent
+  // sits in a layer of its own (openbox's full-screen layer for a borderless window that covers
+  // the monitor).
+  if (gtkParent) {
+    native_->set_transient_for(*gtkParent->native_);
+    raiseAboveOthers();
+  } else {
+    native_->unset_transient_for();
+  }
+}
+
+void GtkPlatformWindow::raiseAboveOthers() {
+  auto gdkWindow = native_->get_window();
+  if (!native_->get_mapped() || !gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow->gobj())) return;
+  // Window managers refuse a program's own raise of a window that has not the focus (openbox);
+  // they grant it to a pager, as which the window asks (_NET_RESTACK_WINDOW, source 2).
+  GdkDisplay* display = gdk_window_get_display(gdkWindow->gobj());
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = GDK_WINDOW_XID(gdkWindow->gobj());
+  event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_RESTACK_WINDOW");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // a pager
+  event.xclient.data.l[1] = 0;  // no sibling
+  event.xclient.data.l[2] = Above;
+  XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  gdkWindow->raise();  // for a window manager without it
 }
 
 bool GtkPlatformWindow::isActive() const {

@@ -57,6 +57,8 @@ class GtkPlatformWindow : public Window {
   View* contentView() const override;
   void setContentTable(TableView* table) override;
   void setDelegate(WindowDelegate* delegate) override { delegate_ = delegate; }
+  void setParentWindow(Window* parent) override;
+  Window* parentWindow() const override { return parent_; }
   void setContextMenu(Menu* menu) override { contextMenu_ = menu; }
   Menu* contextMenu() const override { return contextMenu_; }
   void setFrameAutosaveName(const std::string& name) override;
@@ -78,6 +80,7 @@ class GtkPlatformWindow : public Window {
 
  private:
   void applyLevel();
+  void raiseAboveOthers();
   void applyStaysInPlace();
   void frameMayHaveChanged();
   void saveFrameNow();
@@ -102,6 +105,7 @@ class GtkPlatformWindow : public Window {
   bool shapedFrames_ = false;
   WindowDelegate* delegate_ = nullptr;
   Menu* contextMenu_ = nullptr;
+  Window* parent_ = nullptr;
   Glib::RefPtr<Gtk::GestureMultiPress> rightClick_;
   std::unique_ptr<GtkMenuRenderer> popup_;  // the context menu last shown
   std::set<unsigned int> keysDown_;         // a press of one of these is an auto-repeat
