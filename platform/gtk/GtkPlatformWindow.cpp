@@ -111,7 +111,8 @@ GtkPlatformWindow::GtkPlatformWindow(GtkWindowService& service, const Rect& cont
       [this](GdkEventKey* event) { return keyEvent(true, event->keyval, event->time); }, false);
   window.signal_key_release_event().connect(
       [this](GdkEventKey* event) { return keyEvent(false, event->keyval, event->time); }, false);
-  auto focusChanged = [this](GdkEventFocus*) {
+  auto focusChanged = [this](GdkEventFocus* event) {
+    if (!event->in) keysDown_.clear();  // their releases go elsewhere now
     service_.windowFocusChanged();
     return false;
   };
@@ -420,7 +421,8 @@ void GtkPlatformWindow::raiseAboveOthers() {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = GDK_WINDOW_XID(gdkWindow->gobj());
-  event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_RESTACK_WINDOW");
+  event.xclient.message_type =
+      gdk_x11_get_xatom_by_name_for_display(display, "_NET_RESTACK_WINDOW");
   event.xclient.format = 32;
   event.xclient.data.l[0] = 2;  // a pager
   event.xclient.data.l[1] = 0;  // no sibling

@@ -131,6 +131,60 @@ TEST_F(HotKeyWindowTest, F8OpensTheShadeOverOtherWindowsBelowTheTimelineAndClose
   EXPECT_EQ(tidewell.stop(), 0);
 }
 
+TEST_F(HotKeyWindowTest, OnTheDesktopTheTimelineComesInFrontOfTheShadeAndSinksBackAfter) {
+  tidewell.preferences()->setInteger(kFullScreenMode, 2);
+  // Without a compositor: the shade 0x993333, the desktop window's background 0x336699.
+  tidewell.preferences()->setColour(kPData9, Colour::rgb(0.6, 0.2, 0.2, 0.5));
+  tidewell.preferences()->setColour(kPData4, Colour::rgb(0.2, 0.4, 0.6));
+  tidewell.start();
+  XWindow desktop = tidewell.waitForWindow(probe);
+  ASSERT_NE(desktop, 0u) << tidewell.output();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return probe.atomNames(desktop, "_NET_WM_WINDOW_TYPE") ==
+               std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DESKTOP"};
+      },
+      5));
+  ASSERT_TRUE(typeKey("F8"));
+  XWindow shade = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (XWindow window : windows())
+          if (window != desktop && probe.geometry(window) == kWholeScreen) shade = window;
+        return shade != 0 && probe.isViewable(desktop);
+      },
+      10))
+      << tidewell.output();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        auto stacking = probe.stacking();
+        return stackIndex(stacking, shade) >= 0 &&
+               stackIndex(stacking, shade) < stackIndex(stacking, desktop);
+      },
+      5))
+      << "the timeline in front of the shade";
+  EXPECT_TRUE(waitUntil(
+      [&] { return probe.pixel(5, 5) == 0x993333 && probe.pixel(640, 400) == 0x336699; }, 5))
+      << std::hex << probe.pixel(5, 5) << " " << probe.pixel(640, 400);
+  auto shape = probe.inputShape(desktop);
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_FALSE(shape->empty()) << "the timeline takes clicks while the view is up";
+  screenshot("hotkey-shade-over-desktop");
+
+  ASSERT_TRUE(typeKey("F8"));
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        auto all = windows();
+        return all.size() == 1 && probe.atomNames(all.front(), "_NET_WM_WINDOW_TYPE") ==
+                                      std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DESKTOP"};
+      },
+      10))
+      << "back to the desktop level";
+  auto after = probe.inputShape(windows().front());
+  ASSERT_TRUE(after.has_value());
+  EXPECT_TRUE(after->empty()) << "click-through again";
+}
+
 TEST_F(HotKeyWindowTest, AKeyAnotherProgramGrabbedIsNamedInTheLog) {
   // The test's own connection is the other program: it holds F8 on the root window first.
   Display* display = session.display();
