@@ -31,6 +31,17 @@ constexpr XRect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
 // Mode 5: the whole screen less the desktop inset (16 points) on every side.
 constexpr XRect kScreenSaverWindow{16, 16, kScreenWidth - 32, kScreenHeight - 32};
 
+// Whether the colour on screen is that one, each channel within 2 (the shade's translucent
+// colour drawn over its opaque fallback rounds a little on the way).
+bool looksLike(unsigned long pixel, unsigned long colour) {
+  for (int shift : {0, 8, 16}) {
+    long a = static_cast<long>((pixel >> shift) & 0xff),
+         b = static_cast<long>((colour >> shift) & 0xff);
+    if (a - b > 2 || b - a > 2) return false;
+  }
+  return true;
+}
+
 int stackIndex(const std::vector<XWindow>& stacking, XWindow window) {
   auto found = std::find(stacking.begin(), stacking.end(), window);
   return found == stacking.end() ? -1 : static_cast<int>(found - stacking.begin());
@@ -116,7 +127,7 @@ TEST_F(HotKeyWindowTest, F8OpensTheShadeOverOtherWindowsBelowTheTimelineAndClose
       },
       5))
       << "another program's window, then the shade, then the timeline";
-  EXPECT_TRUE(waitUntil([&] { return probe.pixel(100, 100) == 0x336699; }, 5))
+  EXPECT_TRUE(waitUntil([&] { return looksLike(probe.pixel(100, 100), 0x336699); }, 5))
       << std::hex << probe.pixel(100, 100);
   screenshot("hotkey-shade-up");
 
@@ -164,7 +175,8 @@ TEST_F(HotKeyWindowTest, OnTheDesktopTheTimelineComesInFrontOfTheShadeAndSinksBa
       5))
       << "the timeline in front of the shade";
   EXPECT_TRUE(waitUntil(
-      [&] { return probe.pixel(5, 5) == 0x993333 && probe.pixel(640, 400) == 0x336699; }, 5))
+      [&] { return looksLike(probe.pixel(5, 5), 0x993333) && probe.pixel(640, 400) == 0x336699; },
+      5))
       << std::hex << probe.pixel(5, 5) << " " << probe.pixel(640, 400);
   auto shape = probe.inputShape(desktop);
   ASSERT_TRUE(shape.has_value());

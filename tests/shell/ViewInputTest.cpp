@@ -88,8 +88,6 @@ class ViewInputTest : public ::testing::Test {
     if (gtkReady_) Gtk::Main::init_gtkmm_internals();
   }
   static void TearDownTestSuite() {
-    if (gtkReady_)
-      if (GdkDisplay* display = gdk_display_get_default()) gdk_display_close(display);
     delete session_;
     session_ = nullptr;
   }
