@@ -166,6 +166,23 @@ TEST_F(HotkeyViewTest, WithoutAnyWindowTheShadeStillOpensAndCloses) {
   EXPECT_FALSE(up());
 }
 
+using RightClickMenuTest = HotkeyViewTest;
+
+TEST_F(RightClickMenuTest, EveryModesWindowPopsUpTheGivenMenuButNotTheShade) {
+  Menu menu;
+  modes.setContextMenu(&menu);
+  for (int mode : {0, 2, 4}) {
+    modes.openWindowMode(mode);
+    ASSERT_NE(current(), nullptr) << mode;
+    EXPECT_EQ(current()->contextMenu(), &menu) << mode;
+  }
+  view.openHotkeyWindow();
+  EXPECT_EQ(shade()->contextMenu(), nullptr) << "a click on the shade only closes it";
+  Menu other;
+  modes.setContextMenu(&other);
+  EXPECT_EQ(current()->contextMenu(), &other) << "the window shown takes the new menu";
+}
+
 class ShadeViewTest : public ShellLogicTest {
  protected:
   ShadeViewTest() { defaults.setColour(kPData9, Colour::rgb(0.2, 0.4, 0.6, 0.8)); }
