@@ -41,6 +41,9 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   virtual void addProperty(const std::string& line);
   void addAlarm(std::shared_ptr<iCalAlarm> alarm);
   void addRecurrenceEvent(std::shared_ptr<iCalBase> component);
+  // Of the overrides that name the same occurrence (see namesOccurrence), keeps the one with the
+  // highest SEQUENCE, the later one on a tie; the rest keep their order.
+  void dropRepeatedRecurrenceEvents();
 
   // Cuts a content line into fields at every ':' and ';' (empty fields kept); a ':' or ';'
   // inside double quotes does not cut.
