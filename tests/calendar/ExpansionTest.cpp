@@ -563,8 +563,10 @@ TEST_F(ExpansionTest, CorpusExpandsAlikeInSlicesAndInOneWindow) {
   // once, and every occurrence overlaps the window that handed it out.
   const CalendarDate begin = local(2000, 1, 1), end = local(2030, 1, 1);
   std::size_t files = 0, occurrences = 0;
+  const std::filesystem::path folder = std::filesystem::path(TIDEWELL_CORPUS) / "ics";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
   LogCapture log;  // the files' own faults are logged by the reader
-  for (const auto& entry : std::filesystem::directory_iterator(TIDEWELL_CORPUS "/ics")) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".ics") continue;
     Calendar calendar("corpus", true, "", "");
     auto sliced = iCalParser::scanDocument(entry.path().string(), calendar);

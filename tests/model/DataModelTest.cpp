@@ -13,7 +13,7 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TimeZone.h"
-#include "tests/model/DataModelTestStore.h"
+#include "tests/support/DataModelTestStore.h"
 
 namespace tw {
 namespace {

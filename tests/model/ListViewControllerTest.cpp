@@ -12,7 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TimeZone.h"
 #include "preferences/Preferences.h"
-#include "tests/model/DataModelTestStore.h"
+#include "tests/support/DataModelTestStore.h"
 
 namespace tw {
 namespace {
