@@ -78,7 +78,6 @@ class iCalEvent : public iCalBase {
   std::vector<OverrideState> overrideStates_;
   std::size_t listedIndex_ = 0;  // the first listed date (rdates) not handed out or passed
   bool startAdjusted_ = false;   // the yearly single-BYMONTHDAY start has been set
-  bool scratchWalk_ = false;     // a look-ahead walk, which hands out and logs nothing
   // The BYDAY days as positions in the week that starts at rWeekDayStart (bit 0 its first day),
   // worked out when a walk starts.
   std::uint8_t weekDayMask_ = 0;

@@ -1,5 +1,6 @@
 // The expansion of an event into the occurrences that overlap a window: single events, and the
-// incremental walk of a recurrence rule with its exclusions, overrides, COUNT and UNTIL.
+// incremental walk of a recurrence rule with the dates it lists (RDATE), its exclusions, overrides,
+// COUNT and UNTIL.
 //
 // The walk works in the zone of dateStart: every date it builds has the wall-clock time of day of
 // dateStart in that zone, so a series keeps its local time across DST changes (also a time that
@@ -151,12 +152,12 @@ struct iCalEvent::Walk {
     auto field = [](std::int64_t v) {
       return static_cast<int>(std::clamp<std::int64_t>(v, -kFieldLimit, kFieldLimit));
     };
-    // The fraction of dateStart's second, without a call to floor (instants are far inside the
-    // range of a 64-bit integer).
     // An all-day occurrence starts at the first instant of its day (01:00 where a change skips
     // midnight), whatever time of day dateStart itself has.
     if (e.allDayEvent_)
       return CalendarDate::fromFields(field(year), field(month), field(day), 0, 0, 0, s.zone());
+    // The fraction of dateStart's second, without a call to floor (instants are far inside the
+    // range of a 64-bit integer).
     const double instant = s.instant();
     double whole = static_cast<double>(static_cast<std::int64_t>(instant));
     if (whole > instant) whole -= 1;
@@ -312,11 +313,10 @@ struct iCalEvent::Walk {
   }
 
   static void giveUp(iCalEvent& e) {
-    if (!e.scratchWalk_)
-      NSLog(
-          formatString("Gave up expanding the recurring event '%@': its rule stopped moving "
-                       "forward after %d occurrences",
-                       {e.title(), static_cast<long long>(e.repeats_)}));
+    NSLog(
+        formatString("Gave up expanding the recurring event '%@': its rule stopped moving "
+                     "forward after %d occurrences",
+                     {e.title(), static_cast<long long>(e.repeats_)}));
     e.exhausted_ = true;
   }
 
@@ -414,8 +414,7 @@ void iCalEvent::getSpecialEventsBetween(const CalendarDate& from, const Calendar
 
 void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const CalendarDate& to) {
   if (!dateStart_ || !walks()) return;
-  // A look-ahead walk shares the step count of the call that started it.
-  if (!scratchWalk_) walkSteps_ = 0;
+  walkSteps_ = 0;
   // The rule has ended; dates it lists may still lie ahead.
   if (exhausted_) {
     if (runningDate_) Walk::handOutListed(*this, list, from, to, to.instant(), nullptr);
@@ -466,7 +465,7 @@ void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const Ca
       OverrideState* state = Walk::stateOf(*this, proposedRecurrence_.get());
       if (state && !state->handedOut && dateFrom(proposedStartDate_, proposedEndDate_, from, to)) {
         proposeEventFor(list);
-        if (!scratchWalk_) state->handedOut = true;
+        state->handedOut = true;
       }
     } else if (!(start + duration + (allDay ? kDayMargin : 0) < fromInstant) &&
                !(start > toInstant)) {
@@ -518,7 +517,6 @@ void iCalEvent::checkRecurrenceIds() {
 }
 
 void iCalEvent::proposeEventFor(DataEventList& list) {
-  if (scratchWalk_) return;
   for (const CalendarDate& excluded : exdates_)
     if (namesOccurrence(excluded, proposedStartDate_)) return;
   auto self = std::static_pointer_cast<iCalEvent>(weak_from_this().lock());
@@ -608,8 +606,7 @@ void iCalEvent::incrementMonthly() {
         ++weekday;
       }
       if (runningDay_ > 9) {
-        if (!scratchWalk_)
-          NSLog("Could not find the correct week day of the month in 'incrementMonthly'");
+        NSLog("Could not find the correct week day of the month in 'incrementMonthly'");
         runningDay_ = 1;
       }
       std::int64_t day;
@@ -662,8 +659,7 @@ void iCalEvent::incrementYearly() {
         ++weekday;
       }
       if (runningDay_ > 9) {
-        if (!scratchWalk_)
-          NSLog("Could not find the correct week day of the month 'incrementYearly'");
+        NSLog("Could not find the correct week day of the month 'incrementYearly'");
         runningDay_ = 1;
       }
       std::int64_t day;
