@@ -335,5 +335,32 @@ TEST(RealWorldFilesTest, ListedDatesShowBesideTheRuleOnceEachInTimeOrder) {
                            "2024-01-16 10:00:00", "2024-01-20 10:00:00"}));
 }
 
+TEST(RealWorldFilesTest, LongDateListsAreWalkedOnceAndWithinTheStepBound) {
+  test::ZoneGuard zone("Europe/Paris");
+  // 20,000 days listed twice each, in reverse order.
+  std::string list = "RDATE;VALUE=DATE:";
+  const CalendarDate first = CalendarDate::fromFields(2000, 1, 1, 0, 0, 0, TimeZone());
+  for (int copy = 0; copy < 2; ++copy)
+    for (int day = 19'999; day >= 0; --day) {
+      const CalendarDate date = first.addingDays(day);
+      char text[16];
+      std::snprintf(text, sizeof text, "%04d%02d%02d,", date.year(), date.month(), date.day());
+      list += text;
+    }
+  list.pop_back();
+  auto event = test::componentFrom({"UID:l", "SUMMARY:l", "DTSTART;VALUE=DATE:20000101", list});
+  const CalendarDate to = first.addingDays(20'000);
+  DataEventList all;
+  event->getEventsBetween(first, to, all);
+  EXPECT_EQ(all.size(), 20'000u);
+
+  auto bounded = test::componentFrom({"UID:l", "SUMMARY:l", "DTSTART;VALUE=DATE:20000101", list});
+  bounded->setWalkStepLimit(1000);
+  DataEventList some;
+  bounded->getEventsBetween(first, to, some);
+  EXPECT_LE(bounded->walkSteps(), 1001u);
+  EXPECT_LE(some.size(), 1001u);  // the start and at most one date a step
+}
+
 }  // namespace
 }  // namespace tw
