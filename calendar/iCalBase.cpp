@@ -226,7 +226,7 @@ iCalBase::DateParameters iCalBase::readDateParameters(const std::vector<std::str
     std::string_view name = field.substr(0, equals);
     std::string_view value = field.substr(equals + 1);
     if (equalsIgnoringCase(name, "TZID")) {
-      parameters.tzid = std::string(value);
+      parameters.tzid = value;
       parameters.haveTzid = true;
     } else if (equalsIgnoringCase(name, "VALUE")) {
       parameters.dateOnly = equalsIgnoringCase(value, "DATE");
@@ -274,9 +274,10 @@ std::optional<CalendarDate> iCalBase::getDateFrom(std::vector<std::string>& fiel
     fields.clear();
     return std::nullopt;
   }
-  const DateParameters parameters = readDateParameters(fields, parameterCount);
+  // Read before the parameters are taken off: the parameters are views into the fields.
+  auto date = dateFromValue(fields[parameterCount], readDateParameters(fields, parameterCount));
   fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(parameterCount));
-  return dateFromValue(fields.front(), parameters);
+  return date;
 }
 
 double iCalBase::getDurationFrom(std::string_view text) {

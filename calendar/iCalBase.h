@@ -51,7 +51,7 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
 
   // The parameters of a date property that change how its value reads.
   struct DateParameters {
-    std::string tzid;       // the TZID parameter's value, as written
+    std::string_view tzid;  // the TZID parameter's value, as written (in the fields read)
     bool haveTzid = false;  // a TZID parameter was given
     bool dateOnly = false;  // VALUE=DATE
     bool period = false;    // VALUE=PERIOD

@@ -77,7 +77,11 @@ class iCalEvent : public iCalBase {
   };
   std::vector<OverrideState> overrideStates_;
   std::size_t listedIndex_ = 0;  // the first listed date (rdates) not handed out or passed
-  bool startAdjusted_ = false;   // the yearly single-BYMONTHDAY start has been set
+  // The time of day of every date the walk builds, set when a walk starts.
+  int walkHour_ = 0;
+  int walkMinute_ = 0;
+  double walkSecond_ = 0;
+  bool startAdjusted_ = false;  // the yearly single-BYMONTHDAY start has been set
   // The BYDAY days as positions in the week that starts at rWeekDayStart (bit 0 its first day),
   // worked out when a walk starts.
   std::uint8_t weekDayMask_ = 0;

@@ -145,24 +145,35 @@ struct iCalEvent::Walk {
     return static_cast<int>(std::clamp<std::int64_t>(e.rInterval_, 1, kMaxInterval));
   }
 
-  // The date of the (lenient) fields at the time of day of dateStart, in its zone.
+  // The date of the (lenient) fields at the walk's time of day (see setTimeOfDay), in the zone
+  // of dateStart.
   static CalendarDate at(iCalEvent& e, std::int64_t year, std::int64_t month, std::int64_t day) {
     ++e.walkSteps_;  // every date the walk tries counts as a step of its bound
-    const CalendarDate& s = *e.dateStart_;
     auto field = [](std::int64_t v) {
       return static_cast<int>(std::clamp<std::int64_t>(v, -kFieldLimit, kFieldLimit));
     };
-    // An all-day occurrence starts at the first instant of its day (01:00 where a change skips
-    // midnight), whatever time of day dateStart itself has.
-    if (e.allDayEvent_)
-      return CalendarDate::fromFields(field(year), field(month), field(day), 0, 0, 0, s.zone());
-    // The fraction of dateStart's second, without a call to floor (instants are far inside the
-    // range of a 64-bit integer).
+    return CalendarDate::fromFields(field(year), field(month), field(day), e.walkHour_,
+                                    e.walkMinute_, e.walkSecond_, e.dateStart_->zone());
+  }
+
+  // The time of day every date of the walk has: that of dateStart, its fraction of a second
+  // included; for an all-day event the first instant of the day (01:00 where a change skips
+  // midnight), whatever time of day dateStart itself has.
+  static void setTimeOfDay(iCalEvent& e) {
+    const CalendarDate& s = *e.dateStart_;
+    if (e.allDayEvent_) {
+      e.walkHour_ = e.walkMinute_ = 0;
+      e.walkSecond_ = 0;
+      return;
+    }
+    // The fraction without a call to floor (instants are far inside the range of a 64-bit
+    // integer).
     const double instant = s.instant();
     double whole = static_cast<double>(static_cast<std::int64_t>(instant));
     if (whole > instant) whole -= 1;
-    return CalendarDate::fromFields(field(year), field(month), field(day), s.hour(), s.minute(),
-                                    s.second() + (instant - whole), s.zone());
+    e.walkHour_ = s.hour();
+    e.walkMinute_ = s.minute();
+    e.walkSecond_ = s.second() + (instant - whole);
   }
 
   // The entry at index of the list once resolved for the period and put in increasing order, so
@@ -198,6 +209,7 @@ struct iCalEvent::Walk {
   static void start(iCalEvent& e) {
     CalendarDate& s = *e.dateStart_;
     (void)e.allDayDays();  // from the dates as read, before the start may move below
+    setTimeOfDay(e);
     // The listed dates in time order (a stable sort keeps the file's order of equal ones).
     if (!std::is_sorted(e.rdates_.begin(), e.rdates_.end(), startsEarlier))
       std::stable_sort(e.rdates_.begin(), e.rdates_.end(), startsEarlier);

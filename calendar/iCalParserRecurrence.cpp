@@ -24,29 +24,34 @@ bool isSeriesMaster(const iCalBase& component) {
 // Of the masters of one UID, keeps the one with the highest SEQUENCE (the later one in reading
 // order on a tie) and logs the UID once.
 void keepLatestSeries(ComponentList& components) {
-  std::unordered_map<std::string_view, std::size_t> kept;
+  // The masters by uid, in reading order within each uid: one sort, no allocation per entry.
+  std::vector<std::pair<std::string_view, std::size_t>> masters;
+  for (std::size_t i = 0; i < components.size(); ++i)
+    if (components[i] && isSeriesMaster(*components[i]))
+      masters.emplace_back(*components[i]->uid(), i);
+  std::sort(masters.begin(), masters.end());
   std::vector<bool> dropped;
-  std::vector<std::string_view> repeated;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const auto& component = components[i];
-    if (!component || !isSeriesMaster(*component)) continue;
-    auto [it, first] = kept.emplace(*component->uid(), i);
-    if (first) continue;
-    if (dropped.empty()) dropped.resize(components.size());
-    const std::size_t earlier = it->second;
-    if (component->sequence() >= components[earlier]->sequence()) {
-      dropped[earlier] = true;
-      it->second = i;
-    } else {
-      dropped[i] = true;
+  for (std::size_t g = 0; g < masters.size();) {
+    std::size_t end = g + 1;
+    while (end < masters.size() && masters[end].first == masters[g].first) ++end;
+    if (end - g > 1) {
+      if (dropped.empty()) dropped.resize(components.size());
+      std::size_t kept = masters[g].second;
+      for (std::size_t k = g + 1; k < end; ++k) {
+        const std::size_t i = masters[k].second;
+        if (components[i]->sequence() >= components[kept]->sequence()) {
+          dropped[kept] = true;
+          kept = i;
+        } else {
+          dropped[i] = true;
+        }
+      }
+      NSLog("More than one copy of the recurring event with the UID '" +
+            std::string(masters[g].first) + "'; showing the one with the highest SEQUENCE.");
     }
-    if (std::find(repeated.begin(), repeated.end(), it->first) == repeated.end())
-      repeated.push_back(it->first);
+    g = end;
   }
   if (dropped.empty()) return;
-  for (std::string_view uid : repeated)
-    NSLog("More than one copy of the recurring event with the UID '" + std::string(uid) +
-          "'; showing the one with the highest SEQUENCE.");
   ComponentList rest;
   rest.reserve(components.size());
   for (std::size_t i = 0; i < components.size(); ++i)
@@ -106,22 +111,33 @@ void iCalParser::allocateRecurrenceIds(ComponentList& components) {
   components = std::move(rest);
   if (overrides.empty()) return;
 
-  // The first component of each uid text; a component without a uid matches nothing.
-  std::unordered_map<std::string_view, iCalBase*> firstOfUid;
+  // The first component of each uid text, by a sorted list of the components' uids (in reading
+  // order within a uid), then among the orphans appended so far; a component without a uid
+  // matches nothing.
+  std::vector<std::pair<std::string_view, iCalBase*>> byUid;
+  byUid.reserve(components.size());
   for (const auto& candidate : components)
-    if (candidate && candidate->uid()) firstOfUid.emplace(*candidate->uid(), candidate.get());
+    if (candidate && candidate->uid()) byUid.emplace_back(*candidate->uid(), candidate.get());
+  std::stable_sort(byUid.begin(), byUid.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::unordered_map<std::string_view, iCalBase*> orphans;
+  auto firstOfUid = [&](std::string_view uid) -> iCalBase* {
+    auto found =
+        std::lower_bound(byUid.begin(), byUid.end(), uid,
+                         [](const auto& entry, std::string_view key) { return entry.first < key; });
+    if (found != byUid.end() && found->first == uid) return found->second;
+    auto orphan = orphans.find(uid);
+    return orphan != orphans.end() ? orphan->second : nullptr;
+  };
   std::vector<iCalBase*> owners;
   for (auto& component : overrides) {
-    iCalBase* owner = nullptr;
-    if (component->uid())
-      if (auto found = firstOfUid.find(*component->uid()); found != firstOfUid.end())
-        owner = found->second;
+    iCalBase* owner = component->uid() ? firstOfUid(*component->uid()) : nullptr;
     if (owner) {
       if (owner->recurrenceEvents().empty()) owners.push_back(owner);
       owner->addRecurrenceEvent(std::move(component));
     } else {
       // An orphan: shown on its own, and a candidate for the overrides after it.
-      if (component->uid()) firstOfUid.emplace(*component->uid(), component.get());
+      if (component->uid()) orphans.emplace(*component->uid(), component.get());
       components.push_back(std::move(component));
     }
   }
