@@ -230,7 +230,6 @@ iCalBase::DateParameters iCalBase::readDateParameters(const std::vector<std::str
       parameters.haveTzid = true;
     } else if (equalsIgnoringCase(name, "VALUE")) {
       parameters.dateOnly = equalsIgnoringCase(value, "DATE");
-      parameters.period = equalsIgnoringCase(value, "PERIOD");
     }
   }
   return parameters;
@@ -472,11 +471,6 @@ void iCalBase::addRdate(std::vector<std::string> fields, std::optional<std::size
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-}
-
-void iCalBase::dropRecurrence() {
-  rFrequency_ = kNone;
-  rdates_.clear();
 }
 
 void iCalBase::addRecurrenceDate(std::vector<std::string> fields,

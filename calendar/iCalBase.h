@@ -54,14 +54,14 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
     std::string_view tzid;  // the TZID parameter's value, as written (in the fields read)
     bool haveTzid = false;  // a TZID parameter was given
     bool dateOnly = false;  // VALUE=DATE
-    bool period = false;    // VALUE=PERIOD
   };
   // How many of the fields after a content line's name are its parameters: the pieces between
   // its name and its first ':' outside double quotes. None when the line has no such ':' (and so
   // no value).
   static std::optional<std::size_t> parameterCount(std::string_view line);
-  // Reads the first count fields as parameters, wherever each stands among them: TZID, VALUE
-  // (DATE, PERIOD); any other parameter, VALUE=DATE-TIME included, changes nothing.
+  // Reads the first count fields as parameters, wherever each stands among them: TZID and
+  // VALUE=DATE; any other parameter, VALUE=DATE-TIME and VALUE=PERIOD included, changes nothing
+  // (a period is known by its '/').
   static DateParameters readDateParameters(const std::vector<std::string>& fields,
                                            std::size_t count);
   // The date of one value as the parameters say: "Z" at its end is UTC, TZID names the zone, a
@@ -156,9 +156,6 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   const std::vector<ListedDate>& rdates() const { return rdates_; }
   // SEQUENCE (0 when absent): the revision of the component.
   std::int32_t sequence() const { return sequence_; }
-  // Makes the component stand on its own: no recurrence rule and no listed dates, so that it
-  // shows once, at its own start.
-  void dropRecurrence();
   bool exhausted() const { return exhausted_; }
 
   // Rule fields.
