@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/GraphicsContext.h"
+#include "platform/InputEvent.h"
 #include "platform/Rect.h"
 
 namespace tw {
@@ -19,6 +20,9 @@ inline constexpr std::string_view kViewFrameDidChangeNotification =
 class ViewHost {
  public:
   virtual void viewNeedsDisplay(View& view) = 0;
+  // Only a rectangle of the view (view coordinates) needs drawing; hosts that cannot tell draw
+  // the whole view.
+  virtual void viewNeedsDisplayInRect(View& view, const Rect&) { viewNeedsDisplay(view); }
   virtual Window* hostWindow() const = 0;
   // The view is being destroyed, or moves to another host: show it no more.
   virtual void forgetView(View& view) = 0;
@@ -47,9 +51,29 @@ class View {
   Window* window() const { return host_ ? host_->hostWindow() : nullptr; }
   // Asks the host to draw the view again soon; nothing while it has no host.
   void setNeedsDisplay();
+  // Asks the host to draw a rectangle of the view again soon; nothing for an empty rectangle.
+  void setNeedsDisplayInRect(const Rect& rect);
+  // The host changed the view's size on its own (the user resizing the window): the frame.
+  virtual void hostResized(const Rect& frame) { setFrame(frame); }
 
   // Draws the part of the view inside dirty (view coordinates).
   virtual void drawRect(GraphicsContext& context, const Rect& dirty);
+
+  // Input from the host, locations in view coordinates. A press that follows another of the same
+  // button within the desktop's double-click time and distance counts on (clickCount 2, 3, ...);
+  // the release of a press comes as mouseUp even when the pointer left the view, and a lost
+  // pointer grab comes as a mouseUp with grabLost set. The defaults do nothing.
+  // Whether a click on the view acts when its window is not the active one (false: the click
+  // only activates the window).
+  virtual bool acceptsFirstMouse(const MouseEvent& event);
+  virtual void mouseDown(const MouseEvent& event);
+  virtual void mouseDragged(const MouseEvent& event);
+  virtual void mouseUp(const MouseEvent& event);
+  virtual void mouseMoved(const MouseEvent& event);
+  // Keys of the view's window while it has the focus; true when the view took the key (the
+  // default takes none).
+  virtual bool keyDown(const KeyEvent& event);
+  virtual bool keyUp(const KeyEvent& event);
 
   // Hosts call these as they take the view in and give it up; a view taken in by another host
   // leaves the one it was in.

@@ -4,9 +4,15 @@
 #include <gdkmm/monitor.h>
 #include <gdkmm/screen.h>
 
+#include <glibmm/main.h>
+
 #include <algorithm>
 
+#include <gtkmm/settings.h>
+
 #include "platform/NotificationCenter.h"
+#include "platform/cairo/PangoTextLayout.h"
+#include "platform/cairo/PixbufImageInfo.h"
 #include "platform/gtk/GtkPlatformWindow.h"
 #include "platform/gtk/GtkTableView.h"
 
@@ -65,6 +71,7 @@ GtkWindowService::~GtkWindowService() {
   if (GdkWindow* root = rootWindow(); root && workareaAtom_)
     gdk_window_remove_filter(root, rootFilter, this);
   for (auto& connection : connections_) connection.disconnect();
+  focusCheck_.disconnect();
 }
 
 std::unique_ptr<Window> GtkWindowService::makeWindow(const Rect& contentRect,
@@ -113,12 +120,43 @@ void GtkWindowService::beep() {
   if (auto display = Gdk::Display::get_default()) display->beep();
 }
 
+const TextLayout* GtkWindowService::textLayout() const {
+  if (!textLayout_) {
+    std::string family;
+    if (auto settings = Gtk::Settings::get_default())
+      family =
+          PangoTextLayout::familyOfFontName(settings->property_gtk_font_name().get_value().raw());
+    textLayout_ = std::make_unique<PangoTextLayout>(family);
+  }
+  return textLayout_.get();
+}
+
+const ImageInfo* GtkWindowService::imageInfo() const {
+  if (!imageInfo_) imageInfo_ = std::make_unique<PixbufImageInfo>();
+  return imageInfo_.get();
+}
+
 void GtkWindowService::windowMade(GtkPlatformWindow* window) {
   windows_.push_back(window);
 }
 
 void GtkWindowService::windowDestroyed(GtkPlatformWindow* window) {
   std::erase(windows_, window);
+  windowFocusChanged();
+}
+
+void GtkWindowService::windowFocusChanged() {
+  // Looked at once the focus has settled: leaving one window for another comes as a focus-out
+  // followed by a focus-in.
+  if (focusCheck_.connected()) return;
+  focusCheck_ = Glib::signal_idle().connect([this] {
+    bool active = std::any_of(windows_.begin(), windows_.end(),
+                              [](GtkPlatformWindow* window) { return window->isActive(); });
+    bool resigned = active_ && !active;
+    active_ = active;
+    if (resigned) NotificationCenter::Global().post(kApplicationDidResignActiveNotification, this);
+    return false;
+  });
 }
 
 void GtkWindowService::rootPropertyChanged(unsigned long atom) {
