@@ -1,0 +1,412 @@
+// The whole program as a user meets it, on an X server with a window manager, a session bus, a
+// status area and the accessibility bus: a fresh home holding a copy of the demo store, the
+// timeline in the normal window (probed in screenshots of the screen), a calendar file added
+// while it runs, the window modes chosen from the status menu, the list view read through the
+// accessibility tree beside `tidewell list`, the hot key's shade, and a setting changed in the
+// preferences window. The screenshots stay in the build folder (e2e-screenshots/, or
+// $TIDEWELL_SCREENSHOTS when set).
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "calendar/CalendarColours.h"
+#include "platform/Colour.h"
+#include "platform/DefaultsStore.h"
+#include "preferences/PreferenceKeys.h"
+#include "preferences/Preferences.h"
+#include "tests/shell/ChildProcess.h"
+#include "tests/shell/DbusMenuProbe.h"
+#include "tests/shell/StatusNotifierTestHost.h"
+#include "tests/shell/X11Probe.h"
+#include "tests/shell/XTestSession.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+// The first normal window: 70% of the screen, centred.
+constexpr XRect kNormalWindow{192, 120, 896, 560};
+
+std::string sourceFolder() {
+  return fs::weakly_canonical(fs::path(TIDEWELL_FIXTURES) / ".." / "..").string();
+}
+
+std::string screenshotFolder() {
+  const char* chosen = std::getenv("TIDEWELL_SCREENSHOTS");
+  if (chosen && *chosen) return chosen;
+  return (fs::path(TIDEWELL_BINARY).parent_path() / "e2e-screenshots").string();
+}
+
+// Each channel within the tolerance.
+bool near(unsigned long pixel, unsigned long colour, int tolerance = 3) {
+  for (int shift : {0, 8, 16}) {
+    int a = static_cast<int>((pixel >> shift) & 0xff),
+        b = static_cast<int>((colour >> shift) & 0xff);
+    if (std::abs(a - b) > tolerance) return false;
+  }
+  return true;
+}
+
+// A colour drawn at an opacity over an opaque background, as 0xRRGGBB.
+unsigned long over(const Colour& colour, double alpha, const Colour& background) {
+  const double a = colour.alpha * alpha;
+  auto channel = [a](double c, double b) {
+    return static_cast<unsigned long>(std::lround(std::clamp(c * a + b * (1 - a), 0.0, 1.0) * 255));
+  };
+  return channel(colour.red, background.red) << 16 | channel(colour.green, background.green) << 8 |
+         channel(colour.blue, background.blue);
+}
+
+// A screenshot of the whole screen, written as a PNG and read back from it.
+class Screenshot {
+ public:
+  Screenshot(const X11Probe& probe, const std::string& name) {
+    fs::create_directories(screenshotFolder());
+    path_ = screenshotFolder() + "/" + name + ".png";
+    probe.sync();
+    if (!probe.screenshot(path_)) return;
+    surface_ = cairo_image_surface_create_from_png(path_.c_str());
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface_);
+      surface_ = nullptr;
+    }
+  }
+  ~Screenshot() {
+    if (surface_) cairo_surface_destroy(surface_);
+  }
+  Screenshot(const Screenshot&) = delete;
+  Screenshot& operator=(const Screenshot&) = delete;
+
+  bool ok() const { return surface_ != nullptr; }
+  const std::string& path() const { return path_; }
+  unsigned long pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface_) ||
+        y >= cairo_image_surface_get_height(surface_))
+      return 0;
+    auto* row =
+        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xffffff;
+  }
+  // How many pixels of the rectangle are near the colour.
+  int count(const XRect& area, unsigned long colour, int tolerance = 3) const {
+    int found = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+      for (int x = area.x; x < area.x + area.width; ++x)
+        if (near(pixel(x, y), colour, tolerance)) ++found;
+    return found;
+  }
+  // Whether a vertical line of the colour (over whatever lies beneath, so each pixel is only
+  // asked to be yellowish: red and green alike and well above blue) runs down most of the
+  // rectangle's height within a point of x.
+  bool hasYellowLineAt(const XRect& area, int x) const {
+    int rows = 0;
+    for (int y = area.y + 2; y < area.y + area.height - 2; ++y) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        unsigned long p = pixel(area.x + x + dx, y);
+        int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        if (r > 150 && std::abs(r - g) < 40 && r - b > 100) {
+          ++rows;
+          break;
+        }
+      }
+    }
+    return rows > (area.height - 4) * 9 / 10;
+  }
+
+ private:
+  std::string path_;
+  cairo_surface_t* surface_ = nullptr;
+};
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  EndToEndTest()
+      : home_("HOME", temp.file("home")),
+        config_("XDG_CONFIG_HOME", temp.file("config")),
+        session(kScreenWidth, kScreenHeight),
+        probe(session.display()) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(session.ok()) << session.error();
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import pyatspi' 2>/dev/null"), 0)
+        << "python3-pyatspi is missing (scripts/setup test installs it)";
+    // The demo store where Tidewell looks first in a fresh home.
+    fs::create_directories(store().parent_path());
+    fs::copy(sourceFolder() + "/examples/Calendars", store(), fs::copy_options::recursive);
+  }
+
+  fs::path store() const { return fs::path(temp.file("tidewell/home")) / "Library" / "Calendars"; }
+
+  // The environment of the program and of the tools that look at it: the test session's, with
+  // the accessibility bridge on.
+  ChildProcess::Environment environment() const {
+    auto changes = session.environment(temp.file("tidewell/home"), temp.file("tidewell/config"));
+    changes["NO_AT_BRIDGE"] = std::nullopt;
+    return changes;
+  }
+
+  void start() {
+    ASSERT_TRUE(host.waitUntilReady(5));
+    tidewell = std::make_unique<ChildProcess>(std::vector<std::string>{TIDEWELL_BINARY},
+                                              environment(), temp.file("tidewell.log"));
+    ASSERT_TRUE(host.waitForItem(20, item)) << "the status item registers\n" << output();
+    menu = std::make_unique<DbusMenuProbe>(session.busAddress(), item);
+    ASSERT_TRUE(menu->connected());
+  }
+
+  std::string output() const { return readText(temp.file("tidewell.log")); }
+
+  std::vector<XWindow> windows() const {
+    return tidewell ? probe.windowsOf(tidewell->pid()) : std::vector<XWindow>{};
+  }
+
+  // The program's one window once the condition holds for it.
+  XWindow waitForWindow(const std::function<bool(XWindow)>& condition, double seconds = 15) {
+    XWindow found = 0;
+    waitUntil(
+        [&] {
+          auto all = windows();
+          found = all.size() == 1 && condition(all.front()) ? all.front() : 0;
+          return found != 0;
+        },
+        seconds);
+    return found;
+  }
+  XWindow waitForWindowOfType(const std::string& type, double seconds = 15) {
+    return waitForWindow(
+        [&](XWindow w) {
+          return probe.atomNames(w, "_NET_WM_WINDOW_TYPE") == std::vector<std::string>{type};
+        },
+        seconds);
+  }
+
+  // Takes screenshots until one satisfies the condition (within the time); answers whether one
+  // did. The last one taken stays under the name.
+  bool screenshotUntil(const std::string& name, const std::function<bool(const Screenshot&)>& test,
+                       double seconds) {
+    return waitUntil(
+        [&] {
+          Screenshot shot(probe, name);
+          return shot.ok() && test(shot);
+        },
+        seconds);
+  }
+
+  // What a program prints (run in the program's environment), or none when it does not end
+  // with status 0 within the time.
+  std::optional<std::string> run(const std::vector<std::string>& argv, double seconds = 30) {
+    std::string out = temp.file("run-" + std::to_string(++runs_) + ".txt");
+    ChildProcess child(argv, environment(), out);
+    auto status = child.waitExit(seconds);
+    if (!status) child.terminate();
+    if (!status || *status != 0) return std::nullopt;
+    return readText(out);
+  }
+
+  std::unique_ptr<DefaultsStore> preferencesFile() const {
+    return std::make_unique<DefaultsStore>(temp.file("tidewell/config/tidewell/preferences.plist"));
+  }
+
+  // The border colour of a calendar colour text, as the timeline draws it at its opacity over
+  // the normal window's background.
+  unsigned long borderOnScreen(const std::string& colourText) const {
+    static const auto sources = CalendarColours::Sources::load(sourceFolder() + "/resources");
+    auto store = preferencesFile();
+    Preferences preferences(*store);
+    CalendarColours colours(colourText, "", sources);
+    return over(colours.borderColour(), store->floatForKey(kAlphaValue),
+                preferences.normalWindowBackgroundColour());
+  }
+
+  TempDir temp;
+  ScopedEnv home_;
+  ScopedEnv config_;
+  XTestSession session;
+  X11Probe probe;
+  StatusNotifierTestHost host{session.busAddress()};
+  StatusNotifierTestHost::Item item;
+  std::unique_ptr<DbusMenuProbe> menu;
+  std::unique_ptr<ChildProcess> tidewell;
+  int runs_ = 0;
+};
+
+// Collapses every run of blanks and tabs to one space, per line, dropping empty lines.
+std::vector<std::string> normalisedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word, joined;
+    while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+    if (!joined.empty()) lines.push_back(joined);
+  }
+  return lines;
+}
+
+TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreFollowsItAndTakesAChangedSetting) {
+  start();
+  XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
+  ASSERT_NE(window, 0u) << output();
+  ASSERT_TRUE(waitUntil([&] { return probe.geometry(window) == kNormalWindow; }, 10))
+      << toString(probe.geometry(window));
+  const XRect frame = probe.geometry(window);
+
+  // Cells in the demo calendars' border colours, and the finish line a tenth of the width from
+  // the left edge, where the cells travel.
+  const std::vector<std::string> demoColours{"#1BADF8", "#F9A11B", "#CC73E1", "#63DA38"};
+  auto calendarsShown = [&](const Screenshot& shot) {
+    int shown = 0;
+    for (const auto& colour : demoColours)
+      if (shot.count(frame, borderOnScreen(colour)) > 20) ++shown;
+    return shown;
+  };
+  const int finishLine = static_cast<int>(frame.width * 0.1);
+  EXPECT_TRUE(screenshotUntil(
+      "1-normal-window",
+      [&](const Screenshot& shot) {
+        return calendarsShown(shot) >= 2 && shot.hasYellowLineAt(frame, finishLine);
+      },
+      20))
+      << "cells of at least two calendars and the finish line at x = " << finishLine << "\n"
+      << output();
+
+  // A calendar file added to the store while the program runs becomes a cell.
+  const std::string addedColour = "#FF2968";
+  for (const auto& colour : demoColours)
+    ASSERT_NE(borderOnScreen(colour), borderOnScreen(addedColour)) << colour;
+  fs::path added = store() / "Added.calendar";
+  fs::create_directories(added / "Events");
+  {
+    std::ofstream(added / "Info.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>Color</key><string>"
+        << addedColour
+        << "</string><key>Key</key><string>e2e-added</string><key>Title</key>"
+           "<string>Added</string><key>Type</key><string>Local</string></dict></plist>\n";
+    std::time_t start = std::time(nullptr) + 26 * 3600;
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", std::gmtime(&start));
+    std::time_t end = start + 3 * 3600;
+    char endStamp[32];
+    std::strftime(endStamp, sizeof endStamp, "%Y%m%dT%H%M%SZ", std::gmtime(&end));
+    std::ofstream(added / "Events" / "added.ics")
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tidewell tests//EN\r\nBEGIN:VEVENT\r\n"
+           "UID:e2e-added-1\r\nDTSTAMP:20250101T000000Z\r\nDTSTART:"
+        << stamp << "\r\nDTEND:" << endStamp
+        << "\r\nSUMMARY:Added while running\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  }
+  EXPECT_TRUE(screenshotUntil(
+      "2-file-added",
+      [&](const Screenshot& shot) { return shot.count(frame, borderOnScreen(addedColour)) > 20; },
+      30))
+      << "the added calendar's cell appears\n"
+      << output();
+
+  // The preferences window from the status menu; "Events travel to the left" unticked through
+  // the accessibility tree moves the finish line to the right.
+  ASSERT_TRUE(menu->click("Preferences\xE2\x80\xA6"));
+  const std::string driver = sourceFolder() + "/tests/shell/atspi_driver.py";
+  const std::string pid = std::to_string(tidewell->pid());
+  EXPECT_EQ(
+      run({"/usr/bin/python3", driver, "state", pid, "check box", "Events travel to the left"}),
+      std::optional<std::string>("checked\n"));
+  EXPECT_EQ(
+      run({"/usr/bin/python3", driver, "click", pid, "check box", "Events travel to the left"}),
+      std::optional<std::string>("unchecked\n"));
+  EXPECT_TRUE(waitUntil([&] { return !preferencesFile()->boolForKey(kGoingLeft); }, 10));
+  EXPECT_TRUE(screenshotUntil(
+      "3-preference-changed",
+      [&](const Screenshot& shot) {
+        return shot.hasYellowLineAt(frame, static_cast<int>(frame.width * 0.9)) &&
+               !shot.hasYellowLineAt(frame, finishLine);
+      },
+      20))
+      << "the finish line moves to 0.9 of the width\n"
+      << output();
+
+  EXPECT_TRUE(menu->click("Quit Tidewell"));
+  EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+}
+
+TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHotKeyShades) {
+  start();
+  ASSERT_NE(waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL"), 0u) << output();
+  EXPECT_EQ(menu->entry("Normal Window").toggleState, 1);
+
+  // On the desktop.
+  ASSERT_TRUE(menu->click("On the Desktop"));
+  XWindow desktop = waitForWindowOfType("_NET_WM_WINDOW_TYPE_DESKTOP");
+  EXPECT_NE(desktop, 0u) << output();
+  EXPECT_TRUE(waitUntil([&] { return menu->entry("On the Desktop").toggleState == 1; }, 5));
+  Screenshot(probe, "4-on-the-desktop");
+
+  // The list view lists what `tidewell list` prints (read again should the minute turn between
+  // the two).
+  ASSERT_TRUE(menu->click("List View"));
+  XWindow list =
+      waitForWindow([&](XWindow w) { return probe.text(w, "_NET_WM_NAME") == "Tidewell List"; });
+  ASSERT_NE(list, 0u) << output();
+  EXPECT_TRUE(waitUntil([&] { return menu->entry("List View").toggleState == 1; }, 5));
+  const std::string driver = sourceFolder() + "/tests/shell/atspi_driver.py";
+  std::vector<std::string> shown, printed;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        shown = normalisedLines(
+            run({"/usr/bin/python3", driver, "table", std::to_string(tidewell->pid())})
+                .value_or(""));
+        printed = normalisedLines(run({TIDEWELL_BINARY, "list"}).value_or(""));
+        return !shown.empty() && shown == printed;
+      },
+      30));
+  EXPECT_EQ(shown, printed);
+  EXPECT_GE(shown.size(), 5u) << "the demo week";
+  Screenshot(probe, "5-list-view");
+
+  // Back to the normal window; the configured hot key calls up the shade over the whole screen
+  // and takes it away again.
+  ASSERT_TRUE(menu->click("Normal Window"));
+  XWindow normal = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
+  ASSERT_NE(normal, 0u) << output();
+  auto store = preferencesFile();
+  const std::string key = "F" + std::to_string(Preferences(*store).hotKeyIndex());
+  ASSERT_NE(key, "F0") << "a hot key is configured";
+  ASSERT_TRUE(run({"xdotool", "key", key}, 10));
+  XWindow shade = 0;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (XWindow w : windows())
+          if (w != normal && probe.geometry(w) == XRect{0, 0, kScreenWidth, kScreenHeight})
+            shade = w;
+        return shade != 0;
+      },
+      15))
+      << "the shade covers the screen after " << key << "\n"
+      << output();
+  Screenshot(probe, "6-hot-key-shade");
+  ASSERT_TRUE(run({"xdotool", "key", key}, 10));
+  EXPECT_TRUE(waitUntil([&] { return windows() == std::vector<XWindow>{normal}; }, 15))
+      << "the shade goes with the second press";
+
+  EXPECT_TRUE(menu->click("Quit Tidewell"));
+  EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+}
+
+}  // namespace
+}  // namespace tw::test

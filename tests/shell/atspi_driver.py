@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+# Reads and drives one program's windows through the accessibility tree (AT-SPI), as a screen
+# reader or a UI test does. The program is named by its process id.
+#
+#   atspi_driver.py table PID                 the rows of the program's first table, one line
+#                                             each, cells separated by tabs
+#   atspi_driver.py click PID ROLE NAME       activates the element (its first action) and prints
+#                                             "checked" or "unchecked" afterwards
+#   atspi_driver.py state PID ROLE NAME       prints "checked" or "unchecked"
+#
+# Each waits up to TIMEOUT seconds (the environment's ATSPI_DRIVER_TIMEOUT, default 20) for the
+# program and the element to appear; exit status 0 on success, 1 when nothing was found, 2 on a
+# usage error.
+import os
+import sys
+import time
+
+import pyatspi
+
+TIMEOUT = float(os.environ.get("ATSPI_DRIVER_TIMEOUT", "20"))
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def walk(node, depth=0):
+    """Every element below node, depth first (elements that vanish on the way are left out)."""
+    if node is None or depth > 40:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for index in range(count):
+        try:
+            child = node.getChildAtIndex(index)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def find(pid, predicate):
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        app = application(pid)
+        for node in walk(app):
+            try:
+                if predicate(node):
+                    return node
+            except Exception:
+                continue
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(0.2)
+
+
+def checked(node):
+    return "checked" if node.getState().contains(pyatspi.STATE_CHECKED) else "unchecked"
+
+
+def named(role, name):
+    return lambda node: node.getRoleName() == role and node.name == name
+
+
+def table_rows(table):
+    text = table.queryTable()
+    rows = []
+    for row in range(text.nRows):
+        cells = []
+        for column in range(text.nColumns):
+            cell = text.getAccessibleAt(row, column)
+            cells.append(cell.name if cell is not None else "")
+        rows.append("\t".join(cells))
+    return rows
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__ or "usage", file=sys.stderr)
+        return 2
+    command, pid = argv[1], int(argv[2])
+    if command == "table":
+        table = find(pid, lambda node: node.getRoleName() == "table")
+        if table is None:
+            print("no table", file=sys.stderr)
+            return 1
+        for row in table_rows(table):
+            print(row)
+        return 0
+    if command in ("click", "state") and len(argv) == 5:
+        node = find(pid, named(argv[3], argv[4]))
+        if node is None:
+            print("no %s named %r" % (argv[3], argv[4]), file=sys.stderr)
+            return 1
+        if command == "click":
+            action = node.queryAction()
+            action.doAction(0)
+            time.sleep(0.3)
+        print(checked(node))
+        return 0
+    print("unknown command", file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
