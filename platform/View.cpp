@@ -23,6 +23,16 @@ void View::setNeedsDisplay() {
 
 void View::drawRect(GraphicsContext&, const Rect&) {}
 
+const ViewCursors& View::validCursors() {
+  if (!cursors_.cursorRectsValid()) cursors_.rebuildCursorRects([this] { resetCursorRects(); });
+  return cursors_;
+}
+
+void View::invalidateCursorRects() {
+  cursors_.invalidateCursorRects();
+  if (host_) host_->viewCursorsChanged(*this);
+}
+
 void View::attachToHost(ViewHost* host) {
   if (host_ == host) return;
   if (host_) {

@@ -5,6 +5,7 @@
 
 #include "platform/GraphicsContext.h"
 #include "platform/Rect.h"
+#include "platform/ViewCursors.h"
 
 namespace tw {
 
@@ -22,6 +23,8 @@ class ViewHost {
   virtual Window* hostWindow() const = 0;
   // The view is being destroyed, or moves to another host: show it no more.
   virtual void forgetView(View& view) = 0;
+  // The view's cursor rectangles or pushed cursor changed: show the cursor for the pointer.
+  virtual void viewCursorsChanged(View&) {}
 
  protected:
   ~ViewHost() = default;
@@ -51,6 +54,15 @@ class View {
   // Draws the part of the view inside dirty (view coordinates).
   virtual void drawRect(GraphicsContext& context, const Rect& dirty);
 
+  // Cursor and tracking rectangles. resetCursorRects adds the cursor rectangles (after
+  // cursors().discardCursorRects()); the host runs it through validCursors() once they were
+  // invalidated.
+  virtual void resetCursorRects() {}
+  ViewCursors& cursors() { return cursors_; }
+  const ViewCursors& validCursors();
+  // Marks the cursor rectangles for rebuilding and tells the host.
+  void invalidateCursorRects();
+
   // Hosts call these as they take the view in and give it up; a view taken in by another host
   // leaves the one it was in.
   void attachToHost(ViewHost* host);
@@ -60,6 +72,7 @@ class View {
   Rect frame_;
   bool autoresizes_ = false;
   ViewHost* host_ = nullptr;
+  ViewCursors cursors_;
 };
 
 }  // namespace tw
