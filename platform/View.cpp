@@ -28,6 +28,13 @@ const ViewCursors& View::validCursors() {
   return cursors_;
 }
 
+std::optional<Point> View::pointerLocation() const {
+  if (host_) {
+    if (auto point = host_->viewPointerLocation(*this)) return point;
+  }
+  return cursors_.pointerLocation();
+}
+
 void View::invalidateCursorRects() {
   cursors_.invalidateCursorRects();
   if (host_) host_->viewCursorsChanged(*this);

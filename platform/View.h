@@ -1,6 +1,7 @@
 // View: a rectangle of a window that draws itself; hosted by the platform in a window.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/GraphicsContext.h"
@@ -25,6 +26,8 @@ class ViewHost {
   virtual void forgetView(View& view) = 0;
   // The view's cursor rectangles or pushed cursor changed: show the cursor for the pointer.
   virtual void viewCursorsChanged(View&) {}
+  // The pointer's place in the view's coordinates, read now; none when not known.
+  virtual std::optional<Point> viewPointerLocation(const View&) const { return std::nullopt; }
 
  protected:
   ~ViewHost() = default;
@@ -62,6 +65,9 @@ class View {
   const ViewCursors& validCursors();
   // Marks the cursor rectangles for rebuilding and tells the host.
   void invalidateCursorRects();
+  // The pointer's place in view coordinates, asked of the host (else the last one the host
+  // reported); none when unknown.
+  std::optional<Point> pointerLocation() const;
 
   // Hosts call these as they take the view in and give it up; a view taken in by another host
   // leaves the one it was in.

@@ -19,16 +19,29 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   void viewNeedsDisplay(View& view) override;
   Window* hostWindow() const override { return &window_; }
   void forgetView(View& view) override;
+  void viewCursorsChanged(View& view) override;
+  std::optional<Point> viewPointerLocation(const View& view) const override;
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_motion_notify_event(GdkEventMotion* event) override;
+  bool on_enter_notify_event(GdkEventCrossing* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
 
  private:
   void fitView();
+  // A point of this widget (origin top left) in the view's coordinates.
+  Point viewPoint(double x, double y) const;
+  // The pointer moved to the widget's point (none: it left): crossings, then the cursor.
+  void pointerAt(std::optional<Point> widgetPoint);
+  // Shows the view's cursor for its pointer place: the desktop cursor theme's "grab",
+  // "grabbing" or "se-resize", or the window's own.
+  void showCursor();
 
   Window& window_;
   View* view_ = nullptr;
+  const char* shownCursor_ = nullptr;  // the theme cursor shown, none for the window's own
 };
 
 }  // namespace tw
