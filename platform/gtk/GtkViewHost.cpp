@@ -1,6 +1,6 @@
 #include "platform/gtk/GtkViewHost.h"
 
-#include "platform/gtk/CairoGraphicsContext.h"
+#include "platform/cairo/CairoGraphicsContext.h"
 
 namespace tw {
 
@@ -44,7 +44,9 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
   // The view's frame is in the host's coordinates, origin at the bottom left.
   cairo->translate(frame.x, height - frame.y - frame.height);
   {
-    CairoGraphicsContext context(cairo, frame.height);
+    CairoGraphicsContext context(cairo->cobj(), frame.height);
+    // Text in the system font is set in the desktop's interface font.
+    context.setSystemFontFamily(get_pango_context()->get_font_description().get_family());
     view_->drawRect(context, view_->bounds());
   }
   cairo->restore();
