@@ -20,6 +20,8 @@ namespace tw {
 
 class CalendarColours;
 class DefaultsStore;
+class GraphicsContext;
+class Image;
 class TodoAnimationBase;
 
 // The swatch keeps inside its host view, remembers the place the user gave it, renders the run
@@ -107,6 +109,13 @@ class ListBaseCell : public TrackingRectOwner {
   std::shared_ptr<SwatchPage> nextImageForTable();
   std::shared_ptr<SwatchPage> imageForTable();
   void setNormalImage() { tableImage_ = imageForTable(); }
+  // The page's picture, rendered on first use in an image made by the context.
+  const Image* pictureOf(SwatchPage& page, GraphicsContext& context);
+
+  // Paints the swatch: fully opaque for an alpha above 0.5, else at its own opacity; the
+  // background, the page (or the running transition) and the border, highlighted when
+  // selected.
+  void drawWithAlpha(GraphicsContext& context, float alpha);
   int firstItemIndex() const { return firstItemIndex_; }
   int lastDrawnItem() const { return lastDrawnItem_; }
   float heightOfItems() const { return heightOfItems_; }
@@ -136,6 +145,8 @@ class ListBaseCell : public TrackingRectOwner {
   virtual void layoutItems() = 0;
   // Fills the page with the rows that fit, from firstItemIndex + 1, and leaves lastDrawnItem.
   virtual void drawLinesForImage(SwatchPage& page) = 0;
+  // Paints the page's rows into its picture (page coordinates).
+  virtual void drawPage(const SwatchPage& page, GraphicsContext& context) = 0;
   // The rectangle read from the preferences, or the default one.
   Rect savedOrDefaultBounds(const Rect& fallback) const;
   // Adds row index at rect to the page, or stops the page at it: answers whether it was added.

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "platform/CalendarDate.h"
+#include "platform/Rect.h"
 #include "platform/TextLayout.h"
 #include "swatches/SwatchListItem.h"
 
 namespace tw {
 
 class DataEvent;
+class GraphicsContext;
+class Image;
 
 class SpecialEventListItem : public SwatchListItem {
  public:
@@ -41,11 +44,26 @@ class SpecialEventListItem : public SwatchListItem {
   float calcHeightWithWidth(float width, const TextLayout& layout,
                             const TextAttributes& attributes);
 
+  // A birthday's photo, drawn at the right of the card's body; none for other events.
+  void setPhoto(std::shared_ptr<Image> photo) { photo_ = std::move(photo); }
+  const std::shared_ptr<Image>& photo() const { return photo_; }
+
+  void drawDateTextInRect(const Rect& rect, GraphicsContext& context,
+                          const TextAttributes& attributes) const;
+  void drawToGoInRect(const Rect& rect, GraphicsContext& context,
+                      const TextAttributes& attributes) const;
+  // The card: a header in the calendar's border colour with the time to go and the date, the
+  // title on the calendar's gradient; a deselected card (another one is selected) has its
+  // header on the calendar's background colour instead.
+  void drawInRect(const Rect& rect, bool deselected, GraphicsContext& context,
+                  TextAttributes attributes, float lineHeight) const;
+
  private:
   std::shared_ptr<DataEvent> eventCell_;
   std::string dateTimeText_;
   std::string timeLeftText_;
   float headerHeight_ = 0;
+  std::shared_ptr<Image> photo_;
 };
 
 }  // namespace tw

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "calendar/iCalEventBirthday.h"
 #include "model/Clocks.h"
 #include "model/DataEvent.h"
 #include "model/Notifications.h"
 #include "platform/CalendarDate.h"
+#include "platform/Image.h"
 #include "platform/NotificationCenter.h"
 #include "preferences/PreferenceKeys.h"
 
@@ -57,6 +59,13 @@ void SpecialEventListSwatch::getSpecialEvents() {
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
     return a->getStart().instant() < b->getStart().instant();
   });
+  const ImageDecoder* decoder = host().swatchImageDecoder();
+  if (decoder && defaults().boolForKey(kShowAddressBookPhoto)) {
+    for (const auto& row : rows) {
+      auto birthday = std::dynamic_pointer_cast<iCalEventBirthday>(row->eventCell()->icalEvent());
+      if (birthday && birthday->image()) row->setPhoto(decoder->decode(*birthday->image()));
+    }
+  }
   setItemsArray(Items(rows.begin(), rows.end()));
   layoutItems();
   getNextUpdateTime();

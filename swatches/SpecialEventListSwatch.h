@@ -50,6 +50,7 @@ class SpecialEventListSwatch : public ListBaseCell {
   // setSpecialEventListItemRectsFromWidth.
   void layoutItems() override;
   void drawLinesForImage(SwatchPage& page) override;
+  void drawPage(const SwatchPage& page, GraphicsContext& context) override;
 
  private:
   std::shared_ptr<Timer> updatesTimer_;

@@ -8,6 +8,7 @@
 
 namespace tw {
 
+class ImageDecoder;
 class TextLayout;
 
 class SwatchHost {
@@ -35,6 +36,8 @@ class SwatchHost {
   virtual const TextLayout& swatchTextLayout() const = 0;
   // The sender of the view's frame-changed notification (the view follows its window's size).
   virtual const void* swatchHostNotificationSender() const = 0;
+  // Decodes the Address Book photos of birthdays; none draws no photos.
+  virtual const ImageDecoder* swatchImageDecoder() const { return nullptr; }
 
  protected:
   ~SwatchHost() = default;

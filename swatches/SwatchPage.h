@@ -4,16 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Image.h"
 #include "platform/Rect.h"
 #include "swatches/SwatchListItem.h"
 
 namespace tw {
-
-// A page's rendered image, made by the drawing code the first time the page is shown.
-class SwatchPicture {
- public:
-  virtual ~SwatchPicture() = default;
-};
 
 struct SwatchPageRow {
   std::shared_ptr<SwatchListItem> item;  // kept alive while the page is
@@ -29,7 +24,9 @@ struct SwatchPageRow {
 struct SwatchPage {
   Size size;
   std::vector<SwatchPageRow> rows;
-  std::unique_ptr<SwatchPicture> picture;
+  // The rendered page, made the first time the page is drawn (none when it could not be).
+  std::unique_ptr<OffscreenImage> picture;
+  bool rendered = false;
 };
 
 }  // namespace tw

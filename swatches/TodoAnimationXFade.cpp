@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/Clocks.h"
+#include "platform/GraphicsContext.h"
 #include "swatches/ListBaseCell.h"
 
 namespace tw {
@@ -58,8 +59,19 @@ void TodoAnimationXFade::finish() {
   if (swatch().transitionAnimation().get() == this) swatch().setInTransition(false);
 }
 
-void TodoAnimationXFade::draw(GraphicsContext&) {
+void TodoAnimationXFade::draw(GraphicsContext& context) {
   auto keep = shared_from_this();
+  double f = fraction();
+  float op = swatch().opacity();
+  Point origin{swatch().bounds().x + 1, swatch().bounds().y + 1};
+  if (oldImage_) {
+    if (const Image* picture = swatch().pictureOf(*oldImage_, context))
+      context.drawImage(*picture, origin, static_cast<float>((1 - f) * op));
+  }
+  if (newImage_) {
+    if (const Image* picture = swatch().pictureOf(*newImage_, context))
+      context.drawImage(*picture, origin, static_cast<float>(f * op));
+  }
   if (timeIsUp()) finish();
 }
 

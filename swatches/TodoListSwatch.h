@@ -48,6 +48,7 @@ class TodoListSwatch : public ListBaseCell {
   // setTodoListItemRectsFromWidth: titles of at most two lines, a due-date line when due.
   void layoutItems() override;
   void drawLinesForImage(SwatchPage& page) override;
+  void drawPage(const SwatchPage& page, GraphicsContext& context) override;
 
  private:
   float priorityColumnWidth_ = 0;
