@@ -3,6 +3,7 @@
 #include "calendar/CalendarColours.h"
 #include "preferences/PreferenceKeys.h"
 #include "swatches/SpecialEventListSwatch.h"
+#include "swatches/SwatchPanels.h"
 #include "swatches/TodoListSwatch.h"
 #include "tests/cairo/CairoDrawingTest.h"
 #include "tests/swatches/SwatchTestSupport.h"
@@ -145,6 +146,20 @@ TEST_F(SwatchDrawingTest, SpecialCardsAndTheMutedLookOfTheOthers) {
   EXPECT_TRUE(near(at(*image, 600, 385), border));
   EXPECT_TRUE(near(at(*image, 600, 334), rgbaOf(calendar->backgroundColor())));
   EXPECT_TRUE(near(at(*image, 636, 305), gradientAt(636), 3));  // the muted card keeps its body
+}
+
+TEST_F(SwatchDrawingTest, PanelsAreDrawnWhereTheyMeetTheDirtyRectangle) {
+  SwatchPanels panels(host_, defaults_, source_);
+  panels.enableTodoList();
+  auto image = frame();
+  panels.drawTodoList(image->context(), {500, 0, 100, 100}, 1);  // beside the todo swatch
+  EXPECT_TRUE(near(at(*image, 200, 250), {0, 0, 0, 255}));
+  panels.drawTodoList(image->context(), {340, 390, 100, 100}, 1);  // its top right corner
+  panels.drawSpecialEvents(image->context(), {0, 0, 100, 100}, 0);
+  EXPECT_TRUE(near(at(*image, 200, 250), {255, 255, 255, 204}));
+  EXPECT_TRUE(near(at(*image, 500, 250), {0, 0, 0, 255}));
+  panels.drawSpecialEvents(image->context(), host_.bounds, 0);
+  EXPECT_TRUE(near(at(*image, 500, 250), {255, 255, 255, 163}));
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/Notifications.h"
 #include "preferences/PreferenceKeys.h"
-#include "swatches/TimelineSwatches.h"
+#include "swatches/SwatchPanels.h"
 #include "tests/swatches/SwatchTestSupport.h"
 
 namespace tw {
@@ -10,12 +9,12 @@ namespace {
 
 using test::todoFrom;
 
-class TimelineSwatchesTest : public test::SwatchTest {
+class SwatchPanelsTest : public test::SwatchTest {
  protected:
-  TimelineSwatches swatches_{host_, defaults_, source_};
+  SwatchPanels swatches_{host_, defaults_, source_};
 };
 
-TEST_F(TimelineSwatchesTest, SwitchedOnSwatchesAreMadeWithTheirRows) {
+TEST_F(SwatchPanelsTest, SwitchedOnSwatchesAreMadeWithTheirRows) {
   source_.todos = {todoFrom({"SUMMARY:one"})};
   source_.specialEvents = {test::occurrenceAt("party", time_.now() + 3600)};
   swatches_.enableTodoList();
@@ -27,7 +26,7 @@ TEST_F(TimelineSwatchesTest, SwitchedOnSwatchesAreMadeWithTheirRows) {
   EXPECT_EQ(swatches_.specialEventListSwatch()->bounds(), SpecialEventListSwatch::kDefaultBounds);
 }
 
-TEST_F(TimelineSwatchesTest, DroppedAndMadeAgainFromTheSavedRectangle) {
+TEST_F(SwatchPanelsTest, DroppedAndMadeAgainFromTheSavedRectangle) {
   swatches_.enableTodoList();
   auto* todo = swatches_.todoListSwatch();
   todo->startBoundsManipulation();
@@ -37,7 +36,7 @@ TEST_F(TimelineSwatchesTest, DroppedAndMadeAgainFromTheSavedRectangle) {
 
   defaults_.setBool(kEnableTodosValue, false);
   host_.repaints.clear();
-  swatches_.displayUpdate(static_cast<int>(DisplayUpdateWhat::SwatchEnabled));
+  swatches_.enableTodoList();
   EXPECT_FALSE(swatches_.todoListSwatch());
   EXPECT_TRUE(swatches_.specialEventListSwatch());
   ASSERT_FALSE(host_.repaints.empty());
@@ -52,35 +51,33 @@ TEST_F(TimelineSwatchesTest, DroppedAndMadeAgainFromTheSavedRectangle) {
   EXPECT_EQ(swatches_.todoListSwatch()->bounds(), (Rect{150, 120, 250, 300}));
 }
 
-TEST_F(TimelineSwatchesTest, DisplayUpdatesReachTheTodoSwatch) {
+TEST_F(SwatchPanelsTest, SettingsReachTheSwatchesThatAreThere) {
+  // Without swatches nothing happens.
+  swatches_.setTodoCycleTime(5);
+  swatches_.updateTodoTextColour();
+  swatches_.updateTodos();
+  swatches_.getSpecialEvents();
+
   swatches_.enableTodoList();
+  ASSERT_TRUE(swatches_.hasTodoList());
   auto* todo = swatches_.todoListSwatch();
-  auto what = [&](DisplayUpdateWhat code) { swatches_.displayUpdate(static_cast<int>(code)); };
-
-  defaults_.setColour(kPData2, Colour::rgb(0.2, 0.4, 0.6, 0.7));
-  what(DisplayUpdateWhat::TodoBackgroundColour);
+  swatches_.setTodoBackgroundColour(Colour::rgb(0.2, 0.4, 0.6, 0.7));
   EXPECT_EQ(todo->backgroundColour(), Colour::rgb(0.2, 0.4, 0.6, 0.7));
-
-  defaults_.setInteger(kTodoCycleTimeValue, 5);
-  what(DisplayUpdateWhat::TodoCycleTime);
+  swatches_.setTodoCycleTime(5);
   EXPECT_EQ(todo->cycleTime(), 5);
-
   defaults_.setBool(kFixedTextColour, true);
-  what(DisplayUpdateWhat::TodoRowColours);
+  swatches_.updateTodoTextColour();
   EXPECT_TRUE(todo->usesFixedTextColour());
 
   source_.todos = {todoFrom({"SUMMARY:a"}), todoFrom({"SUMMARY:b"})};
-  what(DisplayUpdateWhat::TodoLimit);
+  swatches_.updateTodos();
   EXPECT_EQ(todo->itemsArray().size(), 2u);
-
-  // Codes of other settings leave the swatches alone.
-  defaults_.setInteger(kTodoCycleTimeValue, 9);
-  for (int code : {2, 3, 8, 11, 17, 99, -1}) swatches_.displayUpdate(code);
-  EXPECT_EQ(todo->cycleTime(), 5);
-  EXPECT_EQ(swatches_.todoListSwatch(), todo);
+  source_.specialEvents = {test::occurrenceAt("party", time_.now() + 3600)};
+  swatches_.getSpecialEvents();
+  EXPECT_EQ(swatches_.specialEventListSwatch()->itemsArray().size(), 1u);
 }
 
-TEST_F(TimelineSwatchesTest, ClearingTheSelectionOfBoth) {
+TEST_F(SwatchPanelsTest, ClearingTheSelectionOfBoth) {
   source_.todos = {todoFrom({"SUMMARY:one"})};
   swatches_.enableTodoList();
   auto* todo = swatches_.todoListSwatch();
