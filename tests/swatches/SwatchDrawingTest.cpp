@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "calendar/CalendarColours.h"
+#include "calendar/iCalEventBirthday.h"
+#include "platform/cairo/PixbufImageDecoder.h"
 #include "preferences/PreferenceKeys.h"
 #include "swatches/SpecialEventListSwatch.h"
 #include "swatches/SwatchPanels.h"
@@ -146,6 +148,43 @@ TEST_F(SwatchDrawingTest, SpecialCardsAndTheMutedLookOfTheOthers) {
   EXPECT_TRUE(near(at(*image, 600, 385), border));
   EXPECT_TRUE(near(at(*image, 600, 334), rgbaOf(calendar->backgroundColor())));
   EXPECT_TRUE(near(at(*image, 636, 305), gradientAt(636), 3));  // the muted card keeps its body
+}
+
+// The host hands out a decoder for the Address Book's photos.
+class PhotoHost : public test::TestSwatchHost {
+ public:
+  const ImageDecoder* swatchImageDecoder() const override { return &decoder; }
+  PixbufImageDecoder decoder;
+};
+
+TEST_F(SwatchDrawingTest, ABirthdaysPhotoAtTheRightOfItsCard) {
+  auto picture = CairoImage::create({40, 40});
+  picture->context().fillRect({0, 0, 40, 40}, Colour::rgb(0, 0, 1));
+  auto calendar = std::make_shared<CalendarColours>();
+  calendar->setColourNumber(4);
+  TimeZone zone = TimeZone::defaultZone();
+  auto birthday = std::make_shared<iCalEventBirthday>(
+      calendar, "Ann", CalendarDate::fromFields(1970, 9, 10, 0, 0, 0, zone));
+  birthday->setImage(picture->pngBytes());
+  // A long title, so that the card's body is three lines (45) high.
+  auto occurrence =
+      std::make_shared<DataEvent>(birthday, CalendarDate::fromFields(2001, 9, 10, 0, 0, 0, zone),
+                                  CalendarDate::fromFields(2001, 9, 11, 0, 0, 0, zone));
+  occurrence->setSummary(std::string(90, 'a'));
+  source_.specialEvents = {occurrence};
+
+  PhotoHost host;
+  SpecialEventListSwatch swatch(host, defaults_, source_);
+  ASSERT_TRUE(static_cast<const SpecialEventListItem&>(*swatch.itemsArray()[0]).photo());
+  // The card spans y 318 to 399, its body 318 to 368; the photo is as high as the body less 6,
+  // square, ending 3 points before the card's right edge (649).
+  auto image = draw(swatch, 1);
+  EXPECT_TRUE(near(at(*image, 640, 340), {0, 0, 255, 255}));
+  EXPECT_TRUE(near(at(*image, 640, 380), rgbaOf(calendar->borderColour())));
+
+  defaults_.setBool(kShowAddressBookPhoto, false);
+  SpecialEventListSwatch without(host, defaults_, source_);
+  EXPECT_FALSE(static_cast<const SpecialEventListItem&>(*without.itemsArray()[0]).photo());
 }
 
 TEST_F(SwatchDrawingTest, PanelsAreDrawnWhereTheyMeetTheDirtyRectangle) {
