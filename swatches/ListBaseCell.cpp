@@ -44,10 +44,6 @@ ListBaseCell::~ListBaseCell() {
   transitionAnimation_.reset();
 }
 
-TextAttributes ListBaseCell::textAttributes() {
-  return TextAttributes{};
-}
-
 Rect ListBaseCell::drawingBounds() const {
   return inset(bounds_, -5, -5);
 }

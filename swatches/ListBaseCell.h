@@ -12,6 +12,7 @@
 #include "platform/RunLoop.h"
 #include "platform/TextLayout.h"
 #include "platform/ViewCursors.h"
+#include "swatches/BaseCell.h"
 #include "swatches/SwatchHost.h"
 #include "swatches/SwatchListItem.h"
 #include "swatches/SwatchPage.h"
@@ -27,7 +28,7 @@ class TodoAnimationBase;
 // The swatch keeps inside its host view, remembers the place the user gave it, renders the run
 // of rows that fits (a page) into a picture and, when the rows do not all fit, cross-fades to
 // the next page every cycleTime seconds unless the pointer rests on it. Main thread only.
-class ListBaseCell : public TrackingRectOwner {
+class ListBaseCell : public BaseCell, public TrackingRectOwner {
  public:
   using Items = std::vector<std::shared_ptr<SwatchListItem>>;
 
@@ -37,8 +38,8 @@ class ListBaseCell : public TrackingRectOwner {
   ListBaseCell(const ListBaseCell&) = delete;
   ListBaseCell& operator=(const ListBaseCell&) = delete;
 
-  // The text attributes every swatch draws with (12-point system font, white, natural).
-  static TextAttributes textAttributes();
+  // The shared text attributes (12-point system font, white, natural alignment).
+  static TextAttributes textAttributes() { return sharedDateFontAttibutes(); }
 
   float opacity() const { return opacity_; }
   void setOpacity(float opacity) { opacity_ = opacity; }
@@ -79,10 +80,10 @@ class ListBaseCell : public TrackingRectOwner {
   // Selects the row under the point (view coordinates); a point on no row changes nothing.
   void selectEvent(Point point);
   // The selected row's colours and uid; none when no row is selected.
-  std::shared_ptr<CalendarColours> calendarColours() const;
-  std::string uid() const;
+  std::shared_ptr<CalendarColours> calendarColours() const override;
+  std::string uid() const override;
   // The kind of calendar item the rows stand for in a script ("todos", "events").
-  virtual std::string_view scriptTextItem() const = 0;
+  std::string scriptTextItem() const override = 0;
 
   bool inTransition() const { return inTransition_; }
   // Clearing it drops the running transition.

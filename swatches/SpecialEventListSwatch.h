@@ -27,7 +27,7 @@ class SpecialEventListSwatch : public ListBaseCell {
                                   SwatchDataSource& source = SwatchDataSource::Global());
   ~SpecialEventListSwatch() override;
 
-  std::string_view scriptTextItem() const override { return "events"; }
+  std::string scriptTextItem() const override { return "events"; }
   Size minSize() const override;
 
   // Seconds until the next refresh of the texts for the rows' nearest update class, at least 1;

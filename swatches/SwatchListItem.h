@@ -4,22 +4,17 @@
 #include <memory>
 #include <string>
 
+#include "swatches/BaseCell.h"
+
 namespace tw {
 
-class CalendarColours;
-
-class SwatchListItem {
+class SwatchListItem : public BaseCell {
  public:
-  virtual ~SwatchListItem() = default;
-
   float height() const { return height_; }
   void setHeight(float height) { height_ = height; }
 
   // The row's text (a todo's title, an occurrence's summary).
   virtual std::string string() const = 0;
-  // The colours of the row's calendar, or none.
-  virtual std::shared_ptr<CalendarColours> calendarColours() const = 0;
-  virtual std::string uid() const = 0;
 
  private:
   float height_ = 0;

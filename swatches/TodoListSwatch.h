@@ -31,7 +31,7 @@ class TodoListSwatch : public ListBaseCell {
   // Takes the data source's todos, in order.
   void setTodos();
 
-  std::string_view scriptTextItem() const override { return "todos"; }
+  std::string scriptTextItem() const override { return "todos"; }
   Size minSize() const override;
   float priorityColumnWidth() const { return priorityColumnWidth_; }
   float lineHeight() const;
