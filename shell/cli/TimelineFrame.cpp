@@ -1,8 +1,10 @@
 #include "shell/cli/TimelineFrame.h"
 
 #include "model/DataModel.h"
+#include "platform/cairo/PixbufImageDecoder.h"
 #include "preferences/Preferences.h"
 #include "timeline/MyView.h"
+#include "timeline/TimelineSwatchPanels.h"
 
 namespace tw {
 
@@ -15,6 +17,8 @@ TimelineFrame::TimelineFrame(DataModel&, Preferences&, const RenderOptions& opti
     : parts_(std::make_unique<Parts>()) {
   Rect frame{0, 0, static_cast<float>(options.width), static_cast<float>(options.height)};
   parts_->view = std::make_unique<MyView>(frame, nullptr);
+  parts_->view->setSwatches(std::make_unique<TimelineSwatchPanels>(
+      *parts_->view, std::make_unique<PixbufImageDecoder>()));
 }
 
 TimelineFrame::~TimelineFrame() = default;
