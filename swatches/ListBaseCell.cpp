@@ -74,6 +74,8 @@ Rect ListBaseCell::savedOrDefaultBounds(const Rect& fallback) const {
 
 void ListBaseCell::setBounds(const Rect& rect) {
   if (rect.width != bounds_.width || rect.height != bounds_.height) tableImage_.reset();
+  // The place the swatch leaves (a move or resize) is repainted too.
+  if (!(rect == bounds_)) host_.swatchNeedsDisplayInRect(drawingBounds());
   requestedBounds_ = rect;
   bounds_ = rect;
   checkBounds();
@@ -207,7 +209,8 @@ void ListBaseCell::stopBoundsManipulation() {
   cursorPushed_ = false;
   setTrackingRect();
   host_.swatchInvalidateCursorRects();
-  // The user's move or resize has ended: this is the place to remember.
+  // The user's move or resize has ended: the place they see is the one to remember.
+  requestedBounds_ = bounds_;
   saveBounds();
 }
 

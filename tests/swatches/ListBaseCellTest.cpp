@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "preferences/PreferenceKeys.h"
 #include "swatches/TodoAnimationXFade.h"
 #include "swatches/TodoListSwatch.h"
@@ -76,7 +78,12 @@ TEST_F(ListBaseCellTest, APlaceIsSavedOnceWhenTheUsersDragEnds) {
   int writes = 0;
   int token = defaults_.observe(kToDoSwatchRect, [&](std::string_view) { ++writes; });
   swatch->startBoundsManipulation();
-  for (int i = 0; i < 10; ++i) swatch->moveBy(10, 5);
+  Rect before = swatch->drawingBounds();
+  host_.repaints.clear();
+  swatch->moveBy(10, 5);
+  EXPECT_NE(std::find(host_.repaints.begin(), host_.repaints.end(), before), host_.repaints.end())
+      << "the place it left is repainted";
+  for (int i = 1; i < 10; ++i) swatch->moveBy(10, 5);
   EXPECT_EQ(writes, 0);
   swatch->moveBy(2000, 0);  // pushed back 1 point inside the right edge
   swatch->stopBoundsManipulation();
@@ -84,6 +91,10 @@ TEST_F(ListBaseCellTest, APlaceIsSavedOnceWhenTheUsersDragEnds) {
   EXPECT_EQ(swatch->bounds(), (Rect{749, 150, 250, 300}));
   EXPECT_EQ(savedRect(), "{{749, 150}, {250, 300}}");
   defaults_.stopObserving(token);
+
+  // Where the user left it is where it stays when the window grows.
+  host_.resize({0, 0, 3000, 600});
+  EXPECT_EQ(swatch->bounds(), (Rect{749, 150, 250, 300}));
 }
 
 TEST_F(ListBaseCellTest, ResizeKeepsTheTopLeftCornerTheMinimumAndTheViewsEdges) {
