@@ -1,6 +1,7 @@
 #include "swatches/ListBaseCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/DefaultsStore.h"
 #include "platform/NotificationCenter.h"
@@ -67,8 +68,10 @@ Rect ListBaseCell::savedOrDefaultBounds(const Rect& fallback) const {
   auto text = defaults_.stringForKey(rectPreferenceKey());
   if (!text) return fallback;
   Rect saved = NSRectFromString(*text);
-  // Text that gives no area is no place the user chose.
-  if (!(saved.width > 0) || !(saved.height > 0)) return fallback;
+  // Text that gives no area, or numbers beyond measure, is no place the user chose.
+  if (!std::isfinite(saved.x) || !std::isfinite(saved.y) || !std::isfinite(saved.width) ||
+      !std::isfinite(saved.height) || !(saved.width > 0) || !(saved.height > 0))
+    return fallback;
   return saved;
 }
 

@@ -67,8 +67,11 @@ TEST_F(ListBaseCellTest, ShrinkingIntoASmallViewKeepsTheSavedPlace) {
 TEST_F(ListBaseCellTest, SavedRectangleIsReadAndUnreadableTextGivesTheDefault) {
   defaults_.setString(kToDoSwatchRect, "{{20, 30}, {200, 100}}");
   EXPECT_EQ(makeSwatch()->bounds(), (Rect{20, 30, 200, 100}));
-  defaults_.setString(kToDoSwatchRect, "nothing here");
-  EXPECT_EQ(makeSwatch()->bounds(), TodoListSwatch::kDefaultBounds);
+  for (const char* text : {"nothing here", "{{10, 10}, {0, 200}}", "{{10, 10}, {-5, 200}}",
+                           "{{nan, 10}, {200, 200}}", "{{10, 10}, {inf, 200}}"}) {
+    defaults_.setString(kToDoSwatchRect, text);
+    EXPECT_EQ(makeSwatch()->bounds(), TodoListSwatch::kDefaultBounds) << text;
+  }
   defaults_.removeObject(kToDoSwatchRect);
   EXPECT_EQ(makeSwatch()->bounds(), TodoListSwatch::kDefaultBounds);
 }
