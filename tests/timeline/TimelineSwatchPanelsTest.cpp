@@ -6,6 +6,7 @@
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
+#include "platform/ExposeMode.h"
 #include "platform/FixedTextLayout.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/NotificationCenter.h"
@@ -117,6 +118,18 @@ TEST_F(TimelineSwatchPanelsTest, TheViewPaintsItsSwatchesAndTheirCursorAreas) {
   EXPECT_TRUE(near(at(*frame, 200, 150), {255, 255, 255, 163}));
   EXPECT_TRUE(near(at(*frame, 500, 150), {255, 255, 255, 163}));
   EXPECT_TRUE(near(at(*frame, 375, 150), {0, 0, 0, 0}));
+
+  // In the hot-key view they are drawn opaque whatever their opacity.
+  struct HotKeyViewUp : ExposeMode {
+    bool isInExposeMode() const override { return true; }
+    void closeHotkeyWindow() override {}
+  } up;
+  ExposeMode::install(&up);
+  frame = CairoImage::create({1000, 500});
+  view_->drawRect(frame->context(), view_->bounds());
+  ExposeMode::install(nullptr);
+  EXPECT_TRUE(near(at(*frame, 200, 150), {255, 255, 255, 204}));
+  EXPECT_TRUE(near(at(*frame, 500, 150), {255, 255, 255, 204}));
 
   const auto& cursors = view_->validCursors();
   ASSERT_EQ(cursors.cursorRects().size(), 6u);
