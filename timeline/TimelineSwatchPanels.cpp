@@ -1,6 +1,9 @@
 #include "timeline/TimelineSwatchPanels.h"
 
+#include "platform/ExposeMode.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Window.h"
+#include "platform/WindowService.h"
 #include "timeline/MyView.h"
 
 namespace tw {
@@ -10,9 +13,22 @@ TimelineSwatchPanels::TimelineSwatchPanels(MyView& view, std::unique_ptr<ImageDe
     : view_(view),
       decoder_(std::move(decoder)),
       modelSource_(source ? nullptr : std::make_unique<DataModelSwatchSource>(view.dataModel())),
-      panels_(*this, view.defaults(), source ? *source : *modelSource_) {}
+      panels_(*this, view.defaults(), source ? *source : *modelSource_) {
+  NotificationCenter& centre = NotificationCenter::Global();
+  // Leaving the application ends the swatches' selection.
+  centre.addObserver(this, kApplicationDidResignActiveNotification,
+                     [this](const Notification&) { clearSelection(); });
+  // The hot-key view raises the window off the desktop level and back: the selection ends and
+  // the cursor areas are set anew.
+  centre.addObserver(this, kExposeModeDidChangeNotification, [this](const Notification&) {
+    clearSelection();
+    view_.invalidateCursorRects();
+  });
+}
 
-TimelineSwatchPanels::~TimelineSwatchPanels() = default;
+TimelineSwatchPanels::~TimelineSwatchPanels() {
+  NotificationCenter::Global().removeObserver(this);
+}
 
 void TimelineSwatchPanels::enableTodoList(MyView&) {
   panels_.enableTodoList();

@@ -11,6 +11,7 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TimeZone.h"
+#include "platform/WindowService.h"
 #include "platform/cairo/CairoImage.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
@@ -108,6 +109,24 @@ TEST_F(TimelineSwatchPanelsTest, DisplayUpdatesReachTheTodoSwatch) {
   source_.todos = {due};
   post(DisplayUpdateWhat::TodoLimit);
   EXPECT_EQ(todo()->itemsArray().size(), 1u);
+}
+
+TEST_F(TimelineSwatchPanelsTest, LeavingTheApplicationOrTheHotKeyViewEndsTheSelection) {
+  auto row = std::make_shared<iCalTodo>();
+  row->addProperty("SUMMARY:one");
+  source_.todos = {row};
+  makeView();
+  for (std::string_view name :
+       {kApplicationDidResignActiveNotification, kExposeModeDidChangeNotification}) {
+    todo()->selectEvent({150, 390});
+    todo()->setSelected(true);
+    special()->setSelected(true);
+    ASSERT_EQ(todo()->currentSelectedItem(), 0);
+    NotificationCenter::Global().post(name);
+    EXPECT_FALSE(todo()->selected()) << name;
+    EXPECT_EQ(todo()->currentSelectedItem(), -1) << name;
+    EXPECT_FALSE(special()->selected()) << name;
+  }
 }
 
 TEST_F(TimelineSwatchPanelsTest, TheViewPaintsItsSwatchesAndTheirCursorAreas) {
