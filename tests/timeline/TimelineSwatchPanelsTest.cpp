@@ -17,6 +17,7 @@
 #include "preferences/Preferences.h"
 #include "tests/cairo/CairoDrawingTest.h"
 #include "tests/support/DataModelTestStore.h"
+#include "timeline/EventCell.h"
 #include "timeline/MyView.h"
 
 namespace tw {
@@ -155,6 +156,25 @@ TEST_F(TimelineSwatchPanelsTest, TheViewPaintsItsSwatchesAndTheirCursorAreas) {
   EXPECT_EQ(cursors.cursorAt({345, 105}), Cursor::SouthEastResize);
   EXPECT_EQ(cursors.cursorAt({500, 300}), Cursor::OpenHand);
   EXPECT_EQ(cursors.cursorAt({375, 300}), Cursor::Arrow);
+}
+
+TEST_F(TimelineSwatchPanelsTest, TheTodoListLiesUnderTheCellsAndTheSpecialEventsOverThem) {
+  store_.event("long.ics", "Long", time_.now() - 3600, time_.now() + 3 * 86400);
+  makeView();
+  ASSERT_EQ(view_->displayEvents().size(), 1u);
+  Rect cell = view_->displayEvents()[0]->bounds();
+  ASSERT_GT(cell.width, 120);
+  ASSERT_GT(cell.height, 20);
+  // Each swatch over a part of the cell, the todo list at its left, the special events at its
+  // right.
+  todo()->setBounds({cell.x + 10, cell.y + 5, 40, cell.height - 10});
+  special()->setBounds({cell.maxX() - 50, cell.y + 5, 40, cell.height - 10});
+  auto frame = CairoImage::create({1000, 500});
+  view_->drawRect(frame->context(), view_->bounds());
+  float y = cell.y + cell.height / 2;
+  auto cellColour = at(*frame, cell.x + cell.width / 2, y);
+  EXPECT_TRUE(near(at(*frame, cell.x + 30, y), cellColour));
+  EXPECT_TRUE(near(at(*frame, cell.maxX() - 30, y), {255, 255, 255, 163}));
 }
 
 }  // namespace
