@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Colour.h"
+#include "platform/GraphicsContext.h"
 
 namespace tw {
 
@@ -21,6 +22,11 @@ class TimelineSwatches {
   virtual void updateTodos() = 0;
   // The special-events panel fetches its events again (nothing without one).
   virtual void getSpecialEvents() = 0;
+  // Paint the todo panel and the special-events panel (those that exist) where they meet the
+  // dirty rectangle, at the opacity (0: each at its own). The timeline paints the todo panel
+  // under its cells and the special-events panel over them.
+  virtual void drawTodoList(GraphicsContext&, const Rect& /*dirty*/, float /*alpha*/) {}
+  virtual void drawSpecialEvents(GraphicsContext&, const Rect& /*dirty*/, float /*alpha*/) {}
 };
 
 }  // namespace tw
