@@ -70,6 +70,7 @@ class EventCell : public BaseCell, public CalloutTarget {
   void setYPos(float y);
 
   const CalendarDate& getStart() const;
+  std::optional<CalendarDate> occurrenceStart() const override { return getStart(); }
   const CalendarDate& getEnd() const;
   // The calendar event's duration in seconds (not this occurrence's end minus start).
   virtual double duration() const;
