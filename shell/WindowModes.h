@@ -8,6 +8,7 @@
 #include "platform/Rect.h"
 #include "platform/Screens.h"
 #include "platform/Window.h"
+#include "timeline/ExposeModeSource.h"
 
 namespace tw {
 
@@ -22,7 +23,7 @@ class WindowService;
 // The modes: 0 normal window, 2 on the desktop, 4 list view, 5 screen saver (entered by the
 // screen-saver mode). Any other request opens mode 0. "fullScreenMode" keeps the mode to open at
 // start (never 5); 6 there means no window.
-class WindowModes : public WindowDelegate {
+class WindowModes : public WindowDelegate, public ExposeModeSource {
  public:
   static constexpr const char* kNormalWindowAutosaveName = "Tidewell";
 
@@ -60,7 +61,7 @@ class WindowModes : public WindowDelegate {
   // On the desktop, and no hot-key view up.
   bool isOnDesktop() const;
   // The hot-key view is up.
-  bool isInExposeMode() const;
+  bool isInExposeMode() const override;
 
   // The menu's mode commands.
   void toggleNormalWindowAction();
@@ -95,6 +96,9 @@ class WindowModes : public WindowDelegate {
   MenuItem* listMenuItem_ = nullptr;
   bool transparent_ = false;
   bool desktop_ = false;
+  // What the timeline view measures and draws with (made with it, released after it).
+  struct ViewDrawing;
+  std::unique_ptr<ViewDrawing> viewDrawing_;
   std::unique_ptr<MyView> myView_;
   std::unique_ptr<Window> window_;  // the normal or full-screen window
   std::unique_ptr<ListViewWindow> listWindow_;

@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkViewHost.h"
 
 #include "platform/cairo/CairoGraphicsContext.h"
+#include "platform/cairo/DesktopFont.h"
 
 namespace tw {
 
@@ -44,8 +45,9 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
   cairo->translate(frame.x, height - frame.y - frame.height);
   {
     CairoGraphicsContext context(cairo->cobj(), frame.height);
-    // Text in the system font is set in the desktop's interface font.
-    context.setSystemFontFamily(get_pango_context()->get_font_description().get_family());
+    // Text in the system font is set in the desktop's interface font, the one it is measured in.
+    static const std::string family = DesktopFont::interfaceFamily();
+    context.setSystemFontFamily(family);
     view_->drawRect(context, view_->bounds());
   }
   cairo->restore();
