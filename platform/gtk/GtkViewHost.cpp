@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkViewHost.h"
 
+#include <cmath>
+
 #include "platform/cairo/CairoGraphicsContext.h"
 #include "platform/cairo/DesktopFont.h"
 
@@ -30,6 +32,19 @@ void GtkViewHost::viewNeedsDisplay(View&) {
   queue_draw();
 }
 
+void GtkViewHost::viewNeedsDisplayInRect(View& view, const Rect& rect) {
+  if (&view != view_) return;
+  Rect frame = view_->frame();
+  double height = get_allocated_height();
+  double left = std::floor(frame.x + rect.x);
+  double top = std::floor(height - frame.y - rect.y - rect.height);
+  double right = std::ceil(frame.x + rect.x + rect.width);
+  double bottom = std::ceil(height - frame.y - rect.y);
+  if (right <= left || bottom <= top) return;
+  queue_draw_area(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                  static_cast<int>(bottom - top));
+}
+
 void GtkViewHost::forgetView(View& view) {
   if (view_ != &view) return;
   view_ = nullptr;
@@ -40,6 +55,12 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
   if (!view_) return false;
   double height = get_allocated_height();
   Rect frame = view_->frame();
+  // The part GTK asks for, in the view's coordinates (origin bottom left).
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo->get_clip_extents(x1, y1, x2, y2);
+  double viewTop = height - frame.y - frame.height;
+  Rect dirty{static_cast<float>(x1 - frame.x), static_cast<float>(frame.height - (y2 - viewTop)),
+             static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
   cairo->save();
   // The view's frame is in the host's coordinates, origin at the bottom left.
   cairo->translate(frame.x, height - frame.y - frame.height);
@@ -48,7 +69,7 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
     // Text in the system font is set in the desktop's interface font, the one it is measured in.
     static const std::string family = DesktopFont::interfaceFamily();
     context.setSystemFontFamily(family);
-    view_->drawRect(context, view_->bounds());
+    view_->drawRect(context, dirty);
   }
   cairo->restore();
   return true;
