@@ -4,6 +4,7 @@
 
 #include "calendar/CalendarColours.h"
 #include "calendar/iCalEvent.h"
+#include "calendar/iCalEventBirthday.h"
 #include "model/CalloutQueue.h"
 #include "model/DataEvent.h"
 #include "model/DataModel.h"
@@ -11,6 +12,8 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/TimeZone.h"
 #include "platform/cairo/PangoTextLayout.h"
+#include "platform/cairo/PixbufImageDecoder.h"
+#include "platform/cairo/PixbufImageInfo.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
@@ -69,6 +72,8 @@ class TimelineDrawingTest : public test::CairoDrawingTest {
     services.dataModel = &model_;
     services.preferences = &preferences_;
     services.textLayout = &layout_;
+    services.imageInfo = &imageInfo_;
+    services.imageDecoder = &imageDecoder_;
     view_ = std::make_unique<MyView>(Rect{0, 0, width, height}, nullptr, services);
     view_->setBackgroundColour(background_);
     view_->setExposeModeSource(&expose_);
@@ -106,6 +111,8 @@ class TimelineDrawingTest : public test::CairoDrawingTest {
   test::TestStore store_;
   DataModel model_{store_.location(), &defaults_, false};
   PangoTextLayout layout_{"DejaVu Sans"};
+  PixbufImageInfo imageInfo_;
+  PixbufImageDecoder imageDecoder_;
   ExposeMode expose_;
   Colour background_ = Colour::rgb(0, 0, 0, 1);
   std::unique_ptr<MyView> view_;
@@ -282,6 +289,33 @@ TEST_F(TimelineDrawingTest, DesktopWindowIsOutlinedInDarkGrey) {
   EXPECT_TRUE(near(at(*image, 0.5f, 100), grey, 2));
   EXPECT_TRUE(near(at(*image, 399.5f, 100), grey, 2));
   EXPECT_TRUE(near(at(*image, 200, 2.5f), rgbaOf(background_), 2));
+}
+
+TEST_F(TimelineDrawingTest, BirthdayPhotoSitsAboveTheBottomCentredOnTheTitle) {
+  defaults_.setInteger(kHoursLookAheadValue, 48);
+  defaults_.setBool(kShowAddressBookPhoto, true);
+  // A 40 x 20 photo, red, as a card carries it.
+  auto photo = frame(40, 20);
+  photo->context().fillRect({0, 0, 40, 20}, Colour::rgb(1, 0, 0));
+  TimeZone zone = TimeZone::defaultZone();
+  CalendarDate midnight(now_ + 86400 - std::fmod(now_, 86400), zone);  // tomorrow, 00:00 UTC
+  auto birthday = std::make_shared<iCalEventBirthday>(nullptr, "Ada Lovelace", midnight);
+  birthday->setImage(*photo->pngBytes());
+  auto occurrence = std::make_shared<DataEvent>(birthday, midnight, midnight.addingSeconds(86400));
+  occurrence->setSummary("Ada's Birthday");
+  MyView& v = view(1000, 300);
+  v.newEvents({occurrence}, false);
+  EventCell& cell = onlyCell(v);
+  EXPECT_EQ(cell.photoSize(), (Size{40, 20}));
+  auto image = paint(v);
+  Rect b = cell.bounds();
+  // The title area: the body short of the cut, inset by 3 and 2 more on the left.
+  float titleWidth = b.width - cell.narrowingForText() - 6 - 2;
+  float left = b.x + (titleWidth - 40) / 2 + 2;
+  EXPECT_TRUE(near(at(*image, left + 1, b.y + 4), {255, 0, 0, 255}, 3));
+  EXPECT_TRUE(near(at(*image, left + 39, b.y + 22), {255, 0, 0, 255}, 3));
+  EXPECT_FALSE(near(at(*image, left - 1, b.y + 13), {255, 0, 0, 255}, 60));
+  EXPECT_FALSE(near(at(*image, left + 20, b.y + 24), {255, 0, 0, 255}, 60));
 }
 
 }  // namespace
