@@ -59,6 +59,12 @@ void WindowModes::setMenuItems(MenuItem* normal, MenuItem* desktop, MenuItem* li
   listMenuItem_ = list;
 }
 
+void WindowModes::setContextMenu(Menu* menu) {
+  contextMenu_ = menu;
+  if (window_) window_->setContextMenu(menu);
+  if (listWindow_) listWindow_->window().setContextMenu(menu);
+}
+
 void WindowModes::openDefaultWindow(bool noWindowAllowed) {
   long long stored = defaults_.integerForKey(kFullScreenMode);
   int mode = stored < 0 || stored > 7 ? 0 : static_cast<int>(stored);
@@ -125,6 +131,7 @@ void WindowModes::openNormalWindow() {
   window->setOpaqueFallbackColour(background.withAlpha(1));
   window->setMinSize({400, 300});
   window->setOpaque(false);
+  window->setContextMenu(contextMenu_);
   window->setContentView(&makeNormalContentViewInRect(window->frame()));
   windows_.activateIgnoringOtherApps();
   if (WindowModeState::Global().savedWindowMode != -1)
@@ -149,6 +156,7 @@ void WindowModes::openFullScreenWindow() {
   made->setAlphaValue(1.0);
   made->setOpaque(false);
   made->setHasShadow(false);
+  made->setContextMenu(contextMenu_);
   made->setContentView(&makeNormalContentViewInRect(made->frame()));
   made->setDelegate(this);
   myView_->setTransparent(transparent_);
@@ -164,6 +172,7 @@ void WindowModes::openListWindow() {
       windows_, model_, &preferences_,
       [this](ListViewWindow& window) { listWindowClosed(window); });
   Window& window = listWindow_->window();
+  window.setContextMenu(contextMenu_);
   if (WindowModeState::Global().savedWindowMode != -1)
     window.orderBack();
   else
@@ -182,7 +191,6 @@ MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
   services.imageInfo = &viewDrawing_->imageInfo;
   services.imageDecoder = &viewDrawing_->imageDecoder;
   myView_ = std::make_unique<MyView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
-  myView_->setExposeModeSource(this);
   myView_->setAutoresizesWithHost(true);
   return *myView_;
 }

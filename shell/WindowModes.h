@@ -8,13 +8,13 @@
 #include "platform/Rect.h"
 #include "platform/Screens.h"
 #include "platform/Window.h"
-#include "timeline/ExposeModeSource.h"
 
 namespace tw {
 
 class DataModel;
 class DefaultsStore;
 class ListViewWindow;
+class Menu;
 class MenuItem;
 class MyView;
 class Preferences;
@@ -23,7 +23,7 @@ class WindowService;
 // The modes: 0 normal window, 2 on the desktop, 4 list view, 5 screen saver (entered by the
 // screen-saver mode). Any other request opens mode 0. "fullScreenMode" keeps the mode to open at
 // start (never 5); 6 there means no window.
-class WindowModes : public WindowDelegate, public ExposeModeSource {
+class WindowModes : public WindowDelegate {
  public:
   static constexpr const char* kNormalWindowAutosaveName = "Tidewell";
 
@@ -36,6 +36,8 @@ class WindowModes : public WindowDelegate, public ExposeModeSource {
 
   // The items ticked while their mode is on (not owned; any may be none).
   void setMenuItems(MenuItem* normal, MenuItem* desktop, MenuItem* list);
+  // The menu that a right click in the timeline's windows and the list view pops up (not owned).
+  void setContextMenu(Menu* menu);
 
   // Opens the stored mode (5, the screen-saver mode, opens the normal window); "fullScreenMode"
   // 6 opens nothing, unless noWindowAllowed is false
@@ -61,7 +63,7 @@ class WindowModes : public WindowDelegate, public ExposeModeSource {
   // On the desktop, and no hot-key view up.
   bool isOnDesktop() const;
   // The hot-key view is up.
-  bool isInExposeMode() const override;
+  bool isInExposeMode() const;
 
   // The menu's mode commands.
   void toggleNormalWindowAction();
@@ -94,6 +96,7 @@ class WindowModes : public WindowDelegate, public ExposeModeSource {
   MenuItem* normalMenuItem_ = nullptr;
   MenuItem* desktopMenuItem_ = nullptr;
   MenuItem* listMenuItem_ = nullptr;
+  Menu* contextMenu_ = nullptr;
   bool transparent_ = false;
   bool desktop_ = false;
   // What the timeline view measures and draws with (made with it, released after it).

@@ -19,7 +19,7 @@ class iCalEvent;
 
 // What a double click needs of the world: the runner that shows items and people, the address
 // book that knows each card's file and name (none: neither is known), and the hot-key view's
-// closing (none: nothing to close).
+// closing (none: the application's expose mode closes it).
 struct DoubleClickServices {
   ScriptRunner* runner = nullptr;
   const AddressBook* addressBook = nullptr;

@@ -5,6 +5,7 @@
 #include "calendar/iCalEvent.h"
 #include "platform/AddressBook.h"
 #include "platform/DateFormatter.h"
+#include "platform/ExposeMode.h"
 #include "platform/ScriptRunner.h"
 #include "swatches/BaseCell.h"
 
@@ -117,7 +118,10 @@ void BaseCell::doDoubleClick(const DoubleClickServices& services) const {
     request.scriptText = BaseCellScript::itemScript(key, item, itemUid);
   }
   if (services.runner) services.runner->runScript(request);
-  if (services.closeHotkeyWindow) services.closeHotkeyWindow();
+  if (services.closeHotkeyWindow)
+    services.closeHotkeyWindow();
+  else
+    ExposeMode::Global().closeHotkeyWindow();
 }
 
 }  // namespace tw

@@ -18,7 +18,6 @@ namespace tw {
 class DataModel;
 class DefaultsStore;
 class EventCell;
-class ExposeModeSource;
 class ImageDecoder;
 class ImageInfo;
 class Preferences;
@@ -166,8 +165,7 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
   // Where the finish line lies: 0.100000024 of the width going left, 0.9 going right.
   float finishLineX() const;
-  // Who answers isInExposeMode (not owned); none: never.
-  void setExposeModeSource(const ExposeModeSource* source) { exposeModeSource_ = source; }
+  // The hot-key view is up (the application's expose mode says so).
   bool isInExposeMode() const;
   const ImageDecoder* imageDecoder() const { return imageDecoder_; }
 
@@ -181,7 +179,6 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   const TextLayout* textLayout_;
   const ImageInfo* imageInfo_;
   const ImageDecoder* imageDecoder_;
-  const ExposeModeSource* exposeModeSource_ = nullptr;
   std::unique_ptr<TextLayout> ownTextLayout_;
   int showPhotoObservation_ = 0;
   bool registered_ = false;

@@ -1,7 +1,7 @@
 // MyView's drawing: the background, the panels, the cells and the finish line, in that order.
+#include "platform/ExposeMode.h"
 #include "platform/Window.h"
 #include "timeline/EventCell.h"
-#include "timeline/ExposeModeSource.h"
 #include "timeline/MyView.h"
 #include "timeline/TimelineSwatches.h"
 
@@ -13,7 +13,7 @@ float MyView::finishLineX() const {
 }
 
 bool MyView::isInExposeMode() const {
-  return exposeModeSource_ && exposeModeSource_->isInExposeMode();
+  return ExposeMode::Global().isInExposeMode();
 }
 
 void MyView::drawRect(GraphicsContext& context, const Rect& dirty) {

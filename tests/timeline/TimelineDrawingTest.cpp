@@ -9,6 +9,7 @@
 #include "model/DataEvent.h"
 #include "model/DataModel.h"
 #include "platform/DefaultsStore.h"
+#include "platform/ExposeMode.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/TimeZone.h"
 #include "platform/cairo/PangoTextLayout.h"
@@ -19,7 +20,6 @@
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/PixelProbe.h"
 #include "timeline/EventCell.h"
-#include "timeline/ExposeModeSource.h"
 #include "timeline/MyView.h"
 
 namespace tw {
@@ -42,9 +42,12 @@ Rgba over(const Colour& top, const Colour& background, double a) {
                             background.blue * (1 - a) + top.blue * a, 1));
 }
 
-struct ExposeMode : ExposeModeSource {
+struct HotkeyViewUp : ExposeMode {
+  HotkeyViewUp() { ExposeMode::install(this); }
+  ~HotkeyViewUp() override { ExposeMode::install(nullptr); }
   bool on = false;
   bool isInExposeMode() const override { return on; }
+  void closeHotkeyWindow() override { on = false; }
 };
 
 // A timeline of one hour on a view 1000 points wide (k = 1000/3600 points a second, the
@@ -76,7 +79,6 @@ class TimelineDrawingTest : public test::CairoDrawingTest {
     services.imageDecoder = &imageDecoder_;
     view_ = std::make_unique<MyView>(Rect{0, 0, width, height}, nullptr, services);
     view_->setBackgroundColour(background_);
-    view_->setExposeModeSource(&expose_);
     return *view_;
   }
   // An occurrence starting and ending in seconds from now.
@@ -113,7 +115,7 @@ class TimelineDrawingTest : public test::CairoDrawingTest {
   PangoTextLayout layout_{"DejaVu Sans"};
   PixbufImageInfo imageInfo_;
   PixbufImageDecoder imageDecoder_;
-  ExposeMode expose_;
+  HotkeyViewUp expose_;
   Colour background_ = Colour::rgb(0, 0, 0, 1);
   std::unique_ptr<MyView> view_;
 };
