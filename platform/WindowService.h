@@ -13,6 +13,10 @@
 
 namespace tw {
 
+class ImageDecoder;
+class ImageInfo;
+class TextLayout;
+
 // Posted on NotificationCenter::Global() (sender: the window service) when a monitor comes or
 // goes, or a monitor's frame or work area changes.
 inline constexpr std::string_view kApplicationDidChangeScreenParametersNotification =
@@ -39,6 +43,12 @@ class WindowService : public Screens {
   // Brings the application to the front, ignoring other applications.
   virtual void activateIgnoringOtherApps() = 0;
   virtual void beep() = 0;
+  // What cells measure their texts and photos with on this platform (not owned); none: the
+  // views' own fallbacks.
+  virtual const TextLayout* textLayout() const { return nullptr; }
+  virtual const ImageInfo* imageInfo() const { return nullptr; }
+  // What cells decode their photos with for drawing (not owned); none: no photos drawn.
+  virtual const ImageDecoder* imageDecoder() const { return nullptr; }
 
  private:
   KeyHandler keyHandler_;

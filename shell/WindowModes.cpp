@@ -6,10 +6,6 @@
 #include "platform/Menu.h"
 #include "platform/RunLoop.h"
 #include "platform/WindowService.h"
-#include "platform/cairo/DesktopFont.h"
-#include "platform/cairo/PangoTextLayout.h"
-#include "platform/cairo/PixbufImageDecoder.h"
-#include "platform/cairo/PixbufImageInfo.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "shell/ListViewWindow.h"
@@ -35,20 +31,12 @@ bool isAcceptedMode(int mode) {
 
 }  // namespace
 
-// Text measured in the desktop's interface font, as the window draws it; photos decoded.
-struct WindowModes::ViewDrawing {
-  PangoTextLayout textLayout{DesktopFont::interfaceFamily()};
-  PixbufImageInfo imageInfo;
-  PixbufImageDecoder imageDecoder;
-};
-
 WindowModes::WindowModes(WindowService& windows, DefaultsStore& defaults, Preferences& preferences,
                          DataModel* model)
     : windows_(windows), defaults_(defaults), preferences_(preferences), model_(model) {}
 
 WindowModes::~WindowModes() {
   RunLoop::Global().cancelPerform(this);
-  myView_.reset();  // before what it draws with
   if (window_) window_->setDelegate(nullptr);
   currentWindow_ = nullptr;
 }
@@ -185,11 +173,8 @@ MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
     if (Window* window = myView_->window()) window->setContentView(nullptr);
     return *myView_;
   }
-  viewDrawing_ = std::make_unique<ViewDrawing>();
-  MyViewServices services;
-  services.textLayout = &viewDrawing_->textLayout;
-  services.imageInfo = &viewDrawing_->imageInfo;
-  services.imageDecoder = &viewDrawing_->imageDecoder;
+  MyViewServices services{model_, &preferences_, windows_.textLayout(), windows_.imageInfo()};
+  services.imageDecoder = windows_.imageDecoder();
   myView_ = std::make_unique<MyView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
   myView_->setAutoresizesWithHost(true);
   return *myView_;

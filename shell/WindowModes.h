@@ -99,9 +99,6 @@ class WindowModes : public WindowDelegate {
   Menu* contextMenu_ = nullptr;
   bool transparent_ = false;
   bool desktop_ = false;
-  // What the timeline view measures and draws with (made with it, released after it).
-  struct ViewDrawing;
-  std::unique_ptr<ViewDrawing> viewDrawing_;
   std::unique_ptr<MyView> myView_;
   std::unique_ptr<Window> window_;  // the normal or full-screen window
   std::unique_ptr<ListViewWindow> listWindow_;

@@ -17,6 +17,11 @@ std::string localised(std::string_view key) {
 
 }  // namespace
 
+AllDayEventCell::AllDayEventCell(std::shared_ptr<DataEvent> dataEvent, MyView& view)
+    : EventCell(std::move(dataEvent), view) {
+  setTheTexts();
+}
+
 double AllDayEventCell::duration() const {
   double d = EventCell::duration();
   return d < 1.0 ? kOneDay : d;

@@ -7,7 +7,8 @@ namespace tw {
 
 class AllDayEventCell : public EventCell {
  public:
-  using EventCell::EventCell;
+  // The base sets its texts before this class exists; they are set again with the day counts.
+  AllDayEventCell(std::shared_ptr<DataEvent> dataEvent, MyView& view);
 
   // The event's duration, one day when it is below a second.
   double duration() const override;

@@ -151,6 +151,16 @@ float EventCell::titleHeight(float lineHeight, float width) const {
   return std::min(height, 4 * lineHeight);
 }
 
+float EventCell::cachedTitleHeight(float lineHeight, float width) {
+  // The title never changes; its height only with the width (settings, a resized view).
+  if (lineHeight != titleForLine_ || width != titleForWidth_) {
+    titleHeight_ = titleHeight(lineHeight, width);
+    titleForLine_ = lineHeight;
+    titleForWidth_ = width;
+  }
+  return titleHeight_;
+}
+
 std::optional<Size> EventCell::photoPixelSize() {
   if (!photoRead_) {
     photoRead_ = true;
@@ -188,7 +198,7 @@ Rect EventCell::calcBounds() {
   if (view_.displayDate()) headerHeight_ += l;
   if (view_.displayToGo()) headerHeight_ += l;
 
-  float h = titleHeight(l, w - 2) + headerHeight_ + 2 + 2 + 1;
+  float h = cachedTitleHeight(l, w - 2) + headerHeight_ + 2 + 2 + 1;
 
   photoSize_ = {};
   if (view_.showAddressBookPhoto() && event && event->hasImage()) {

@@ -157,6 +157,8 @@ class EventCell : public BaseCell, public CalloutTarget {
  private:
   // The photo's pixel size, read once; none when the event has no photo that can be read.
   std::optional<Size> photoPixelSize();
+  // titleHeight, measured again only when the line height or the width changed.
+  float cachedTitleHeight(float lineHeight, float width);
 
   std::shared_ptr<DataEvent> dataEvent_;
   MyView& view_;
@@ -179,6 +181,7 @@ class EventCell : public BaseCell, public CalloutTarget {
   Rect previousBounds_;
   Size photoSize_;
   bool photoRead_ = false;
+  float titleForLine_ = -1, titleForWidth_ = -1, titleHeight_ = 0;
   std::optional<Size> photoPixelSize_;
   std::unique_ptr<OffscreenImage> cachedImage_;
   float cachedScale_ = 0;

@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "platform/cairo/CairoGraphicsContext.h"
-#include "platform/cairo/DesktopFont.h"
+#include "platform/cairo/PangoTextLayout.h"
+#include "platform/gtk/GtkPlatformWindow.h"
 
 namespace tw {
 
@@ -40,12 +41,13 @@ void GtkViewHost::viewNeedsDisplay(View&) {
 
 void GtkViewHost::viewNeedsDisplayInRect(View& view, const Rect& rect) {
   if (&view != view_) return;
-  Rect frame = view_->frame();
-  double height = get_allocated_height();
-  double left = std::floor(frame.x + rect.x);
-  double top = std::floor(height - frame.y - rect.y - rect.height);
-  double right = std::ceil(frame.x + rect.x + rect.width);
-  double bottom = std::ceil(height - frame.y - rect.y);
+  // View coordinates (origin bottom left) to the widget's (origin top left), whole pixels out.
+  const Rect frame = view_->frame();
+  const double height = get_allocated_height();
+  const double left = std::floor(frame.x + rect.x);
+  const double top = std::floor(height - (frame.y + rect.y + rect.height));
+  const double right = std::ceil(frame.x + rect.x + rect.width);
+  const double bottom = std::ceil(height - (frame.y + rect.y));
   if (right <= left || bottom <= top) return;
   queue_draw_area(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                   static_cast<int>(bottom - top));
@@ -62,20 +64,20 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
   if (!view_) return false;
   double height = get_allocated_height();
   Rect frame = view_->frame();
-  // The part GTK asks for, in the view's coordinates (origin bottom left).
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  cairo->get_clip_extents(x1, y1, x2, y2);
-  double viewTop = height - frame.y - frame.height;
-  Rect dirty{static_cast<float>(x1 - frame.x), static_cast<float>(frame.height - (y2 - viewTop)),
-             static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
   cairo->save();
   // The view's frame is in the host's coordinates, origin at the bottom left.
   cairo->translate(frame.x, height - frame.y - frame.height);
   {
+    // Only the damaged area is drawn: the clip GTK set, in the view's coordinates.
+    double x1, y1, x2, y2;
+    cairo->get_clip_extents(x1, y1, x2, y2);
+    Rect dirty{static_cast<float>(x1), static_cast<float>(frame.height - y2),
+               static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
     CairoGraphicsContext context(cairo->cobj(), frame.height);
-    // Text in the system font is set in the desktop's interface font, the one it is measured in.
-    static const std::string family = DesktopFont::interfaceFamily();
-    context.setSystemFontFamily(family);
+    // Text in the system font is set in the family the window service's layout measures in.
+    if (auto settings = Gtk::Settings::get_default())
+      context.setSystemFontFamily(
+          PangoTextLayout::familyOfFontName(settings->property_gtk_font_name().get_value().raw()));
     view_->drawRect(context, dirty);
   }
   cairo->restore();
@@ -91,7 +93,16 @@ void GtkViewHost::fitView() {
   if (!view_ || !view_->autoresizesWithHost()) return;
   int width = get_allocated_width(), height = get_allocated_height();
   if (width <= 1 && height <= 1 && !get_realized()) return;  // not laid out yet
-  view_->setFrame({0, 0, static_cast<float>(width), static_cast<float>(height)});
+  const Rect frame{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  // A size Tidewell asked for is set at once; any other comes from the user dragging the
+  // window's edge, and the view takes a run of them as one live resize.
+  auto* window = dynamic_cast<GtkPlatformWindow*>(&window_);
+  const bool requested = !window || (static_cast<int>(window->requestedFrame().width) == width &&
+                                     static_cast<int>(window->requestedFrame().height) == height);
+  if (requested || view_->frame().width <= 1)
+    view_->setFrame(frame);
+  else
+    view_->hostResized(frame);
 }
 
 Point GtkViewHost::viewPoint(double x, double y) const {

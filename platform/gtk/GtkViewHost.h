@@ -19,7 +19,6 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   View* view() const { return view_; }
 
   void viewNeedsDisplay(View& view) override;
-  // Only the rectangle (view coordinates) is drawn again.
   void viewNeedsDisplayInRect(View& view, const Rect& rect) override;
   Window* hostWindow() const override { return &window_; }
   void forgetView(View& view) override;

@@ -2,6 +2,7 @@
 // virtual clock.
 #include <gtest/gtest.h>
 
+#include <cairomm/context.h>
 #include <cairomm/surface.h>
 
 #include "calendar/StoreLocation.h"
