@@ -28,11 +28,12 @@ class TimelineWindowTest : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(session.ok()) << session.error(); }
 
-  // The first x in the window's top row of cells whose colour is not the background's.
+  // The first x in the window's top row of cells, past the finish line (a tenth of the width
+  // from the left edge), whose colour is not the background's.
   int leadingEdge(const XRect& window) {
     const int y = window.y + 6;
     const unsigned long background = probe.pixel(window.x + 2, y);
-    for (int x = window.x + 2; x < window.x + window.width; ++x)
+    for (int x = window.x + window.width / 10 + 3; x < window.x + window.width; ++x)
       if (probe.pixel(x, y) != background) return x - window.x;
     return -1;
   }
