@@ -5,6 +5,7 @@
 #include "model/DataModel.h"
 #include "model/Notifications.h"
 #include "platform/DefaultsStore.h"
+#include "platform/ExposeMode.h"
 #include "platform/FixedTextLayout.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
@@ -245,6 +246,10 @@ void MyView::hostResized(const Rect& frame) {
   loop.cancelPerform(this, kViewDidEndLiveResize);
   loop.performAfterDelay(this, kViewDidEndLiveResize, kLiveResizeSettle,
                          [this] { viewDidEndLiveResize(); });
+}
+
+void MyView::resetCursorRects() {
+  if (swatches_) swatches_->resetCursorRects();
 }
 
 void MyView::performCallout(Selector selector, void*) {

@@ -169,11 +169,15 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   bool isInExposeMode() const;
   const ImageDecoder* imageDecoder() const { return imageDecoder_; }
 
+  // The swatches' cursor areas.
+  void resetCursorRects() override;
+
   void performCallout(Selector selector, void* userInfo) override;
 
- private:
+  // The data model the view is supplied by.
   DataModel& dataModel() const;
 
+ private:
   DataModel* dataModel_;
   Preferences* preferences_;
   const TextLayout* textLayout_;

@@ -6,6 +6,7 @@
 #include "platform/cairo/PixbufImageInfo.h"
 #include "preferences/Preferences.h"
 #include "timeline/MyView.h"
+#include "timeline/TimelineSwatchPanels.h"
 
 namespace tw {
 
@@ -31,6 +32,8 @@ TimelineFrame::TimelineFrame(DataModel& model, Preferences& preferences,
   // occurrences of its window; the view makes and places their cells.
   parts_->view = std::make_unique<MyView>(frame, nullptr, services);
   parts_->view->setBackgroundColour(preferences.normalWindowBackgroundColour());
+  parts_->view->setSwatches(std::make_unique<TimelineSwatchPanels>(
+      *parts_->view, std::make_unique<PixbufImageDecoder>()));
 }
 
 TimelineFrame::~TimelineFrame() = default;
