@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/LinearDayView.h"
+#include "timeline/TimelineSwatches.h"
 
 namespace tw {
 namespace {
@@ -147,6 +148,43 @@ TEST_F(MyViewTest, WhatElevenWithoutAStoredColourLeavesTheBackground) {
   post(11);
   EXPECT_EQ(view_->backgroundColour(), Colour::rgb(0, 1, 0));
   EXPECT_FALSE(cell("a")->needsUpdate());
+}
+
+// Records what the view asks of its panels.
+class RecordingSwatches : public TimelineSwatches {
+ public:
+  explicit RecordingSwatches(std::vector<std::string>& calls) : calls_(calls) {}
+  void enableTodoList(MyView&) override { calls_.push_back("enableTodoList"); }
+  bool hasTodoList() const override { return true; }
+  void setTodoBackgroundColour(const Colour& colour) override {
+    calls_.push_back("setTodoBackgroundColour " + colour.hexRGB());
+  }
+  void setTodoCycleTime(long long seconds) override {
+    calls_.push_back("setTodoCycleTime " + std::to_string(seconds));
+  }
+  void updateTodoTextColour() override { calls_.push_back("updateTodoTextColour"); }
+  void updateTodos() override { calls_.push_back("updateTodos"); }
+  void getSpecialEvents() override { calls_.push_back("getSpecialEvents"); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+TEST_F(MyViewTest, SwatchCodesAndDeliveriesReachThePanels) {
+  makeView();
+  std::vector<std::string> calls;
+  view_->setSwatches(std::make_unique<RecordingSwatches>(calls));
+  defaults_.setColour(kPData2, Colour::rgb(1, 0, 0));
+  defaults_.setInteger(kTodoCycleTimeValue, 7);
+  for (long long what : {0, 1, 12, 13, 16}) post(what);
+  view_->newEvents({}, false);
+  view_->newEvents({}, true);
+  const std::vector<std::string> expected{
+      "enableTodoList",       "setTodoBackgroundColour " + Colour::rgb(1, 0, 0).hexRGB(),
+      "setTodoCycleTime 7",   "enableTodoList",
+      "updateTodoTextColour", "updateTodos",
+      "updateTodos",          "getSpecialEvents"};
+  EXPECT_EQ(calls, expected);
 }
 
 TEST_F(MyViewTest, MovementIntervalIsSpanOverWidthInWholeSecondsFromOneTo10000) {
