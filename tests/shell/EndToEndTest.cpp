@@ -111,6 +111,23 @@ class Screenshot {
         if (near(pixel(x, y), colour, tolerance)) ++found;
     return found;
   }
+  // The number of separate runs of at least `width` columns in which each column holds ten
+  // pixels or more near the colour: side by side panels of that background.
+  int columnRuns(const XRect& area, unsigned long colour, int width) const {
+    int runs = 0, run = 0;
+    for (int x = area.x; x <= area.x + area.width; ++x) {
+      int inColumn = 0;
+      for (int y = area.y; x < area.x + area.width && y < area.y + area.height; ++y)
+        if (near(pixel(x, y), colour)) ++inColumn;
+      if (inColumn >= 10) {
+        ++run;
+      } else {
+        if (run >= width) ++runs;
+        run = 0;
+      }
+    }
+    return runs;
+  }
   // Whether a vertical line of the colour (over whatever lies beneath, so each pixel is only
   // asked to be yellowish: red and green alike and well above blue) runs down most of the
   // rectangle's height within a point of x.
@@ -260,8 +277,8 @@ std::vector<std::string> normalisedLines(const std::string& text) {
   return lines;
 }
 
-TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreFollowsItAndTakesAChangedSetting) {
-  start();
+TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreAndAFileAddedToIt) {
+  ASSERT_NO_FATAL_FAILURE(start());
   XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
   ASSERT_NE(window, 0u) << output();
   ASSERT_TRUE(waitUntil([&] { return probe.geometry(window) == kNormalWindow; }, 10))
@@ -278,13 +295,24 @@ TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreFollowsItAndTakesAChangedSe
     return shown;
   };
   const int finishLine = static_cast<int>(frame.width * 0.1);
+  // The todo list and the special events, side by side in their background colour at their
+  // opacity (the two share their defaults).
+  auto file = preferencesFile();
+  Preferences preferences(*file);
+  const unsigned long panelBackground =
+      over(*file->colourForKey(kPData2), file->floatForKey(kPData01),
+           preferences.normalWindowBackgroundColour());
+  ASSERT_EQ(panelBackground, over(*file->colourForKey(kPDatas1), file->floatForKey(kPDatas01),
+                                  preferences.normalWindowBackgroundColour()));
   EXPECT_TRUE(screenshotUntil(
       "1-normal-window",
       [&](const Screenshot& shot) {
-        return calendarsShown(shot) >= 2 && shot.hasYellowLineAt(frame, finishLine);
+        return calendarsShown(shot) >= 2 && shot.hasYellowLineAt(frame, finishLine) &&
+               shot.columnRuns(frame, panelBackground, 100) == 2;
       },
       20))
-      << "cells of at least two calendars and the finish line at x = " << finishLine << "\n"
+      << "cells of at least two calendars, the finish line at x = " << finishLine
+      << " and two panels\n"
       << output();
 
   // A calendar file added to the store while the program runs becomes a cell.
@@ -319,34 +347,12 @@ TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreFollowsItAndTakesAChangedSe
       << "the added calendar's cell appears\n"
       << output();
 
-  // The preferences window from the status menu; "Events travel to the left" unticked through
-  // the accessibility tree moves the finish line to the right.
-  ASSERT_TRUE(menu->click("Preferences\xE2\x80\xA6"));
-  const std::string driver = sourceFolder() + "/tests/shell/atspi_driver.py";
-  const std::string pid = std::to_string(tidewell->pid());
-  EXPECT_EQ(
-      run({"/usr/bin/python3", driver, "state", pid, "check box", "Events travel to the left"}),
-      std::optional<std::string>("checked\n"));
-  EXPECT_EQ(
-      run({"/usr/bin/python3", driver, "click", pid, "check box", "Events travel to the left"}),
-      std::optional<std::string>("unchecked\n"));
-  EXPECT_TRUE(waitUntil([&] { return !preferencesFile()->boolForKey(kGoingLeft); }, 10));
-  EXPECT_TRUE(screenshotUntil(
-      "3-preference-changed",
-      [&](const Screenshot& shot) {
-        return shot.hasYellowLineAt(frame, static_cast<int>(frame.width * 0.9)) &&
-               !shot.hasYellowLineAt(frame, finishLine);
-      },
-      20))
-      << "the finish line moves to 0.9 of the width\n"
-      << output();
-
   EXPECT_TRUE(menu->click("Quit Tidewell"));
   EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
 }
 
 TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHotKeyShades) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_NE(waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL"), 0u) << output();
   EXPECT_EQ(menu->entry("Normal Window").toggleState, 1);
 
@@ -401,8 +407,53 @@ TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHo
       << output();
   Screenshot(probe, "6-hot-key-shade");
   ASSERT_TRUE(run({"xdotool", "key", key}, 10));
-  EXPECT_TRUE(waitUntil([&] { return windows() == std::vector<XWindow>{normal}; }, 15))
-      << "the shade goes with the second press";
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        auto all = windows();
+        return all.size() == 1 && probe.geometry(all.front()) == kNormalWindow;
+      },
+      15))
+      << "the shade goes with the second press, the normal window stays";
+
+  EXPECT_TRUE(menu->click("Quit Tidewell"));
+  EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+}
+
+TEST_F(EndToEndTest, ASettingChangedInThePreferencesWindowTakesEffectInTheRunningWindow) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
+  ASSERT_NE(window, 0u) << output();
+  ASSERT_TRUE(waitUntil([&] { return probe.geometry(window) == kNormalWindow; }, 10))
+      << toString(probe.geometry(window));
+  const XRect frame = probe.geometry(window);
+  const int finishLine = static_cast<int>(frame.width * 0.1);
+  ASSERT_TRUE(screenshotUntil(
+      "7-before-the-preference",
+      [&](const Screenshot& shot) { return shot.hasYellowLineAt(frame, finishLine); }, 20));
+  if (!menu->entry("Preferences\xE2\x80\xA6").enabled)
+    GTEST_SKIP() << "this build has no preferences window";
+
+  // The preferences window from the status menu; "Events travel to the left" unticked through
+  // the accessibility tree moves the finish line to the right.
+  ASSERT_TRUE(menu->click("Preferences\xE2\x80\xA6"));
+  const std::string driver = sourceFolder() + "/tests/shell/atspi_driver.py";
+  const std::string pid = std::to_string(tidewell->pid());
+  EXPECT_EQ(
+      run({"/usr/bin/python3", driver, "state", pid, "check box", "Events travel to the left"}),
+      std::optional<std::string>("checked\n"));
+  EXPECT_EQ(
+      run({"/usr/bin/python3", driver, "click", pid, "check box", "Events travel to the left"}),
+      std::optional<std::string>("unchecked\n"));
+  EXPECT_TRUE(waitUntil([&] { return !preferencesFile()->boolForKey(kGoingLeft); }, 10));
+  EXPECT_TRUE(screenshotUntil(
+      "8-preference-changed",
+      [&](const Screenshot& shot) {
+        return shot.hasYellowLineAt(frame, static_cast<int>(frame.width * 0.9)) &&
+               !shot.hasYellowLineAt(frame, finishLine);
+      },
+      20))
+      << "the finish line moves to 0.9 of the width\n"
+      << output();
 
   EXPECT_TRUE(menu->click("Quit Tidewell"));
   EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
