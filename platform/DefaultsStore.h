@@ -56,6 +56,12 @@ class DefaultsStore {
   // could not be written.
   bool synchronize();
 
+  // While writes are deferred, changes are kept in memory (and observers told at once) until the
+  // next synchronize() or the end of deferring, which writes them: a control dragged live sets its
+  // key many times a second.
+  void setDefersWrites(bool defer);
+  bool defersWrites() const { return defersWrites_; }
+
   // Calls the handler after every change of the key made through this store.
   using Observer = std::function<void(std::string_view key)>;
   int observe(std::string_view key, Observer observer);
@@ -82,6 +88,7 @@ class DefaultsStore {
   };
   std::vector<Observation> observers_;
   int nextToken_ = 1;
+  bool defersWrites_ = false;
 };
 
 }  // namespace tw
