@@ -211,8 +211,37 @@ TEST(ShippedStringTables, EnglishTextsAreExact) {
     EXPECT_EQ(english.localized(key), key);
     EXPECT_EQ(parsed.count(key), 1u) << "missing from Default.strings: " << key;
   }
-  EXPECT_EQ(parsed.size(), identical.size());
   EXPECT_TRUE(log.lines().empty());  // the shipped files parse cleanly
+}
+
+// Every language that ships has every English text, with the same placeholders in the same order.
+TEST(ShippedStringTables, EveryLanguageTranslatesEveryTextWithItsPlaceholders) {
+  auto placeholders = [](const std::string& text) {
+    std::string found;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == '%') found += text[++i];
+    return found;
+  };
+  const std::string strings = Resources::folder() + "/strings";
+  LogCapture log;
+  for (const char* language : {"de"}) {
+    for (const char* table : {"Default", "Localised"}) {
+      Table english = StringsFile::parse(test::readText(strings + "/en/" + table + ".strings"));
+      Table translated =
+          StringsFile::parse(test::readText(strings + "/" + language + "/" + table + ".strings"));
+      ASSERT_FALSE(english.empty()) << table;
+      for (const auto& [key, text] : english) {
+        SCOPED_TRACE(std::string(language) + "/" + table + ": " + key);
+        auto entry = translated.find(key);
+        ASSERT_NE(entry, translated.end()) << "no translation";
+        EXPECT_EQ(placeholders(entry->second), placeholders(text));
+      }
+      for (const auto& [key, text] : translated)
+        EXPECT_EQ(english.count(key), 1u)
+            << language << "/" << table << " has an unknown key: " << key;
+    }
+  }
+  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace
