@@ -4,11 +4,16 @@
 
 #include <functional>
 
+#include "calendar/Calendar.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
 #include "platform/FileSystem.h"
 #include "platform/PropertyList.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/window/PreferencesPanel.h"
+#include "preferences/window/PreferencesWindowCalendarTableController.h"
 #include "tests/preferences_window/PreferencesWindowTestSupport.h"
+#include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -465,6 +470,38 @@ TEST_F(PreferencesWindowTest, CommandFieldsAreCheckedAsTypedAndAnUnbalancedQuote
   TextField& contacts = controller->controls().textField("contactsApplicationCommandTF");
   contacts.userCommit("khard show --uid {uid}");
   EXPECT_EQ(defaults.stringForKey(kContactsApplicationCommand), "khard show --uid {uid}");
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST_F(PreferencesWindowTest, ChangingTheStoreReadsTheNewOneAtOnce) {
+  CalloutQueue::resetForTesting();
+  test::TestStore first, second;
+  first.event("a.ics", "a", time.now() + 60, time.now() + 120, "old");
+  second.event("b.ics", "b", time.now() + 60, time.now() + 120, "new");
+  {
+    DataModel model(first.location(), &defaults, false);
+    model.updateCalendars();
+    auto controller = open(&model);
+    ASSERT_NE(controller->calendarTable(), nullptr);
+    EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[0], "old");
+    ControlSet& c = controller->controls();
+    c.popUpButton("calendarStoreLayoutPopup").userSelectItem(3);  // vdir
+    c.textField("calendarStorePathChooser").userCommit(second.path());
+    EXPECT_EQ(defaults.stringForKey(kCalendarStorePath), second.path());
+    EXPECT_EQ(defaults.stringForKey(kCalendarStoreLayout), "vdir");
+    EXPECT_EQ(model.location().storePath, second.path());
+    ASSERT_EQ(model.calendarsByOrder().size(), 1u);
+    EXPECT_EQ(model.calendarsByOrder()[0]->key(), "new");
+    // The calendar table follows the new store.
+    EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[0], "new");
+    EXPECT_EQ(controller->calendarTable()->selectedCalendar(), nullptr);
+  }
+  CalloutQueue::resetForTesting();
 }
 
 }  // namespace
