@@ -18,6 +18,7 @@
 #include "platform/RunLoop.h"
 #include "preferences/Preferences.h"
 #include "shell/cli/AgendaPrinter.h"
+#include "shell/cli/NextPrinter.h"
 #include "shell/cli/OutputStream.h"
 #include "shell/cli/QuitOnSignal.h"
 
@@ -88,11 +89,24 @@ std::string listOnce(DataModel& model, Preferences& preferences, Form form) {
   return AgendaPrinter::rows(controller.rows(), form);
 }
 
-std::string printOnce(Command command, DataModel& model, Preferences& preferences, Form form) {
+// next's format: --format, else "json" with --json, else "text".
+std::string nextFormat(const CommandOptions& options) {
+  if (!options.format.empty()) return options.format;
+  return options.json ? "json" : "text";
+}
+
+std::string printOnce(const CommandOptions& options, DataModel& model, Preferences& preferences,
+                      Form form) {
+  Command command = options.command;
   switch (command) {
     case Command::None:
     case Command::List:
       return listOnce(model, preferences, form);
+    case Command::Next: {
+      ListViewController controller(&model, &preferences);
+      controller.iCalParser();
+      return NextPrinter::line(controller.rows(), Clock::now(), nextFormat(options));
+    }
     default:
       break;
   }
@@ -110,11 +124,13 @@ std::string printOnce(Command command, DataModel& model, Preferences& preference
   }
 }
 
-int follow(Command command, const StoreLocation& location, DefaultsStore& defaults,
+int follow(const CommandOptions& options, const StoreLocation& location, DefaultsStore& defaults,
            Preferences& preferences, Form form) {
+  Command command = options.command;
   RunLoop& loop = RunLoop::Global();
   QuitOnSignal quitOnSignal(loop);  // before the watcher's thread, which must not take signals
-  ChangePrinter printer(form == Form::Json ? Form::JsonLine : form);
+  // next prints one line per change, without separators.
+  ChangePrinter printer(form == Form::Json || command == Command::Next ? Form::JsonLine : form);
   Form listingForm = form == Form::Json ? Form::JsonLine : form;
   DataModel model(location, &defaults, true);
   std::unique_ptr<ListViewController> controller;
@@ -125,9 +141,15 @@ int follow(Command command, const StoreLocation& location, DefaultsStore& defaul
   } else {
     controller = std::make_unique<ListViewController>(&model, &preferences);
     ListViewController* rows = controller.get();
-    controller->setRowsChanged([rows, &printer, listingForm] {
-      printer.print(AgendaPrinter::rows(rows->rows(), listingForm));
-    });
+    if (command == Command::Next) {
+      controller->setRowsChanged([rows, &printer, format = nextFormat(options)] {
+        printer.print(NextPrinter::line(rows->rows(), Clock::now(), format));
+      });
+    } else {
+      controller->setRowsChanged([rows, &printer, listingForm] {
+        printer.print(AgendaPrinter::rows(rows->rows(), listingForm));
+      });
+    }
     controller->iCalParser();
   }
   CalloutQueue::Global().doCallout();
@@ -154,16 +176,16 @@ int AgendaCommand::run(const CommandOptions& options) {
     if (options.now) {
       ShiftedClock clock(*options.now);
       ScopedClock scoped(clock);
-      return follow(options.command, choice.location, defaults, preferences, form);
+      return follow(options, choice.location, defaults, preferences, form);
     }
-    return follow(options.command, choice.location, defaults, preferences, form);
+    return follow(options, choice.location, defaults, preferences, form);
   }
 
   // One-shot: the present is held still, so every text of the listing reads the same moment.
   FixedClock clock(options.now ? *options.now : Clock::now());
   ScopedClock scoped(clock);
   DataModel model(choice.location, &defaults, false);
-  std::string text = printOnce(options.command, model, preferences, form);
+  std::string text = printOnce(options, model, preferences, form);
   return OutputStream::write(text) ? 0 : 1;
 }
 

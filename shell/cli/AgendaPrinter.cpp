@@ -47,21 +47,23 @@ std::string AgendaPrinter::rows(const std::vector<Row>& rows, Form form) {
   }
   Value array = Value::array();
   array.get_ref<Value::array_t&>().reserve(rows.size());
-  for (const auto& row : rows) {
-    Value item = Value::object();
-    item.get_ref<Value::object_t&>().reserve(9);  // the members below
-    item["timeLeft"] = row.timeLeft;
-    item["date"] = row.date;
-    item["title"] = row.title;
-    const iCalBase* event = row.event ? row.event->icalEvent().get() : nullptr;
-    item["start"] = row.event ? Value(localIso(row.event->getStart())) : Value(nullptr);
-    item["end"] = row.event ? Value(localIso(row.event->getEnd())) : Value(nullptr);
-    item["allDay"] = row.event && row.event->isAllDay();
-    item["uid"] = uidOf(event);
-    item["calendar"] = calendarKey(event);
-    array.push_back(std::move(item));
-  }
+  for (const auto& row : rows) array.push_back(rowObject(row));
   return finish(array, form);
+}
+
+JsonText::Value AgendaPrinter::rowObject(const Row& row) {
+  Value item = Value::object();
+  item.get_ref<Value::object_t&>().reserve(9);  // the members below
+  item["timeLeft"] = row.timeLeft;
+  item["date"] = row.date;
+  item["title"] = row.title;
+  const iCalBase* event = row.event ? row.event->icalEvent().get() : nullptr;
+  item["start"] = row.event ? Value(localIso(row.event->getStart())) : Value(nullptr);
+  item["end"] = row.event ? Value(localIso(row.event->getEnd())) : Value(nullptr);
+  item["allDay"] = row.event && row.event->isAllDay();
+  item["uid"] = uidOf(event);
+  item["calendar"] = calendarKey(event);
+  return item;
 }
 
 std::vector<AgendaPrinter::Row> AgendaPrinter::specialRows(const DataEventList& events,

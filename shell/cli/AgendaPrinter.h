@@ -9,6 +9,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/iCalParser.h"
 #include "model/ListViewController.h"
+#include "shell/cli/JsonText.h"
 
 namespace tw {
 
@@ -24,6 +25,8 @@ struct AgendaPrinter {
   // "timeLeft", "date" and "title" of each row; in JSON also "start", "end", "allDay", "uid" and
   // "calendar".
   static std::string rows(const std::vector<Row>& rows, Form form);
+  // One row of the JSON form.
+  static JsonText::Value rowObject(const Row& row);
 
   // The special events the panel lists: those starting strictly after now, by start (equal
   // starts keep the query's order), with the time-to-go text for the seconds to the start.

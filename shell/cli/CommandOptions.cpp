@@ -15,6 +15,7 @@ const std::map<std::string, CommandOptions::Command, std::less<>>& commands() {
       {"special", CommandOptions::Command::Special},
       {"calendars", CommandOptions::Command::Calendars},
       {"render", CommandOptions::Command::Render},
+      {"next", CommandOptions::Command::Next},
   };
   return table;
 }
@@ -99,6 +100,14 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
                 "' given to --now (ISO 8601, such as 2008-03-14T09:30:00 or 2008-03-14T08:30Z)";
         return std::nullopt;
       }
+    } else if (options.command == Command::Next && argument == "--format") {
+      auto text = value();
+      if (!text) return std::nullopt;
+      if (*text != "text" && *text != "json" && *text != "waybar") {
+        error = "unknown format '" + *text + "' (text, json or waybar)";
+        return std::nullopt;
+      }
+      options.format = *text;
     } else if (options.command == Command::None && argument == "--window-mode") {
       // The desktop application's own options (shell/Application.cpp acts on them).
       auto text = value();
@@ -125,8 +134,8 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
   }
 
   if (options.follow && options.command != Command::None && options.command != Command::List &&
-      options.command != Command::Special) {
-    error = "--follow works with list and special only";
+      options.command != Command::Special && options.command != Command::Next) {
+    error = "--follow works with list, special and next only";
     return std::nullopt;
   }
   return options;

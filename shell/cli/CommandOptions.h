@@ -10,13 +10,14 @@
 namespace tw {
 
 struct CommandOptions {
-  enum class Command { None, List, Todos, Special, Calendars, Render };
+  enum class Command { None, List, Todos, Special, Calendars, Render, Next };
 
   Command command = Command::None;
   StoreLocation::Request store;    // --store, --layout, --contacts
   std::optional<double> now;       // --now, seconds since 1970
   bool json = false;               // --json
   bool follow = false;             // --follow
+  std::string format;              // next's --format: "text" (the default), "json" or "waybar"
   bool help = false;               // --help (or -h)
   bool version = false;            // --version
   std::vector<std::string> extra;  // options of other subcommands (render's --out, --width, ...)
