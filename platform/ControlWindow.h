@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,10 +32,6 @@ class ControlWindow {
   virtual void close() = 0;
   // Called when the window closes, before it goes.
   virtual void setCloseHandler(std::function<void()> handler) = 0;
-
-  // A folder chosen by the user, starting at the given one; none when cancelled.
-  virtual std::optional<std::string> chooseFolder(const std::string& title,
-                                                  const std::string& current) = 0;
 };
 
 }  // namespace tw

@@ -11,6 +11,12 @@ void Control::setEnabled(bool enabled) {
   changed();
 }
 
+void Control::setToolTip(std::string text) {
+  if (text == toolTip_) return;
+  toolTip_ = std::move(text);
+  changed();
+}
+
 void Control::sendAction() {
   if (action_) action_();
 }

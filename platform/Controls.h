@@ -25,12 +25,16 @@ class Control {
   void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }
   // Runs the action (the user changed the control).
   void sendAction();
+  // The help text the widget shows when the pointer rests on it ("" for none).
+  const std::string& toolTip() const { return toolTip_; }
+  void setToolTip(std::string text);
 
  protected:
   void changed();
 
  private:
   bool enabled_ = true;
+  std::string toolTip_;
   Action action_;
   std::function<void()> changeHandler_;
 };

@@ -31,12 +31,4 @@ void HeadlessControlWindow::close() {
   if (closeHandler_) closeHandler_();
 }
 
-std::optional<std::string> HeadlessControlWindow::chooseFolder(const std::string&,
-                                                               const std::string&) {
-  if (folderAnswers.empty()) return std::nullopt;
-  auto answer = folderAnswers.front();
-  folderAnswers.pop_front();
-  return answer;
-}
-
 }  // namespace tw

@@ -30,8 +30,6 @@ class HeadlessControlWindow : public ControlWindow {
   void setCloseHandler(std::function<void()> handler) override {
     closeHandler_ = std::move(handler);
   }
-  std::optional<std::string> chooseFolder(const std::string& title,
-                                          const std::string& current) override;
 
   bool shown = false;
   int showCount = 0;
@@ -40,8 +38,6 @@ class HeadlessControlWindow : public ControlWindow {
   // A number field being typed into: its name and the text typed so far.
   std::string editingField;
   long long editingValue = 0;
-  // The folders the user picks in the folder chooser, in order (none: cancelled).
-  std::deque<std::optional<std::string>> folderAnswers;
 
  private:
   ControlSet controls_;

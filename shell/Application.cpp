@@ -12,8 +12,10 @@
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/RunLoop.h"
+#include "platform/gtk/GioLauncher.h"
 #include "platform/gtk/GtkApplicationSession.h"
 #include "preferences/Preferences.h"
+#include "shell/LoginItemXdg.h"
 #include "shell/appDelegate.h"
 #include "shell/cli/CommandLine.h"
 #include "shell/cli/CommandOptions.h"
@@ -30,6 +32,11 @@ bool takeApplicationOptions(std::vector<std::string>& arguments,
     const std::string& argument = arguments[i];
     if (argument == "--quit") {
       request.kind = ApplicationSession::Request::Kind::Quit;
+      continue;
+    }
+    if (argument == "--preferences") {
+      if (request.kind != ApplicationSession::Request::Kind::Quit)
+        request = {ApplicationSession::Request::Kind::OpenPreferences, 0};
       continue;
     }
     std::optional<std::string> value;
@@ -92,6 +99,8 @@ int runApplication(int argc, char** argv) {
   }
 
   GtkApplicationSession session(defaults);
+  LoginItemXdg loginItem(defaults);
+  GioLauncher launcher;
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
   handlers.launched = [&] {
@@ -102,6 +111,8 @@ int runApplication(int argc, char** argv) {
                                    [&session] { session.quit(); }};
     services.defaults = &defaults;
     services.preferences = &preferences;
+    services.loginItem = &loginItem;
+    services.launcher = &launcher;
     delegate = std::make_unique<appDelegate>(std::move(services));
     delegate->awakeFromNib();
     delegate->applicationWillFinishLaunching();

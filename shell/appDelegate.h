@@ -7,6 +7,7 @@
 
 #include "platform/ApplicationSession.h"
 #include "platform/StatusItem.h"
+#include "preferences/window/TDWPreferencesWindowController.h"
 #include "shell/StatusMenu.h"
 #include "shell/WindowModes.h"
 
@@ -15,7 +16,10 @@ namespace tw {
 class DataModel;
 class DefaultsStore;
 class DistributedNotificationCenter;
+class HousekeepingCommands;
+class Launcher;
 class LoginItem;
+class PreferencesPanel;
 class Preferences;
 class ScreenSaverHandling;
 class StatusItem;
@@ -35,6 +39,7 @@ class appDelegate {
     DataModel* model = nullptr;
     ScreenSaverHandling* screenSaver = nullptr;  // none yet: no screen-saver mode, no hot key
     LoginItem* loginItem = nullptr;              // none yet: the autostart entry is left alone
+    Launcher* launcher = nullptr;  // none: no calendar program, manual, web site or mail
   };
 
   explicit appDelegate(Services services);
@@ -60,6 +65,11 @@ class appDelegate {
   void performScreenChangedNotification();
 
   // Menu actions.
+  void openPreferencesWindowAction();
+  void openiCalAction();
+  void showManualAction();
+  void goToWebSiteAction();
+  void emailDeveloperAction();
   void toggleNormalWindowAction() { modes_.toggleNormalWindowAction(); }
   void toggleFullScreenDesktopAction() { modes_.toggleFullScreenDesktopAction(); }
   void toggleNormalWindowDesktopAction() { modes_.toggleNormalWindowDesktopAction(); }
@@ -73,15 +83,19 @@ class appDelegate {
   bool fullScreen() const { return fullScreen_; }
 
   WindowModes& windowModes() { return modes_; }
+  PreferencesPanel& preferencesPanel() { return *preferencesPanel_; }
   StatusMenu& statusMenu() { return statusMenu_; }
   StatusItem* statusItem() const { return statusItem_.get(); }
 
  private:
   StatusMenu::Actions menuActions();
+  TDWPreferencesWindowController::Services preferencesServices();
 
   Services services_;
   DefaultsStore& defaults_;
   Preferences& preferences_;
+  std::unique_ptr<HousekeepingCommands> housekeeping_;
+  std::unique_ptr<PreferencesPanel> preferencesPanel_;
   std::unique_ptr<StatusItem> statusItem_;
   StatusMenu statusMenu_;
   WindowModes modes_;

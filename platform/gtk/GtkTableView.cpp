@@ -1,6 +1,8 @@
 #include "platform/gtk/GtkTableView.h"
 
+#include <gtkmm/label.h>
 #include <gtkmm/liststore.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
@@ -29,6 +31,22 @@ struct GtkTableView::Impl {
     tree.signal_row_activated().connect([this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) {
       if (doubleAction) doubleAction();
     });
+    tree.get_selection()->signal_changed().connect([this] {
+      if (!quiet && selectionAction) selectionAction();
+    });
+    overlay.add(scrolled);
+    emptyLabel.set_no_show_all(true);
+    emptyLabel.set_halign(Gtk::ALIGN_CENTER);
+    emptyLabel.set_valign(Gtk::ALIGN_CENTER);
+    emptyLabel.get_style_context()->add_class("dim-label");
+    overlay.add_overlay(emptyLabel);
+    overlay.show_all();
+  }
+
+  void showEmptyText() {
+    bool shown = !emptyText.empty() && store->children().empty();
+    emptyLabel.set_text(emptyText);
+    emptyLabel.set_visible(shown);
   }
 
   std::vector<TableColumn> columns;
@@ -40,6 +58,11 @@ struct GtkTableView::Impl {
   Gtk::ScrolledWindow scrolled;
   TableDataSource* source = nullptr;
   std::function<void()> doubleAction;
+  std::function<void()> selectionAction;
+  Gtk::Overlay overlay;
+  Gtk::Label emptyLabel;
+  std::string emptyText;
+  bool quiet = false;  // the program changes the rows or the selection
 };
 
 GtkTableView::GtkTableView(const std::vector<TableColumn>& columns)
@@ -56,6 +79,7 @@ void GtkTableView::reloadData() {
   // Rows are updated in place and only cells whose value changed are set, so a renewal that
   // changes one text redraws one cell, not the whole table.
   int selected = selectedRow();
+  impl_->quiet = true;
   TableDataSource* source = impl_->source;
   int count = source ? source->numberOfRows() : 0;
   auto children = impl_->store->children();
@@ -82,6 +106,8 @@ void GtkTableView::reloadData() {
   while (iter != children.end()) iter = impl_->store->erase(iter);
   if (selected >= 0 && selected < count)
     impl_->tree.get_selection()->select(Gtk::TreeModel::Path(std::to_string(selected)));
+  impl_->quiet = false;
+  impl_->showEmptyText();
 }
 
 int GtkTableView::numberOfRows() const {
@@ -99,8 +125,27 @@ void GtkTableView::setDoubleAction(std::function<void()> action) {
   impl_->doubleAction = std::move(action);
 }
 
+void GtkTableView::setSelectionAction(std::function<void()> action) {
+  impl_->selectionAction = std::move(action);
+}
+
+void GtkTableView::selectRow(int row) {
+  impl_->quiet = true;
+  auto selection = impl_->tree.get_selection();
+  if (row >= 0 && row < numberOfRows())
+    selection->select(Gtk::TreeModel::Path(std::to_string(row)));
+  else
+    selection->unselect_all();
+  impl_->quiet = false;
+}
+
+void GtkTableView::setEmptyText(std::string text) {
+  impl_->emptyText = std::move(text);
+  impl_->showEmptyText();
+}
+
 Gtk::Widget& GtkTableView::widget() {
-  return impl_->scrolled;
+  return impl_->overlay;
 }
 
 }  // namespace tw

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "platform/NotificationCenter.h"
+#include "platform/Resources.h"
+#include "platform/gtk/GtkControlWindow.h"
 #include "platform/gtk/GtkPlatformWindow.h"
 #include "platform/gtk/GtkTableView.h"
 
@@ -70,6 +72,15 @@ GtkWindowService::~GtkWindowService() {
 std::unique_ptr<Window> GtkWindowService::makeWindow(const Rect& contentRect,
                                                      const WindowStyle& style) {
   return std::make_unique<GtkPlatformWindow>(*this, contentRect, style);
+}
+
+std::unique_ptr<ControlWindow> GtkWindowService::makeControlWindow(std::string_view layoutName) {
+  return GtkControlWindow::load(Resources::folder(), std::string(layoutName));
+}
+
+AlertPanel* GtkWindowService::alertPanel() {
+  static GtkAlertPanel panel;  // no state of its own: a panel with no parent window
+  return &panel;
 }
 
 std::unique_ptr<TableView> GtkWindowService::makeTableView(

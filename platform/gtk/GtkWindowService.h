@@ -27,6 +27,8 @@ class GtkWindowService : public WindowService {
   std::vector<Screen> screens() const override;
   void activateIgnoringOtherApps() override;
   void beep() override;
+  std::unique_ptr<ControlWindow> makeControlWindow(std::string_view layoutName) override;
+  AlertPanel* alertPanel() override;
 
   DefaultsStore& defaults() const { return defaults_; }
   // Whether a compositing manager runs (windows with an alpha channel show what lies below).

@@ -1,5 +1,7 @@
 #include "preferences/window/PreferencesPanel.h"
 
+#include "platform/Log.h"
+
 namespace tw {
 
 PreferencesPanel::~PreferencesPanel() {
@@ -17,6 +19,13 @@ void PreferencesPanel::open() {
   controller_.reset();
   closed_ = false;
   TDWPreferencesWindowController::Services services = makeServices_();
+  auto made = std::make_shared<std::unique_ptr<ControlWindow>>(
+      services.makeWindow ? services.makeWindow() : nullptr);
+  if (!*made) {
+    NSLog("The preferences window cannot be shown: its layout \"TDWPreferences\" did not load.");
+    return;
+  }
+  services.makeWindow = [made] { return std::move(*made); };
   services.didClose = [this] {
     closed_ = true;
     // The window has closed: the controller ends once its call has returned.

@@ -166,6 +166,7 @@ void TDWPreferencesWindowController::bindStraight() {
   });
 
   CheckBox& inset = c.checkBox("insetDesktopWindowCB");
+  inset.setToolTip(desktopInsetToolTip());
   inset.setState(defaults_.boolForKey(kInsetDesktopWindow));
   inset.setAction([this, &inset] { defaults_.setBool(kInsetDesktopWindow, inset.state()); });
 
@@ -178,6 +179,7 @@ void TDWPreferencesWindowController::bindStraight() {
   });
 
   PopUpButton& display = c.popUpButton("maximumDisplayPopup");
+  display.setToolTip(displayNumberPopupToolTip());
   std::vector<std::string> displays;
   std::size_t count = std::max<std::size_t>(1, services_.screens.screens().size());
   for (std::size_t i = 0; i < count; ++i)

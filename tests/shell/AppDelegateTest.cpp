@@ -166,11 +166,21 @@ TEST_F(AppDelegateTest, MenuItemsAndRequestsOfASecondStart) {
   EXPECT_EQ(quits, 1);
   delegate->statusMenu().menu().itemWithTitle("Quit Tidewell")->activate();
   EXPECT_EQ(quits, 2);
-  // Commands of later parts do nothing while they are insensitive.
+  // Preferences… opens the one preferences window; a second start asking for it raises it.
   MenuItem* preferencesItem =
       delegate->statusMenu().menu().itemWithTitle("Preferences\xE2\x80\xA6");
   ASSERT_NE(preferencesItem, nullptr);
-  EXPECT_FALSE(preferencesItem->isEnabled());
+  ASSERT_TRUE(preferencesItem->isEnabled());
+  preferencesItem->activate();
+  ASSERT_NE(windows.lastControlWindow, nullptr);
+  EXPECT_EQ(windows.lastLayoutName, "TDWPreferences");
+  EXPECT_TRUE(windows.lastControlWindow->shown);
+  HeadlessControlWindow* preferencesWindow = windows.lastControlWindow;
+  delegate->handleRequest(Request{Request::Kind::OpenPreferences, 0});
+  EXPECT_EQ(windows.lastControlWindow, preferencesWindow);
+  EXPECT_EQ(preferencesWindow->raiseCount, 1);
+  // Without a launcher the commands that start other programs are insensitive.
+  EXPECT_FALSE(delegate->statusMenu().menu().itemWithTitle("Open Calendar")->isEnabled());
 }
 
 TEST(StatusMenuTest, IconResourceByMenubarIconIndex) {
