@@ -48,6 +48,7 @@ struct GtkControlWindow::Impl {
   std::function<void()> closeHandler;
   // Set while the program moves a widget: its signals are then no act of the user's.
   int updating = 0;
+  std::set<std::string> bound;
 
   ~Impl() {
     tables.clear();
@@ -100,6 +101,8 @@ struct GtkControlWindow::Impl {
 };
 
 void GtkControlWindow::Impl::bind(const std::string& name, Control& control) {
+  if (find<Gtk::Widget>(name) || find<Gtk::Widget>(name + "_0") || find<Gtk::Widget>(name + "_1"))
+    bound.insert(name);
   if (auto* c = dynamic_cast<CheckBox*>(&control)) return bindCheckBox(name, *c);
   if (auto* c = dynamic_cast<RadioGroup*>(&control)) return bindRadioGroup(name, *c);
   if (auto* c = dynamic_cast<PopUpButton*>(&control)) return bindPopUp(name, *c);
@@ -234,9 +237,9 @@ void GtkControlWindow::Impl::bindNumber(const std::string& name, NumberField& co
     widget->set_range(static_cast<double>(control.minValue()),
                       static_cast<double>(control.maxValue()));
     widget->set_value(static_cast<double>(control.integerValue()));
-    if (control.isEmpty()) widget->set_text("");
     widget->set_editable(control.isEditable());
     common(*widget, control);
+    if (control.isEmpty()) widget->set_text("");
   };
   control.setChangeHandler(apply);
   apply();
@@ -396,6 +399,17 @@ void GtkControlWindow::close() {
 
 void GtkControlWindow::setCloseHandler(std::function<void()> handler) {
   impl_->closeHandler = std::move(handler);
+}
+
+Gtk::Widget* GtkControlWindow::widget(const std::string& id) const {
+  return impl_->find<Gtk::Widget>(id);
+}
+
+std::vector<std::string> GtkControlWindow::unboundControls() const {
+  std::vector<std::string> names;
+  for (auto& [name, control] : impl_->controls.controls())
+    if (!impl_->bound.count(name)) names.push_back(name);
+  return names;
 }
 
 unsigned long GtkControlWindow::xid() const {

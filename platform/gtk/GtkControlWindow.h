@@ -4,8 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ControlWindow.h"
+
+namespace Gtk {
+class Widget;
+}
 
 namespace tw {
 
@@ -36,6 +41,9 @@ class GtkControlWindow : public ControlWindow {
 
   // The X11 window id once shown (tests find the window by it), or 0.
   unsigned long xid() const;
+  // The layout's widget of that id, or none; the controls that found no widget in the layout.
+  Gtk::Widget* widget(const std::string& id) const;
+  std::vector<std::string> unboundControls() const;
 
  private:
   struct Impl;

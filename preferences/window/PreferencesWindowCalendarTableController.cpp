@@ -63,6 +63,8 @@ PreferencesWindowCalendarTableController::~PreferencesWindowCalendarTableControl
 }
 
 void PreferencesWindowCalendarTableController::awakeFromNib() {
+  // Before any view asked for events the store has not been read: read its calendars now.
+  if (!model_.searchedUntilDate()) model_.icalParser().readPropertyList();
   if (tableView_) {
     tableView_->setEmptyText(localizedString("No calendars found"));
     tableView_->setDataSource(this);

@@ -265,8 +265,10 @@ void TDWPreferencesWindowController::awakeFromNib() {
 
 void TDWPreferencesWindowController::fillStoreTab() {
   ControlSet& c = controls();
-  c.textField("calendarStorePathChooser")
-      .setStringValue(defaults_.stringForKey(kCalendarStorePath).value_or(""));
+  // With no folder set, the folder chooser shows the one in use.
+  std::string storePath = defaults_.stringForKey(kCalendarStorePath).value_or("");
+  if (storePath.empty() && services_.model) storePath = services_.model->location().storePath;
+  c.textField("calendarStorePathChooser").setStringValue(storePath);
   std::string layout = defaults_.stringForKey(kCalendarStoreLayout).value_or("");
   int layoutItem = 0;
   for (int i = 0; i < 4; ++i)
@@ -611,7 +613,10 @@ void TDWPreferencesWindowController::calendarStoreAction() {
   int layoutItem = c.popUpButton("calendarStoreLayoutPopup").indexOfSelectedItem();
   if (layoutItem < 0 || layoutItem > 3) layoutItem = 0;
   std::string path = c.textField("calendarStorePathChooser").stringValue();
-  if (path == defaults_.stringForKey(kCalendarStorePath).value_or("") &&
+  std::string current = defaults_.stringForKey(kCalendarStorePath).value_or("");
+  if (current.empty() && services_.model && path == services_.model->location().storePath)
+    path.clear();  // still the folder in use
+  if (path == current &&
       kLayoutNames[layoutItem] == defaults_.stringForKey(kCalendarStoreLayout).value_or(""))
     return;
   defaults_.setString(kCalendarStorePath, path);
