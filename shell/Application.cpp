@@ -11,6 +11,8 @@
 #include "model/DataModel.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
+#include "platform/HostResolver.h"
+#include "platform/HttpFetcher.h"
 #include "platform/RunLoop.h"
 #include "platform/gtk/GioLauncher.h"
 #include "platform/gtk/GtkApplicationSession.h"
@@ -101,6 +103,8 @@ int runApplication(int argc, char** argv) {
   GtkApplicationSession session(defaults);
   LoginItemXdg loginItem(defaults);
   GioLauncher launcher;
+  GioHostResolver resolver;
+  CurlFetcher fetcher;
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
   handlers.launched = [&] {
@@ -113,6 +117,8 @@ int runApplication(int argc, char** argv) {
     services.preferences = &preferences;
     services.loginItem = &loginItem;
     services.launcher = &launcher;
+    services.resolver = &resolver;
+    services.fetcher = &fetcher;
     delegate = std::make_unique<appDelegate>(std::move(services));
     delegate->awakeFromNib();
     delegate->applicationWillFinishLaunching();

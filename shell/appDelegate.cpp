@@ -16,6 +16,7 @@
 #include "shell/HousekeepingCommands.h"
 #include "shell/LoginItem.h"
 #include "shell/ScreenSaverHandling.h"
+#include "shell/VersionCheck.h"
 #include "shell/WindowModeState.h"
 
 namespace tw {
@@ -44,6 +45,7 @@ appDelegate::appDelegate(Services services)
 
 appDelegate::~appDelegate() {
   preferencesPanel_.reset();
+  versionCheck_.reset();
   NotificationCenter::Global().removeObserver(this);
   services_.distributed.removeObserver(this);
   RunLoop::Global().cancelPerform(this);
@@ -65,6 +67,15 @@ StatusMenu::Actions appDelegate::menuActions() {
       actions.webSite = [this] { goToWebSiteAction(); };
     if (!defaults_.stringForKey(kDeveloperMailAddress).value_or("").empty())
       actions.emailDeveloper = [this] { emailDeveloperAction(); };
+    AlertPanel* alerts = services_.windows.alertPanel();
+    if (services_.resolver && services_.fetcher && alerts &&
+        !defaults_.stringForKey(kVersionListAddress).value_or("").empty()) {
+      versionCheck_ = std::make_unique<VersionCheck>(VersionCheck::Services{
+          defaults_, *services_.resolver, *services_.fetcher, *alerts, *services_.launcher,
+          [this] { services_.windows.activateIgnoringOtherApps(); }, Resources::version(), 10,
+          1 << 20, ""});
+      actions.checkForUpdates = [this] { checkForUpdatesAction(); };
+    }
   }
   actions.quit = [this] { quitAction(); };
   return actions;
@@ -211,6 +222,10 @@ void appDelegate::goToWebSiteAction() {
 
 void appDelegate::emailDeveloperAction() {
   if (housekeeping_) housekeeping_->emailDeveloperAction();
+}
+
+void appDelegate::checkForUpdatesAction() {
+  if (versionCheck_) versionCheck_->checkForUpdatesAction();
 }
 
 void appDelegate::quitAction() {

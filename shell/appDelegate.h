@@ -16,8 +16,11 @@ namespace tw {
 class DataModel;
 class DefaultsStore;
 class DistributedNotificationCenter;
+class HostResolver;
 class HousekeepingCommands;
+class HttpFetcher;
 class Launcher;
+class VersionCheck;
 class LoginItem;
 class PreferencesPanel;
 class Preferences;
@@ -39,7 +42,9 @@ class appDelegate {
     DataModel* model = nullptr;
     ScreenSaverHandling* screenSaver = nullptr;  // none yet: no screen-saver mode, no hot key
     LoginItem* loginItem = nullptr;              // none yet: the autostart entry is left alone
-    Launcher* launcher = nullptr;  // none: no calendar program, manual, web site or mail
+    Launcher* launcher = nullptr;      // none: no calendar program, manual, web site or mail
+    HostResolver* resolver = nullptr;  // with the fetcher and the launcher: the version check
+    HttpFetcher* fetcher = nullptr;
   };
 
   explicit appDelegate(Services services);
@@ -70,6 +75,7 @@ class appDelegate {
   void showManualAction();
   void goToWebSiteAction();
   void emailDeveloperAction();
+  void checkForUpdatesAction();
   void toggleNormalWindowAction() { modes_.toggleNormalWindowAction(); }
   void toggleFullScreenDesktopAction() { modes_.toggleFullScreenDesktopAction(); }
   void toggleNormalWindowDesktopAction() { modes_.toggleNormalWindowDesktopAction(); }
@@ -95,6 +101,7 @@ class appDelegate {
   DefaultsStore& defaults_;
   Preferences& preferences_;
   std::unique_ptr<HousekeepingCommands> housekeeping_;
+  std::unique_ptr<VersionCheck> versionCheck_;
   std::unique_ptr<PreferencesPanel> preferencesPanel_;
   std::unique_ptr<StatusItem> statusItem_;
   StatusMenu statusMenu_;
