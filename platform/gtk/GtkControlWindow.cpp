@@ -49,6 +49,14 @@ struct GtkControlWindow::Impl {
   // Set while the program moves a widget: its signals are then no act of the user's.
   int updating = 0;
   std::set<std::string> bound;
+  // A colour well whose chooser is open: steps in the chooser reach the control live, and a
+  // cancelled choice puts the colour back.
+  struct LiveColour {
+    Impl* impl;
+    ColourWell* control;
+    Colour original;
+  };
+  std::vector<std::unique_ptr<LiveColour>> liveColours;
 
   ~Impl() {
     tables.clear();
@@ -313,6 +321,39 @@ void GtkControlWindow::Impl::bindColour(const std::string& name, ColourWell& con
   widget->signal_color_set().connect([this, widget, &control] {
     if (updating) return;
     control.userPick(colourOf(widget->get_rgba()), false);
+  });
+  liveColours.push_back(std::make_unique<LiveColour>(LiveColour{this, &control, {}}));
+  LiveColour* live = liveColours.back().get();
+  // The button's own handler has opened its chooser by now: follow that chooser's steps.
+  widget->signal_clicked().connect([this, live] {
+    live->original = live->control->colour();
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+      GtkWindow* dialog = GTK_WINDOW(item->data);
+      if (!GTK_IS_COLOR_CHOOSER_DIALOG(dialog) ||
+          gtk_window_get_transient_for(dialog) != window->gobj() ||
+          !gtk_widget_get_visible(GTK_WIDGET(dialog)) ||
+          g_object_get_data(G_OBJECT(dialog), "tidewell-live-colour"))
+        continue;
+      g_object_set_data(G_OBJECT(dialog), "tidewell-live-colour", live);
+      g_signal_connect(
+          dialog, "notify::rgba", G_CALLBACK(+[](GObject* chooser, GParamSpec*, gpointer data) {
+            auto* live = static_cast<LiveColour*>(data);
+            if (live->impl->updating || !gtk_widget_get_visible(GTK_WIDGET(chooser))) return;
+            GdkRGBA rgba;
+            gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(chooser), &rgba);
+            live->control->userPick(Colour::rgb(rgba.red, rgba.green, rgba.blue, rgba.alpha), true);
+          }),
+          live);
+      g_signal_connect(dialog, "response",
+                       G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+                         auto* live = static_cast<LiveColour*>(data);
+                         if (response != GTK_RESPONSE_OK)
+                           live->control->userPick(live->original, false);
+                       }),
+                       live);
+    }
+    g_list_free(toplevels);
   });
 }
 

@@ -146,6 +146,29 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   widget<Gtk::ColorButton>("finishLineColourCW").set_rgba(pink);
   g_signal_emit_by_name(widget<Gtk::ColorButton>("finishLineColourCW").gobj(), "color-set");
   EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(1, 0.5, 0.5, 0.5));
+  // The chooser's steps take effect live (held from the disk) and a cancel puts the colour back.
+  std::size_t before = whats.size();
+  widget<Gtk::ColorButton>("finishLineColourCW").clicked();
+  settle();
+  GtkWidget* chooser = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next)
+    if (GTK_IS_COLOR_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+      chooser = GTK_WIDGET(item->data);
+  g_list_free(toplevels);
+  ASSERT_NE(chooser, nullptr);
+  GdkRGBA blue{0, 0, 1, 0.75};
+  gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &blue);
+  EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(0, 0, 1, 0.75));
+  EXPECT_TRUE(defaults.defersWrites());
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+  settle();
+  EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(1, 0.5, 0.5, 0.5));
+  EXPECT_FALSE(defaults.defersWrites());
+  // Each step and the cancel told the finish line colour's code.
+  ASSERT_GE(whats.size(), before + 2);
+  for (std::size_t i = before; i < whats.size(); ++i) EXPECT_EQ(whats[i], 10);
+  whats.resize(before);
   widget<Gtk::RadioButton>("todoLimitTypeRadioCluster_0").set_active(true);
   EXPECT_FALSE(widget<Gtk::SpinButton>("todoLimitLookaheadNumberTF").get_sensitive());
   EXPECT_EQ(whats, (std::vector<long long>{2, 5, 17, 2, 8, 10, 16}));
