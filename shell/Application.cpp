@@ -15,7 +15,10 @@
 #include "platform/HttpFetcher.h"
 #include "platform/RunLoop.h"
 #include "platform/gtk/GioLauncher.h"
+#include "platform/gtk/DBusScreenSaverService.h"
 #include "platform/gtk/GtkApplicationSession.h"
+#include "platform/gtk/LogindSessionLockService.h"
+#include "platform/gtk/X11HotKeyService.h"
 #include "preferences/Preferences.h"
 #include "shell/LoginItemXdg.h"
 #include "shell/appDelegate.h"
@@ -105,6 +108,9 @@ int runApplication(int argc, char** argv) {
   GioLauncher launcher;
   GioHostResolver resolver;
   CurlFetcher fetcher;
+  std::unique_ptr<X11HotKeyService> hotKeys;
+  std::unique_ptr<DBusScreenSaverService> screenSaver;
+  std::unique_ptr<LogindSessionLockService> sessionLock;
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
   handlers.launched = [&] {
@@ -119,6 +125,12 @@ int runApplication(int argc, char** argv) {
     services.launcher = &launcher;
     services.resolver = &resolver;
     services.fetcher = &fetcher;
+    hotKeys = std::make_unique<X11HotKeyService>();
+    screenSaver = std::make_unique<DBusScreenSaverService>();
+    sessionLock = std::make_unique<LogindSessionLockService>();
+    services.hotKeys = hotKeys.get();
+    services.screenSaver = screenSaver.get();
+    services.sessionLock = sessionLock.get();
     delegate = std::make_unique<appDelegate>(std::move(services));
     delegate->awakeFromNib();
     delegate->applicationWillFinishLaunching();

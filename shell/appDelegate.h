@@ -21,10 +21,14 @@ class HousekeepingCommands;
 class HttpFetcher;
 class Launcher;
 class VersionCheck;
+class HotKeyService;
+class HotkeyView;
 class LoginItem;
 class PreferencesPanel;
 class Preferences;
 class ScreenSaverHandling;
+class ScreenSaverService;
+class SessionLockService;
 class StatusItem;
 class WindowService;
 struct Notification;
@@ -40,8 +44,10 @@ class appDelegate {
     DefaultsStore* defaults = nullptr;
     Preferences* preferences = nullptr;
     DataModel* model = nullptr;
-    ScreenSaverHandling* screenSaver = nullptr;  // none yet: no screen-saver mode, no hot key
-    LoginItem* loginItem = nullptr;              // none yet: the autostart entry is left alone
+    HotKeyService* hotKeys = nullptr;           // none: no global hot key
+    ScreenSaverService* screenSaver = nullptr;  // none: the screen-saver mode never shows
+    SessionLockService* sessionLock = nullptr;  // none: the screen-saver mode never shows
+    LoginItem* loginItem = nullptr;             // none yet: the autostart entry is left alone
     Launcher* launcher = nullptr;      // none: no calendar program, manual, web site or mail
     HostResolver* resolver = nullptr;  // with the fetcher and the launcher: the version check
     HttpFetcher* fetcher = nullptr;
@@ -80,6 +86,9 @@ class appDelegate {
   void toggleFullScreenDesktopAction() { modes_.toggleFullScreenDesktopAction(); }
   void toggleNormalWindowDesktopAction() { modes_.toggleNormalWindowDesktopAction(); }
   void toggleListView() { modes_.toggleListView(); }
+  void exposeMenuAction();
+  void openHotkeyWindow();
+  void closeHotkeyWindow();
   void quitAction();
 
   bool desktop() const { return modes_.desktop(); }
@@ -92,6 +101,8 @@ class appDelegate {
   PreferencesPanel& preferencesPanel() { return *preferencesPanel_; }
   StatusMenu& statusMenu() { return statusMenu_; }
   StatusItem* statusItem() const { return statusItem_.get(); }
+  HotkeyView& hotkeyView() { return *hotkeyView_; }
+  ScreenSaverHandling& screenSaverHandling() { return *screenSaver_; }
 
  private:
   StatusMenu::Actions menuActions();
@@ -106,6 +117,8 @@ class appDelegate {
   std::unique_ptr<StatusItem> statusItem_;
   StatusMenu statusMenu_;
   WindowModes modes_;
+  std::unique_ptr<HotkeyView> hotkeyView_;
+  std::unique_ptr<ScreenSaverHandling> screenSaver_;
   bool fullScreen_ = false;
   int currentHotkeyNumber_ = 0;
 };

@@ -73,7 +73,7 @@ TEST_F(StatusItemTest, MenuListsTheModesWithTheirMarksAndTheCommandsWhoseAddress
       {"On the Desktop", true, true},
       {"List View", true, true},
       {"", false, false},
-      {"Full-Screen View", false, false},
+      {"Full-Screen View", true, false},
       {"", false, false},
       {"Preferences\xE2\x80\xA6", true, false},
       {"Open Calendar", true, false},
