@@ -139,14 +139,15 @@ void GtkControlWindow::Impl::bindCheckBox(const std::string& name, CheckBox& con
 
 void GtkControlWindow::Impl::bindRadioGroup(const std::string& name, RadioGroup& control) {
   auto connected = std::make_shared<std::set<int>>();
+  // The control's change handler owns the refresher; the closures hold it weakly.
   auto apply = std::make_shared<std::function<void()>>();
-  *apply = [this, name, &control, connected, apply] {
+  std::weak_ptr<std::function<void()>> again = apply;
+  *apply = [this, name, &control, connected, again] {
     Quiet quiet(*this);
     for (int tag : control.tags()) {
       auto* cell = find<Gtk::RadioButton>(name + "_" + std::to_string(tag));
       if (!cell) continue;
       if (connected->insert(tag).second) {
-        std::weak_ptr<std::function<void()>> again = apply;
         cell->signal_toggled().connect([this, cell, tag, &control, again] {
           if (updating || !cell->get_active()) return;
           control.userSelectTag(tag);

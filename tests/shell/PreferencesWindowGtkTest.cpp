@@ -21,6 +21,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
 #include "platform/Screens.h"
+#include "platform/TableView.h"
 #include "platform/gtk/GtkControlWindow.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
@@ -105,7 +106,11 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   settle();
   EXPECT_NE(window->xid(), 0u);
 
-  // Filled from the store.
+  // Filled from the store; the calendar table lists the store's one calendar, selected.
+  TableView* table = controller.window().tableView("calendarTable");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->numberOfRows(), 1);
+  EXPECT_EQ(table->selectedRow(), 0);
   EXPECT_EQ(widget<Gtk::SpinButton>("hoursLookaheadTF").get_value_as_int(), 36);
   EXPECT_EQ(widget<Gtk::ComboBoxText>("lookaheadUnitsPopup").get_active_text(), "days");
   EXPECT_FALSE(widget<Gtk::ToggleButton>("goingLeftCB").get_active());
