@@ -21,6 +21,17 @@ struct CurlFetcher::Impl {
   CURLM* multi = nullptr;
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
   std::shared_ptr<Timer> timer;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  // Hands the answer over from a fresh turn of the main loop, outside curl's and this poll's
+  // frames (the receiver may open a modal alert); not at all once the fetcher is gone.
+  void deliver(std::function<void(HttpResponse)> done, HttpResponse response) {
+    if (!done) return;
+    std::weak_ptr<bool> living = alive;
+    RunLoop::Global().scheduleTimer(0, false, [living, done = std::move(done), response] {
+      if (living.lock()) done(response);
+    });
+  }
 
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -60,7 +71,7 @@ struct CurlFetcher::Impl {
         response.ok = true;
       }
       if (!response.ok) response.body.clear();
-      if (transfer->done) transfer->done(std::move(response));
+      deliver(std::move(transfer->done), std::move(response));
     }
     if (transfers.empty() && timer) {
       timer->invalidate();
@@ -75,6 +86,7 @@ CurlFetcher::CurlFetcher() : impl_(std::make_unique<Impl>()) {
 }
 
 CurlFetcher::~CurlFetcher() {
+  impl_->alive.reset();
   if (impl_->timer) impl_->timer->invalidate();
   for (auto& [easy, transfer] : impl_->transfers) {
     curl_multi_remove_handle(impl_->multi, easy);
@@ -92,8 +104,7 @@ void CurlFetcher::fetch(const HttpRequest& request, std::function<void(HttpRespo
   if (!easy || !impl_->multi) {
     HttpResponse response;
     response.error = "the network library could not start";
-    auto finish = std::move(transfer->done);
-    RunLoop::Global().scheduleTimer(0, false, [finish, response] { finish(response); });
+    impl_->deliver(std::move(transfer->done), std::move(response));
     if (easy) curl_easy_cleanup(easy);
     return;
   }
