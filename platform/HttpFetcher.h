@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace tw {
@@ -28,21 +27,6 @@ class HttpFetcher {
   // Calls done on the main loop when the transfer ends. A fetcher destroyed first ends its
   // transfers without calling.
   virtual void fetch(const HttpRequest& request, std::function<void(HttpResponse)> done) = 0;
-};
-
-// libcurl's multi interface, driven by a short repeating timer of the main loop while transfers
-// run, with the server's certificate and name checked.
-class CurlFetcher : public HttpFetcher {
- public:
-  CurlFetcher();
-  ~CurlFetcher() override;
-  CurlFetcher(const CurlFetcher&) = delete;
-  CurlFetcher& operator=(const CurlFetcher&) = delete;
-  void fetch(const HttpRequest& request, std::function<void(HttpResponse)> done) override;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tw

@@ -21,25 +21,4 @@ class Launcher {
   virtual bool run(const std::vector<std::string>& argv) = 0;
 };
 
-// Records what it was asked (tests); answers as set.
-class RecordingLauncher : public Launcher {
- public:
-  bool openURL(const std::string& address) override {
-    opened.push_back(address);
-    return succeeds;
-  }
-  bool openDefaultApplication(std::string_view contentType) override {
-    defaultApplications.push_back(std::string(contentType));
-    return succeeds;
-  }
-  bool run(const std::vector<std::string>& argv) override {
-    ran.push_back(argv);
-    return succeeds;
-  }
-  std::vector<std::string> opened;
-  std::vector<std::string> defaultApplications;
-  std::vector<std::vector<std::string>> ran;
-  bool succeeds = true;
-};
-
 }  // namespace tw

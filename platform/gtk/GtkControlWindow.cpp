@@ -22,6 +22,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/StringTables.h"
+#include "platform/gtk/GtkAlertPanel.h"
 #include "platform/gtk/GtkTableView.h"
 
 namespace tw {
@@ -458,27 +459,6 @@ unsigned long GtkControlWindow::xid() const {
   auto gdkWindow = impl_->window->get_window();
   if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow->gobj())) return 0;
   return GDK_WINDOW_XID(gdkWindow->gobj());
-}
-
-int GtkAlertPanel::runAlert(const Alert& alert) {
-  Gtk::MessageType type = alert.style == Alert::Style::Critical  ? Gtk::MESSAGE_ERROR
-                          : alert.style == Alert::Style::Warning ? Gtk::MESSAGE_WARNING
-                                                                 : Gtk::MESSAGE_INFO;
-  GtkWidget* dialog = gtk_message_dialog_new(
-      parent_ ? GTK_WINDOW(parent_) : nullptr,
-      GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      static_cast<GtkMessageType>(type), GTK_BUTTONS_NONE, "%s", alert.title.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", alert.message.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), alert.title.c_str());
-  // The default button stands last, at the right, as GNOME places it.
-  for (int i = static_cast<int>(alert.buttons.size()) - 1; i >= 0; --i)
-    gtk_dialog_add_button(GTK_DIALOG(dialog), alert.buttons[i].c_str(), i);
-  if (!alert.buttons.empty()) gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
-  int answer = gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-  if (answer < 0)
-    answer = alert.buttons.size() > 1 ? static_cast<int>(alert.buttons.size()) - 1 : 0;
-  return answer;
 }
 
 }  // namespace tw

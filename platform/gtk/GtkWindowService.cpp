@@ -10,6 +10,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Resources.h"
+#include "platform/gtk/GtkAlertPanel.h"
 #include "platform/gtk/GtkControlWindow.h"
 #include "platform/gtk/GtkPlatformWindow.h"
 #include "platform/gtk/GtkTableView.h"

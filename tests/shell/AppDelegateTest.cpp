@@ -11,10 +11,10 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/HostResolver.h"
 #include "platform/HttpFetcher.h"
-#include "platform/Launcher.h"
 #include "platform/Log.h"
 #include "platform/Menu.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/StatusMenu.h"
 #include "shell/appDelegate.h"
@@ -210,7 +210,6 @@ TEST(StatusMenuTest, TheShippedIconsExist) {
 
 }  // namespace
 }  // namespace tw::test
-
 
 namespace tw::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/DefaultsStore.h"
 #include "platform/HeadlessWindowService.h"
-#include "platform/Launcher.h"
+#include "platform/RecordingLauncher.h"
 #include "platform/Resources.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/support/TestEnvironment.h"

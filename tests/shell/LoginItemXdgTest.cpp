@@ -98,8 +98,9 @@ TEST_F(LoginItemXdgTest, AnUnwritableOrUnreadableFolderLeavesThingsWithOneLogLin
 TEST(LoginItemXdg, EntryQuotesTheProgramPathAsDesktopEntriesDo) {
   EXPECT_NE(LoginItemXdg::entryText("/usr/bin/tidewell").find("\nExec=/usr/bin/tidewell\n"),
             std::string::npos);
-  EXPECT_NE(LoginItemXdg::entryText("/a $b/100%/t\\w").find("\nExec=\"/a \\\\$b/100%%/t\\\\\\\\w\"\n"),
-            std::string::npos)
+  EXPECT_NE(
+      LoginItemXdg::entryText("/a $b/100%/t\\w").find("\nExec=\"/a \\\\$b/100%%/t\\\\\\\\w\"\n"),
+      std::string::npos)
       << LoginItemXdg::entryText("/a $b/100%/t\\w");
 }
 

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/CurlFetcher.h"
 #include "platform/DefaultsStore.h"
 #include "platform/FileSystem.h"
+#include "platform/GioHostResolver.h"
 #include "platform/HeadlessAlertPanel.h"
-#include "platform/HostResolver.h"
-#include "platform/HttpFetcher.h"
-#include "platform/Launcher.h"
+#include "platform/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/shell/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "platform/HostResolver.h"
+#include "platform/GioHostResolver.h"
 
 #include <gio/gio.h>
 

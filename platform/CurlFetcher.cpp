@@ -1,4 +1,4 @@
-#include "platform/HttpFetcher.h"
+#include "platform/CurlFetcher.h"
 
 #include <curl/curl.h>
 
