@@ -19,7 +19,8 @@ class TableDataSource {
   virtual int numberOfRows() const = 0;
   // The text of the row under the column's identifier.
   virtual std::string objectValue(const std::string& columnIdentifier, int row) const = 0;
-  // The text colour of every cell of the row.
+  // The text colour of every cell of the row; the table draws it made readable on its own
+  // background (Colour::readableOn).
   virtual Colour textColour(int row) const = 0;
 
  protected:
@@ -44,6 +45,8 @@ class TableView {
   virtual void selectRow(int row) { (void)row; }
   // The text shown in place of the rows while there are none ("" for nothing).
   virtual void setEmptyText(std::string text) { (void)text; }
+  // The colour the rows are drawn on (the desktop theme's, light or dark).
+  virtual Colour background() const = 0;
 };
 
 }  // namespace tw

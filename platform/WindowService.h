@@ -15,6 +15,9 @@
 
 namespace tw {
 
+class ImageInfo;
+class TextLayout;
+
 // Posted on NotificationCenter::Global() (sender: the window service) when a monitor comes or
 // goes, or a monitor's frame or work area changes.
 inline constexpr std::string_view kApplicationDidChangeScreenParametersNotification =
@@ -48,6 +51,10 @@ class WindowService : public Screens {
     return nullptr;
   }
   virtual AlertPanel* alertPanel() { return nullptr; }
+  // What cells measure their texts and photos with on this platform (not owned); none: the
+  // views' own fallbacks.
+  virtual const TextLayout* textLayout() const { return nullptr; }
+  virtual const ImageInfo* imageInfo() const { return nullptr; }
 
  private:
   KeyHandler keyHandler_;

@@ -1,4 +1,5 @@
-// GtkTableView: a table of text rows in a GTK tree view, each row in its own text colour.
+// GtkTableView: a table of text rows in a GTK tree view, each row in its own text colour made
+// readable on the theme's background; rows are read from the data source only as they are shown.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,7 @@ class GtkTableView : public TableView {
   void setSelectionAction(std::function<void()> action) override;
   void selectRow(int row) override;
   void setEmptyText(std::string text) override;
+  Colour background() const override;
 
   // The scrolled tree view (under the empty text), for the window that shows it.
   Gtk::Widget& widget();

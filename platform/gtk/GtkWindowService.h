@@ -1,6 +1,7 @@
 // GtkWindowService: windows, tables and monitors through GTK 3 on X11.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <sigc++/connection.h>
@@ -30,6 +31,9 @@ class GtkWindowService : public WindowService {
   void beep() override;
   std::unique_ptr<ControlWindow> makeControlWindow(std::string_view layoutName) override;
   AlertPanel* alertPanel() override;
+  // Pango in the desktop's interface font family (GTK's "gtk-font-name"), and gdk-pixbuf.
+  const TextLayout* textLayout() const override;
+  const ImageInfo* imageInfo() const override;
 
   DefaultsStore& defaults() const { return defaults_; }
   // Whether a compositing manager runs (windows with an alpha channel show what lies below).
@@ -55,6 +59,8 @@ class GtkWindowService : public WindowService {
   unsigned long workareaAtom_ = 0;
   bool active_ = false;
   sigc::connection focusCheck_;
+  mutable std::unique_ptr<TextLayout> textLayout_;
+  mutable std::unique_ptr<ImageInfo> imageInfo_;
 };
 
 }  // namespace tw

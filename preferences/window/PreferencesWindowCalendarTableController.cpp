@@ -114,7 +114,7 @@ Colour PreferencesWindowCalendarTableController::textColour(int row) const {
   Colour border = calendar && calendar->calendarColours()
                       ? calendar->calendarColours()->borderColour()
                       : CalendarColours::borderColourDefault();
-  return readableColour(border, background_);
+  return readableColour(border, tableView_ ? tableView_->background() : background_);
 }
 
 double PreferencesWindowCalendarTableController::contrast(const Colour& a, const Colour& b) {

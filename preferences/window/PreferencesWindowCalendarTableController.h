@@ -28,7 +28,7 @@ class PreferencesWindowCalendarTableController : public TableDataSource {
   static constexpr double kMinimumContrast = 4.5;
 
   // Works with the window's "calendarTable" and its four controls; awakeFromNib runs at once.
-  // The table's background is taken to be the given colour (the toolkit's light theme: white).
+  // The rows read against the table's background (the given colour when there is no table).
   PreferencesWindowCalendarTableController(ControlWindow& window, DataModel& model,
                                            Colour tableBackground = Colour::white(1));
   ~PreferencesWindowCalendarTableController();

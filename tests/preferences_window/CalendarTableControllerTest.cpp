@@ -74,6 +74,14 @@ TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
   EXPECT_EQ(view.rowColour(1 - work), home.withAlpha(1));
   Colour yellow = view.rowColour(work);
   EXPECT_GT(yellow.red, yellow.blue + 0.2);
+  // On a dark theme the rows are lightened where they need it.
+  const Colour dark = Colour::rgb(0.12, 0.12, 0.14);
+  view.setBackground(dark);
+  view.reloadData();
+  for (int row = 0; row < 2; ++row)
+    EXPECT_GE(PreferencesWindowCalendarTableController::contrast(view.rowColour(row), dark), 4.5)
+        << row;
+  EXPECT_GT(view.rowColour(1 - work).brightness(), home.brightness());
   // Opening selects calendar 0 and shows its settings.
   EXPECT_EQ(view.selectedRow(), 0);
   EXPECT_EQ(table.selectedCalendarKey(), table.calendarAtIndex(0)->key());
