@@ -251,6 +251,14 @@ void GtkControlWindow::Impl::bindNumber(const std::string& name, NumberField& co
     common(*widget, control);
     if (control.isEmpty()) widget->set_text("");
   };
+  // A field with no number shows no text, whatever value the button holds.
+  widget->signal_output().connect(
+      [widget, &control] {
+        if (!control.isEmpty()) return false;
+        widget->set_text("");
+        return true;
+      },
+      false);
   control.setChangeHandler(apply);
   apply();
   // The spin button takes typed text when it is left, on Enter and by its arrows; text that is
