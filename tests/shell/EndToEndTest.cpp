@@ -445,8 +445,13 @@ TEST_F(EndToEndTest, ASettingChangedInThePreferencesWindowTakesEffectInTheRunnin
       run({"/usr/bin/python3", driver, "click", pid, "check box", "Events travel to the left"}),
       std::optional<std::string>("unchecked\n"));
   EXPECT_TRUE(waitUntil([&] { return !preferencesFile()->boolForKey(kGoingLeft); }, 10));
+  Screenshot(probe, "8-preferences-window");
+  // The preferences window closed, so that nothing of it hides the line wherever it was placed.
+  for (XWindow other : windows())
+    if (other != window) probe.requestClose(other);
+  EXPECT_TRUE(waitUntil([&] { return windows() == std::vector<XWindow>{window}; }, 10));
   EXPECT_TRUE(screenshotUntil(
-      "8-preference-changed",
+      "9-preference-changed",
       [&](const Screenshot& shot) {
         return shot.hasYellowLineAt(frame, static_cast<int>(frame.width * 0.9)) &&
                !shot.hasYellowLineAt(frame, finishLine);
