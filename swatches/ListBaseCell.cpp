@@ -290,12 +290,13 @@ void ListBaseCell::mouseExited() {
 }
 
 void ListBaseCell::doATransition() {
+  // Whether a page turn is due comes first: asking where the pointer is costs a round trip to
+  // the window system, which a list whose rows all fit never needs.
+  if (heightOfItems_ <= bounds_.height - 2 || transitionAnimation_) return;
   if (auto pointer = host_.swatchPointerLocation(); pointer && bounds_.contains(*pointer)) return;
-  if (heightOfItems_ > bounds_.height - 2 && !transitionAnimation_) {
-    auto transition = std::make_shared<TodoAnimationXFade>(host_, *this);
-    transitionAnimation_ = transition;
-    transition->setupForTransition();
-  }
+  auto transition = std::make_shared<TodoAnimationXFade>(host_, *this);
+  transitionAnimation_ = transition;
+  transition->setupForTransition();
 }
 
 void ListBaseCell::startCyclingAnimation() {

@@ -214,9 +214,11 @@ TEST_F(ListBaseCellTest, AListThatFitsNeverPagesAndShowsFromItsFirstRow) {
   swatch->setTodos();
   EXPECT_EQ(swatch->firstItemIndex(), -1);
   EXPECT_EQ(swatch->tableImage()->rows.front().index, 0);
+  const int queries = host_.pointerQueries;
   time_.advance(300);
   EXPECT_FALSE(swatch->inTransition());
   EXPECT_EQ(swatch->tableImage()->rows.size(), 5u);
+  EXPECT_EQ(host_.pointerQueries, queries) << "no page is due, so the pointer is not asked for";
 }
 
 TEST_F(ListBaseCellTest, CycleTimeBelowOneSecondIsOneSecond) {

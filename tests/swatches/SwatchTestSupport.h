@@ -42,7 +42,10 @@ class TestSwatchHost : public SwatchHost {
 
   Rect swatchHostBounds() const override { return bounds; }
   void swatchNeedsDisplayInRect(const Rect& rect) override { repaints.push_back(rect); }
-  std::optional<Point> swatchPointerLocation() const override { return pointer; }
+  std::optional<Point> swatchPointerLocation() const override {
+    ++pointerQueries;
+    return pointer;
+  }
   bool swatchHostIsOnDesktop() const override { return onDesktop; }
   int swatchAddTrackingRect(const Rect& rect, TrackingRectOwner& owner,
                             bool assumeInside) override {
@@ -63,6 +66,7 @@ class TestSwatchHost : public SwatchHost {
 
   Rect bounds;
   std::optional<Point> pointer;
+  mutable int pointerQueries = 0;  // how often the swatches asked where the pointer is
   bool onDesktop = false;
   std::vector<Rect> repaints;
   ViewCursors cursors;
