@@ -6,11 +6,13 @@
 #include "platform/Menu.h"
 #include "platform/RunLoop.h"
 #include "platform/WindowService.h"
+#include "platform/cairo/PixbufImageDecoder.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "shell/ListViewWindow.h"
 #include "shell/WindowModeState.h"
 #include "timeline/MyView.h"
+#include "timeline/TimelineSwatchPanels.h"
 
 namespace tw {
 namespace {
@@ -177,6 +179,8 @@ MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
       Rect{0, 0, rect.width, rect.height}, nullptr,
       MyViewServices{model_, &preferences_, windows_.textLayout(), windows_.imageInfo()});
   myView_->setAutoresizesWithHost(true);
+  myView_->setSwatches(
+      std::make_unique<TimelineSwatchPanels>(*myView_, std::make_unique<PixbufImageDecoder>()));
   return *myView_;
 }
 

@@ -5,6 +5,7 @@
 #include "model/DataModel.h"
 #include "model/Notifications.h"
 #include "platform/DefaultsStore.h"
+#include "platform/ExposeMode.h"
 #include "platform/FixedTextLayout.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
@@ -246,10 +247,13 @@ void MyView::hostResized(const Rect& frame) {
                          [this] { viewDidEndLiveResize(); });
 }
 
-void MyView::drawRect(GraphicsContext& context, const Rect&) {
+void MyView::drawRect(GraphicsContext& context, const Rect& dirty) {
   Window* window = this->window();
   const Colour background = window ? window->backgroundColour() : backgroundColour_;
   if (window) context.fillRect(bounds(), background);
+  // The swatches paint opaque (1) in the hot-key view and at their own opacity (0) elsewhere.
+  const float swatchAlpha = ExposeMode::Global().isInExposeMode() ? 1.0f : 0.0f;
+  if (swatches_) swatches_->drawTodoList(context, dirty, swatchAlpha);
   // Until cells are painted as boxes, each is its rectangle in the calendar's border colour,
   // at the view's opacity (and the fade's) over the background.
   for (const auto& cell : displayEvents_) {
@@ -267,6 +271,11 @@ void MyView::drawRect(GraphicsContext& context, const Rect&) {
     cell->needsUpdate(false);
     cell->setMoved(false);
   }
+  if (swatches_) swatches_->drawSpecialEvents(context, dirty, swatchAlpha);
+}
+
+void MyView::resetCursorRects() {
+  if (swatches_) swatches_->resetCursorRects();
 }
 
 void MyView::performCallout(Selector selector, void*) {

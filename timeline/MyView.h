@@ -158,12 +158,15 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
 
   // The background, then every cell on screen filled in its calendar's border colour.
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
+  // The swatches' cursor areas.
+  void resetCursorRects() override;
 
   void performCallout(Selector selector, void* userInfo) override;
 
- private:
+  // The data model the view is supplied by.
   DataModel& dataModel() const;
 
+ private:
   DataModel* dataModel_;
   Preferences* preferences_;
   const TextLayout* textLayout_;
