@@ -1,5 +1,14 @@
 #include "swatches/BaseCellScript.h"
 
+#include "calendar/BirthdaysCalendar.h"
+#include "calendar/CalendarColours.h"
+#include "calendar/iCalEvent.h"
+#include "platform/AddressBook.h"
+#include "platform/DateFormatter.h"
+#include "platform/ExposeMode.h"
+#include "platform/ScriptRunner.h"
+#include "swatches/BaseCell.h"
+
 namespace tw {
 
 const std::string& BaseCellScript::scriptTextFormat() {
@@ -64,6 +73,55 @@ std::string BaseCellScript::itemScript(std::string_view calendarKey, std::string
 
 std::string BaseCellScript::recurringEventScript(std::string_view dateText) {
   return fill(scriptTextFormatForRecurringEvents(), {escaped(dateText)});
+}
+
+const std::string& BaseCell::scriptTextFormat() const {
+  return BaseCellScript::scriptTextFormat();
+}
+
+const std::string& BaseCell::scriptTextFormatForRecurringEvents() const {
+  return BaseCellScript::scriptTextFormatForRecurringEvents();
+}
+
+void BaseCell::doDoubleClick(const DoubleClickServices& services) const {
+  static constexpr std::string_view kAddressBookScheme = "addressbook://";
+  std::shared_ptr<CalendarColours> colours = calendarColours();
+  const std::string key = colours ? colours->key() : std::string();
+  const std::string itemUid = uid();
+  if (itemUid.empty() && key.empty()) return;  // a panel without a selected row
+
+  if (itemUid.rfind(kAddressBookScheme, 0) == 0) {
+    PersonRequest person;
+    person.uid = itemUid.substr(kAddressBookScheme.size());
+    if (services.addressBook) {
+      if (const AddressBookPerson* card = services.addressBook->personWithUid(person.uid)) {
+        person.file = card->file;
+        person.name =
+            BirthdaysCalendar::displayName(*card, services.addressBook->defaultNameOrdering());
+      }
+    }
+    if (services.runner) services.runner->showPerson(person);
+    return;
+  }
+
+  ScriptRequest request;
+  request.calendarKey = key;
+  request.uid = itemUid;
+  const std::string item = scriptTextItem();
+  request.kind = item == "todos" ? "todo" : "event";
+  std::shared_ptr<iCalEvent> event = icalEvent();
+  std::optional<CalendarDate> start = occurrenceStart();
+  if (event && event->recurs() && start) {
+    request.scriptText = BaseCellScript::recurringEventScript(formatCalendarDate(*start, "%x"));
+    request.date = start->iso8601();
+  } else {
+    request.scriptText = BaseCellScript::itemScript(key, item, itemUid);
+  }
+  if (services.runner) services.runner->runScript(request);
+  if (services.closeHotkeyWindow)
+    services.closeHotkeyWindow();
+  else
+    ExposeMode::Global().closeHotkeyWindow();
 }
 
 }  // namespace tw

@@ -28,7 +28,8 @@ MyView::MyView(const Rect& frame, iCalParser*, MyViewServices services)
       dataModel_(services.dataModel),
       preferences_(services.preferences ? services.preferences : &Preferences::Global()),
       textLayout_(services.textLayout),
-      imageInfo_(services.imageInfo) {
+      imageInfo_(services.imageInfo),
+      imageDecoder_(services.imageDecoder) {
   if (!textLayout_) {
     ownTextLayout_ = std::make_unique<FixedTextLayout>();
     textLayout_ = ownTextLayout_.get();
@@ -245,33 +246,6 @@ void MyView::hostResized(const Rect& frame) {
   loop.cancelPerform(this, kViewDidEndLiveResize);
   loop.performAfterDelay(this, kViewDidEndLiveResize, kLiveResizeSettle,
                          [this] { viewDidEndLiveResize(); });
-}
-
-void MyView::drawRect(GraphicsContext& context, const Rect& dirty) {
-  Window* window = this->window();
-  const Colour background = window ? window->backgroundColour() : backgroundColour_;
-  if (window) context.fillRect(bounds(), background);
-  // The swatches paint opaque (1) in the hot-key view and at their own opacity (0) elsewhere.
-  const float swatchAlpha = ExposeMode::Global().isInExposeMode() ? 1.0f : 0.0f;
-  if (swatches_) swatches_->drawTodoList(context, dirty, swatchAlpha);
-  // Until cells are painted as boxes, each is its rectangle in the calendar's border colour,
-  // at the view's opacity (and the fade's) over the background.
-  for (const auto& cell : displayEvents_) {
-    if (cell->offScreen()) continue;
-    auto colours = cell->calendarColours();
-    Colour colour = colours ? colours->borderColour() : CalendarColours::borderColourDefault();
-    const double a = colour.alpha * alpha_ * (cell->fading() ? cell->fadeFactor() : 1.0f);
-    Colour over = colour;
-    over.red = background.red * (1 - a) + colour.red * a;
-    over.green = background.green * (1 - a) + colour.green * a;
-    over.blue = background.blue * (1 - a) + colour.blue * a;
-    over.alpha = background.alpha * (1 - a) + a;
-    context.fillRect(cell->bounds(), over);
-    cell->setPreviousBounds(cell->bounds());
-    cell->needsUpdate(false);
-    cell->setMoved(false);
-  }
-  if (swatches_) swatches_->drawSpecialEvents(context, dirty, swatchAlpha);
 }
 
 void MyView::resetCursorRects() {

@@ -3,6 +3,7 @@
 
 #include "platform/Colour.h"
 #include "platform/Rect.h"
+#include "platform/GraphicsContext.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #include "platform/cairo/CairoGraphicsContext.h"
 
 #include "platform/cairo/CairoImage.h"
-#include "platform/cairo/PangoText.h"
+#include "platform/cairo/PangoTextLayout.h"
 
 namespace tw {
 
@@ -139,12 +139,10 @@ void CairoGraphicsContext::drawText(std::string_view text, const Rect& rect,
   cairo_new_path(cairo_);
   cairo_rectangle(cairo_, 0, 0, rect.width, rect.height);
   cairo_clip(cairo_);
-  PangoLayout* layout =
-      PangoText::makeLayout(cairo_, text, attributes, systemFontFamily_, rect.width);
-  setColour(attributes.colour);
+  // The same layout that measures the text for the cells sets it here.
+  PangoTextBlock block(cairo_, text, attributes, rect.width, systemFontFamily_);
   cairo_move_to(cairo_, 0, 0);
-  pango_cairo_show_layout(cairo_, layout);
-  g_object_unref(layout);
+  block.show();
   cairo_restore(cairo_);
 }
 

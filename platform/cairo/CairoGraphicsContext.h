@@ -19,7 +19,7 @@ class CairoGraphicsContext : public GraphicsContext {
   CairoGraphicsContext(const CairoGraphicsContext&) = delete;
   CairoGraphicsContext& operator=(const CairoGraphicsContext&) = delete;
 
-  // The family that attributes with an empty family stand for; "Sans" unless set.
+  // The family that attributes with an empty family stand for; Pango's "Sans" unless set.
   void setSystemFontFamily(std::string family) { systemFontFamily_ = std::move(family); }
   const std::string& systemFontFamily() const { return systemFontFamily_; }
 

@@ -28,6 +28,29 @@ std::unique_ptr<CairoImage> CairoImage::create(Size size, float scale) {
   return std::make_unique<CairoImage>(surface, size);
 }
 
+std::unique_ptr<CairoImage> CairoImage::readPng(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    // Pictures without alpha come as RGB24: copy them into an ARGB surface, opaque.
+    cairo_surface_t* argb =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                   cairo_image_surface_get_height(surface));
+    cairo_t* cairo = cairo_create(argb);
+    cairo_set_source_surface(cairo, surface, 0, 0);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+    surface = argb;
+  }
+  Size size{static_cast<float>(cairo_image_surface_get_width(surface)),
+            static_cast<float>(cairo_image_surface_get_height(surface))};
+  return std::make_unique<CairoImage>(surface, size);
+}
+
 CairoImage::CairoImage(cairo_surface_t* surface, Size size) : surface_(surface), size_(size) {}
 
 CairoImage::~CairoImage() {

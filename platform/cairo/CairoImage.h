@@ -17,6 +17,8 @@ class CairoImage : public OffscreenImage {
   // A transparent image of the size in points, holding size × scale pixels; none when the
   // size is not positive or the surface cannot be made.
   static std::unique_ptr<CairoImage> create(Size size, float scale = 1);
+  // The picture of a PNG file at scale 1; none when it cannot be read.
+  static std::unique_ptr<CairoImage> readPng(const std::string& path);
   // Takes the surface (one reference); its pixel size is the image's size in points.
   explicit CairoImage(cairo_surface_t* surface, Size size);
   ~CairoImage() override;

@@ -1,17 +1,10 @@
 #include "platform/cairo/DesktopFont.h"
 
 #include <gio/gio.h>
-#include <pango/pango.h>
+
+#include "platform/cairo/PangoTextLayout.h"
 
 namespace tw {
-
-std::string DesktopFont::familyOfFontName(const std::string& fontName) {
-  PangoFontDescription* font = pango_font_description_from_string(fontName.c_str());
-  const char* family = pango_font_description_get_family(font);
-  std::string answer = family ? family : "";
-  pango_font_description_free(font);
-  return answer;
-}
 
 std::string DesktopFont::interfaceFamily() {
   static constexpr const char* kSchema = "org.gnome.desktop.interface";
@@ -24,7 +17,7 @@ std::string DesktopFont::interfaceFamily() {
     if (g_settings_schema_has_key(schema, "font-name")) {
       GSettings* settings = g_settings_new(kSchema);
       gchar* name = g_settings_get_string(settings, "font-name");
-      if (name) family = familyOfFontName(name);
+      if (name) family = PangoTextLayout::familyOfFontName(name);
       g_free(name);
       g_object_unref(settings);
     }

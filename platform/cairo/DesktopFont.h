@@ -9,8 +9,6 @@ struct DesktopFont {
   // The family of GSettings' org.gnome.desktop.interface font-name when the schema is there and
   // names one, else "Sans".
   static std::string interfaceFamily();
-  // The family of a font name such as "Cantarell 11" ("Cantarell"); "" when it names none.
-  static std::string familyOfFontName(const std::string& fontName);
 };
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/cairo/CairoGraphicsContext.h"
+#include "platform/cairo/PangoTextLayout.h"
 #include "platform/gtk/GtkPlatformWindow.h"
 
 namespace tw {
@@ -74,8 +75,10 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
     Rect dirty{static_cast<float>(x1), static_cast<float>(frame.height - y2),
                static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
     CairoGraphicsContext context(cairo->cobj(), frame.height);
-    // Text in the system font is set in the desktop's interface font.
-    context.setSystemFontFamily(get_pango_context()->get_font_description().get_family());
+    // Text in the system font is set in the family the window service's layout measures in.
+    if (auto settings = Gtk::Settings::get_default())
+      context.setSystemFontFamily(
+          PangoTextLayout::familyOfFontName(settings->property_gtk_font_name().get_value().raw()));
     view_->drawRect(context, dirty);
   }
   cairo->restore();

@@ -2,7 +2,7 @@
 
 #include "platform/cairo/CairoImage.h"
 #include "platform/cairo/PixbufImageDecoder.h"
-#include "tests/cairo/CairoDrawingTest.h"
+#include "tests/support/PixelProbe.h"
 
 namespace tw {
 namespace {

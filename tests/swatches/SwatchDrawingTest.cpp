@@ -7,7 +7,7 @@
 #include "swatches/SpecialEventListSwatch.h"
 #include "swatches/SwatchPanels.h"
 #include "swatches/TodoListSwatch.h"
-#include "tests/cairo/CairoDrawingTest.h"
+#include "tests/support/PixelProbe.h"
 #include "tests/swatches/SwatchTestSupport.h"
 
 namespace tw {

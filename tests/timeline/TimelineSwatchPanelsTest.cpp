@@ -15,7 +15,7 @@
 #include "platform/cairo/CairoImage.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
-#include "tests/cairo/CairoDrawingTest.h"
+#include "tests/support/PixelProbe.h"
 #include "tests/support/DataModelTestStore.h"
 #include "timeline/MyView.h"
 

@@ -1,4 +1,4 @@
-// CairoDrawingTest: off-screen frames for pixel tests, with pinned fonts, and pixel probes.
+// PixelProbe: off-screen frames for pixel tests, with pinned fonts, and pixel probes.
 #pragma once
 
 #include <cstdint>
