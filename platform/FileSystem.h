@@ -22,7 +22,9 @@ struct FileInfo {
 struct FileSystem {
   // Follows symbolic links.
   static FileInfo info(const std::string& path);
-  static bool isDirectory(const std::string& path) { return info(path).type == FileInfo::Type::Directory; }
+  static bool isDirectory(const std::string& path) {
+    return info(path).type == FileInfo::Type::Directory;
+  }
   static bool exists(const std::string& path) { return info(path).type != FileInfo::Type::Missing; }
   // The whole content of a regular file (opened read-only, non-blocking, so a FIFO never
   // blocks), or none for anything else or on error. Files above maxBytes give none.
@@ -30,6 +32,9 @@ struct FileSystem {
                                              std::uint64_t maxBytes = 1ull << 31);
   // Names in a folder (no "." and ".."), in byte order; empty on error.
   static std::vector<std::string> listDirectory(const std::string& path);
+  // Why a folder cannot be listed (the system's words, such as "Permission denied"); "" when
+  // it can.
+  static std::string listError(const std::string& path);
   static std::string join(std::string_view folder, std::string_view name);
   static std::string homeFolder();
   // Expands a leading "~/" to the home folder.

@@ -6,7 +6,6 @@
 #include "platform/Menu.h"
 #include "platform/RunLoop.h"
 #include "platform/WindowService.h"
-#include "platform/cairo/PixbufImageDecoder.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "shell/ListViewWindow.h"
@@ -114,7 +113,7 @@ void WindowModes::openNormalWindow() {
   // Titled, miniaturizable and resizable, without a close button.
   auto window = windows_.makeWindow(content, WindowStyle{true, false, true, true});
   window->setFrameAutosaveName(kNormalWindowAutosaveName);
-  window->setTitle("Tidewell");
+  window->setTitle(titled("Tidewell"));
   window->setDelegate(this);
   Colour background = preferences_.normalWindowBackgroundColour();
   window->setBackgroundColour(background);
@@ -162,6 +161,10 @@ void WindowModes::openListWindow() {
       windows_, model_, &preferences_,
       [this](ListViewWindow& window) { listWindowClosed(window); });
   Window& window = listWindow_->window();
+  window.setTitle(titled(window.title()));
+  listWindow_->setCloseRequested([this] {
+    if (closeQuits_) closeQuits_();
+  });
   window.setContextMenu(contextMenu_);
   if (WindowModeState::Global().savedWindowMode != -1)
     window.orderBack();
@@ -179,8 +182,7 @@ MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
   services.imageDecoder = windows_.imageDecoder();
   myView_ = std::make_unique<MyView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
   myView_->setAutoresizesWithHost(true);
-  myView_->setSwatches(
-      std::make_unique<TimelineSwatchPanels>(*myView_, std::make_unique<PixbufImageDecoder>()));
+  myView_->setSwatches(std::make_unique<TimelineSwatchPanels>(*myView_));
   return *myView_;
 }
 
@@ -240,6 +242,14 @@ void WindowModes::windowWillClose(Window& window) {
     closedWindows_.push_back(std::move(window_));
     scheduleRelease();
   }
+}
+
+std::string WindowModes::titled(const std::string& title) const {
+  return titleNote_.empty() ? title : title + " \u2014 " + titleNote_;
+}
+
+void WindowModes::windowCloseRequested(Window& window) {
+  if (&window == window_.get() && closeQuits_) closeQuits_();
 }
 
 void WindowModes::listWindowClosed(ListViewWindow& window) {

@@ -165,9 +165,6 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   // order, the finish line over them, the special-events panel, and in the desktop's
   // normal-size window an outline of the view.
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
-  // The swatches' cursor areas.
-  void resetCursorRects() override;
-
   // The mouse (timeline/MyViewMouse.cpp). A press on a swatch is followed until its release (or
   // a lost pointer grab, which counts as one) in one of three states; timers run meanwhile.
   enum class MouseTracking { None, Pressed, Dragging, Resizing };
@@ -198,6 +195,9 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   // The hot-key view is up (the application's expose mode says so).
   bool isInExposeMode() const;
   const ImageDecoder* imageDecoder() const { return imageDecoder_; }
+
+  // The swatches' cursor areas.
+  void resetCursorRects() override;
 
   void performCallout(Selector selector, void* userInfo) override;
 

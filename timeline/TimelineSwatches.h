@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/Colour.h"
-#include "platform/GraphicsContext.h"
 #include "platform/Rect.h"
 
 namespace tw {

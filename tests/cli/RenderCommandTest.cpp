@@ -88,6 +88,8 @@ class RenderCommandTest : public ::testing::Test {
 };
 
 TEST_F(RenderCommandTest, PaintsTheTimelineIntoAPngOfTheAskedSize) {
+  // The panels are left out: these pictures are of the timeline itself.
+  preferences("<key>kEnableTodosValue</key><false/><key>kSpecialEventEnableValue</key><false/>");
   std::string path = out_.file("timeline.png");
   test::CliResult result = render({"--out", path});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -104,7 +106,9 @@ TEST_F(RenderCommandTest, PaintsTheTimelineIntoAPngOfTheAskedSize) {
   expectLikeReference(path, "left-1280x400.png");
 
   // Going right at twice the scale: the line at 0.9 of the width.
-  preferences("<key>goingLeft</key><false/><key>AlphaValue</key><real>1</real>");
+  preferences(
+      "<key>kEnableTodosValue</key><false/><key>kSpecialEventEnableValue</key><false/>"
+      "<key>goingLeft</key><false/><key>AlphaValue</key><real>1</real>");
   std::string right = out_.file("right.png");
   result = render({"--out", right, "--width", "640", "--height", "200", "--scale", "2"});
   ASSERT_EQ(result.status, 0) << result.err;

@@ -313,6 +313,19 @@ TEST_F(WindowModesTest, ListViewShowsTheRowsInTheirCalendarsColour) {
   EXPECT_GT(table.reloadCount(), reloads);
 }
 
+TEST_F(WindowModesTest, TheTitleNoteTellsWhyTheStoreShowsNothing) {
+  const std::string note =
+      "The calendar store folder \"/gone\" (set by \"calendarStorePath\") does not exist.";
+  modes.setTitleNote(note);
+  modes.openWindowMode(0);
+  EXPECT_EQ(current()->title(), "Tidewell \u2014 " + note);
+  modes.openWindowMode(4);
+  EXPECT_EQ(current()->title(), "Tidewell List \u2014 " + note);
+  modes.setTitleNote("");
+  modes.openWindowMode(0);
+  EXPECT_EQ(current()->title(), "Tidewell");
+}
+
 TEST_F(WindowModesTest, TogglingTheListViewAHundredTimesLeavesAtMostOneRegisteredView) {
   std::size_t pendingAfterFirst = 0;
   // The timeline view stays registered for the run once made; list views come and go.
