@@ -21,6 +21,7 @@ class LoginItem;
 class Preferences;
 class ScreenSaverHandling;
 class ScreenSaverService;
+class ScriptRunner;
 class SessionLockService;
 class StatusItem;
 class WindowService;
@@ -41,6 +42,7 @@ class appDelegate {
     ScreenSaverService* screenSaver = nullptr;  // none: the screen-saver mode never shows
     SessionLockService* sessionLock = nullptr;  // none: the screen-saver mode never shows
     LoginItem* loginItem = nullptr;             // none yet: the autostart entry is left alone
+    ScriptRunner* scriptRunner = nullptr;  // none: a double click on the timeline shows nothing
   };
 
   explicit appDelegate(Services services);
