@@ -180,6 +180,9 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   void mouseDragged(const MouseEvent& event) override;
   // The release's place counts as a last drag; the swatch keeps its new place.
   void mouseUp(const MouseEvent& event) override;
+  // A move with the button up: a press whose release never reached the view (it went to another
+  // window meanwhile) ends here.
+  void mouseMoved(const MouseEvent& event) override;
   MouseTracking mouseTracking() const { return tracking_.state; }
   // What lies under the point, first match: the special events swatch, the cells in list order
   // (later starts first), the todo swatch; none.

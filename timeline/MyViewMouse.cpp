@@ -133,6 +133,10 @@ void MyView::mouseUp(const MouseEvent& event) {
   endTracking();
 }
 
+void MyView::mouseMoved(const MouseEvent&) {
+  if (tracking_.state != MouseTracking::None) endTracking();
+}
+
 void MyView::endTracking() {
   const MouseTracking state = tracking_.state;
   std::shared_ptr<ListBaseCell> swatch = tracking_.swatch.lock();

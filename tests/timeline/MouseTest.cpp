@@ -254,6 +254,15 @@ TEST_F(MouseTest, ALostGrabOrASwatchSwitchedOffEndsTheDragAsAReleaseWould) {
   EXPECT_EQ(cursorAt({220, 200}), Cursor::OpenHand);
   EXPECT_EQ(defaults_.stringForKey(kToDoSwatchRect), "{{120, 100}, {250, 300}}");
 
+  // A release that never came (the view went to another window): the next plain move ends it.
+  press({200, 200});
+  drag({210, 200});
+  EXPECT_EQ(cursorAt({210, 200}), Cursor::ClosedHand);
+  view_->mouseMoved(event(MouseEventType::MouseMoved, {240, 200}));
+  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::None);
+  EXPECT_EQ(cursorAt({240, 200}), Cursor::OpenHand);
+  EXPECT_EQ(todo()->bounds().x, 130);
+
   // The todo list switched off in the middle of a drag.
   press({200, 200});
   drag({230, 200});
