@@ -72,6 +72,8 @@ void View::attachToHost(ViewHost* host) {
     old->forgetView(*this);
   }
   host_ = host;
+  // A new window: the cursor areas are set anew for it.
+  cursors_.invalidateCursorRects();
 }
 
 void View::detachFromHost(ViewHost* host) {

@@ -6,7 +6,6 @@
 #include "platform/Menu.h"
 #include "platform/RunLoop.h"
 #include "platform/WindowService.h"
-#include "platform/cairo/PixbufImageDecoder.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "shell/ListViewWindow.h"
@@ -183,8 +182,7 @@ MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
   services.imageDecoder = windows_.imageDecoder();
   myView_ = std::make_unique<MyView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
   myView_->setAutoresizesWithHost(true);
-  myView_->setSwatches(
-      std::make_unique<TimelineSwatchPanels>(*myView_, std::make_unique<PixbufImageDecoder>()));
+  myView_->setSwatches(std::make_unique<TimelineSwatchPanels>(*myView_));
   return *myView_;
 }
 

@@ -77,8 +77,12 @@ Rect ListBaseCell::savedOrDefaultBounds(const Rect& fallback) const {
 
 void ListBaseCell::setBounds(const Rect& rect) {
   if (rect.width != bounds_.width || rect.height != bounds_.height) tableImage_.reset();
-  // The place the swatch leaves (a move or resize) is repainted too.
-  if (!(rect == bounds_)) host_.swatchNeedsDisplayInRect(drawingBounds());
+  // The place the swatch leaves (a move or resize) is repainted too, and its cursor areas
+  // follow it.
+  if (!(rect == bounds_)) {
+    host_.swatchNeedsDisplayInRect(drawingBounds());
+    host_.swatchInvalidateCursorRects();
+  }
   requestedBounds_ = rect;
   bounds_ = rect;
   checkBounds();
@@ -101,6 +105,7 @@ void ListBaseCell::applyBounds(Rect rect) {
   bounds_ = rect;
   host_.swatchNeedsDisplayInRect(old);
   host_.swatchNeedsDisplayInRect(drawingBounds());
+  host_.swatchInvalidateCursorRects();
 }
 
 void ListBaseCell::checkBounds() {

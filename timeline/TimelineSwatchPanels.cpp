@@ -119,6 +119,10 @@ const TextLayout& TimelineSwatchPanels::swatchTextLayout() const {
   return view_.textLayout();
 }
 
+const ImageDecoder* TimelineSwatchPanels::swatchImageDecoder() const {
+  return decoder_ ? decoder_.get() : view_.imageDecoder();
+}
+
 const void* TimelineSwatchPanels::swatchHostNotificationSender() const {
   return static_cast<const View*>(&view_);
 }

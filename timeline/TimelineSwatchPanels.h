@@ -15,8 +15,9 @@ class SwatchDataSource;
 
 class TimelineSwatchPanels : public TimelineSwatches, public SwatchHost {
  public:
-  // The view's panels (the view owns this object); birthdays show their photos when a decoder
-  // is given; the rows come from the view's data model unless a source (not owned) is given.
+  // The view's panels (the view owns this object); birthdays' photos are decoded with the
+  // decoder given, else with the view's; the rows come from the view's data model unless a
+  // source (not owned) is given.
   explicit TimelineSwatchPanels(MyView& view, std::unique_ptr<ImageDecoder> decoder = nullptr,
                                 SwatchDataSource* source = nullptr);
   ~TimelineSwatchPanels() override;
@@ -50,7 +51,7 @@ class TimelineSwatchPanels : public TimelineSwatches, public SwatchHost {
   void swatchPopCursor() override;
   const TextLayout& swatchTextLayout() const override;
   const void* swatchHostNotificationSender() const override;
-  const ImageDecoder* swatchImageDecoder() const override { return decoder_.get(); }
+  const ImageDecoder* swatchImageDecoder() const override;
 
  private:
   MyView& view_;

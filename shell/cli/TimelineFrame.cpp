@@ -32,8 +32,7 @@ TimelineFrame::TimelineFrame(DataModel& model, Preferences& preferences,
   // occurrences of its window; the view makes and places their cells.
   parts_->view = std::make_unique<MyView>(frame, nullptr, services);
   parts_->view->setBackgroundColour(preferences.normalWindowBackgroundColour());
-  parts_->view->setSwatches(std::make_unique<TimelineSwatchPanels>(
-      *parts_->view, std::make_unique<PixbufImageDecoder>()));
+  parts_->view->setSwatches(std::make_unique<TimelineSwatchPanels>(*parts_->view));
 }
 
 TimelineFrame::~TimelineFrame() = default;

@@ -58,9 +58,11 @@ TEST_F(ListBaseCellTest, ShrinkingIntoASmallViewKeepsTheSavedPlace) {
 
   // The window grows again: the swatch goes back to the place the user chose.
   host_.repaints.clear();
+  host_.cursors.rebuildCursorRects({});
   host_.resize({0, 0, 1200, 800});
   EXPECT_EQ(swatch->bounds(), (Rect{600, 300, 300, 250}));
   EXPECT_FALSE(host_.repaints.empty());
+  EXPECT_FALSE(host_.cursors.cursorRectsValid()) << "the cursor areas follow the swatch";
   EXPECT_EQ(savedRect(), "{{600, 300}, {300, 250}}");
 }
 

@@ -17,6 +17,7 @@
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/PixelProbe.h"
+#include "timeline/EventCell.h"
 #include "timeline/MyView.h"
 
 namespace tw {
@@ -156,6 +157,35 @@ TEST_F(TimelineSwatchPanelsTest, TheViewPaintsItsSwatchesAndTheirCursorAreas) {
   EXPECT_EQ(cursors.cursorAt({345, 105}), Cursor::SouthEastResize);
   EXPECT_EQ(cursors.cursorAt({500, 300}), Cursor::OpenHand);
   EXPECT_EQ(cursors.cursorAt({375, 300}), Cursor::Arrow);
+}
+
+TEST_F(TimelineSwatchPanelsTest, TheTodoListLiesUnderTheCellsAndTheSpecialEventsOverThem) {
+  store_.event("long.ics", "Long", time_.now() - 3600, time_.now() + 3 * 86400);
+  defaults_.setFloat(kAlphaValue, 1);  // opaque cells hide what lies under them
+  makeView();
+  ASSERT_EQ(view_->displayEvents().size(), 1u);
+  Rect cell = view_->displayEvents()[0]->bounds();
+  ASSERT_GT(cell.width, 120);
+  ASSERT_GT(cell.height, 20);
+  auto draw = [&] {
+    auto frame = CairoImage::create({1000, 500});
+    view_->drawRect(frame->context(), view_->bounds());
+    return frame;
+  };
+  const Point underTodo{cell.x + 30, cell.y + cell.height / 2};
+  const Point underSpecial{cell.maxX() - 30, cell.y + cell.height / 2};
+  todo()->setBounds({600, 300, 100, 100});
+  special()->setBounds({800, 300, 100, 100});
+  auto alone = draw();
+
+  // Each swatch over a part of the cell, the todo list at its left, the special events at its
+  // right: the cell hides the todo list, the special events hide the cell.
+  todo()->setBounds({cell.x + 10, cell.y + 5, 40, cell.height - 10});
+  special()->setBounds({cell.maxX() - 50, cell.y + 5, 40, cell.height - 10});
+  auto both = draw();
+  EXPECT_TRUE(near(at(*both, underTodo.x, underTodo.y), at(*alone, underTodo.x, underTodo.y)));
+  EXPECT_TRUE(near(at(*both, underSpecial.x, underSpecial.y), {255, 255, 255, 163}));
+  EXPECT_FALSE(near(at(*alone, underSpecial.x, underSpecial.y), {255, 255, 255, 163}));
 }
 
 }  // namespace
