@@ -44,18 +44,32 @@ void DataModel::configureGlobal(StoreLocation location, DefaultsStore* defaults)
 }
 
 DataModel::DataModel(StoreLocation location, DefaultsStore* defaults, bool watchFiles)
-    : icalParser_(std::make_unique<iCalParser>(location, defaults)) {
-  if (watchFiles) {
-    fileWatcher_ = std::make_unique<FileWatcher>();
-    fileWatcher_->setDelegate(this);
-    fileWatcher_->watchPath(location.storePath);
-    if (location.addressBookPath != location.storePath)
-      fileWatcher_->watchPath(location.addressBookPath);
-    fileWatcher_->start();
-  }
+    : icalParser_(std::make_unique<iCalParser>(location, defaults)),
+      defaults_(defaults),
+      watchFiles_(watchFiles) {
+  startWatching(location);
   NotificationCenter::Global().addObserver(
       this, notifications::kCalendarsUpdate,
       [this](const Notification& notification) { calendarsUpdate(notification); });
+}
+
+void DataModel::startWatching(const StoreLocation& location) {
+  if (!watchFiles_) return;
+  fileWatcher_ = std::make_unique<FileWatcher>();
+  fileWatcher_->setDelegate(this);
+  fileWatcher_->watchPath(location.storePath);
+  if (location.addressBookPath != location.storePath)
+    fileWatcher_->watchPath(location.addressBookPath);
+  fileWatcher_->start();
+}
+
+void DataModel::setLocation(StoreLocation location) {
+  if (fileWatcher_) fileWatcher_->stop();
+  fileWatcher_.reset();
+  RunLoop::Global().cancelPerform(this, kPostAKQueueNotification);
+  icalParser_ = std::make_unique<iCalParser>(location, defaults_);
+  startWatching(location);
+  updateCalendars();
 }
 
 DataModel::~DataModel() {

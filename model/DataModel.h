@@ -89,6 +89,9 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   }
   iCalParser& icalParser() { return *icalParser_; }
   const StoreLocation& location() const { return icalParser_->location(); }
+  // Reads another store from now on: a fresh reader, the watcher moved to the new folders, and a
+  // full refresh with "DataChanged" at once. Calendars handed out before are gone.
+  void setLocation(StoreLocation location);
 
   // The file watcher's delegate call: every event pushes the "calendarsUpdate" back, so a burst
   // ends in one re-read one to two seconds after its last event.
@@ -111,6 +114,10 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   double latestOffsetOfAllDisplays_ = 0;
   bool soonRequestPending_ = false;
   std::unique_ptr<FileWatcher> fileWatcher_;
+  DefaultsStore* defaults_ = nullptr;
+  bool watchFiles_ = false;
+
+  void startWatching(const StoreLocation& location);
 };
 
 }  // namespace tw
