@@ -81,11 +81,12 @@ TEST_F(SwatchDragWindowTest, APointerDragMovesTheTodoPanelAndItsCornerResizesIt)
   ASSERT_NE(window, 0u) << tidewell.output();
   pause(1.0);  // the first frames and the window manager's placement
   const XRect frame = probe.geometry(window);
-  // The panel spans x 100..350 and, from the window's top, height - 400 .. height - 100.
-  const int left = frame.x, top = frame.y + frame.height;
-  dragFromTo(left + 200, top - 150, left + 240, top - 180);
+  // The view's origin is the window's bottom-left corner: a view point (x, y) lies at
+  // (left + x, bottom - y) on the screen. The panel spans x 100..350 and y 100..400.
+  const int left = frame.x, bottom = frame.y + frame.height;
+  dragFromTo(left + 200, bottom - 150, left + 240, bottom - 180);
   // Its corner, now at (390, 130) in the view, to well past the minimum size.
-  dragFromTo(left + 385, top - 135, left + 150, top - 380);
+  dragFromTo(left + 385, bottom - 135, left + 150, bottom - 380);
   EXPECT_EQ(tidewell.stop(), 0);
 
   auto saved = tidewell.preferences();
