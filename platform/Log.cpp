@@ -41,6 +41,8 @@ std::string oneLine(std::string_view message) {
   return line;
 }
 
+thread_local LogBuffer* threadBuffer = nullptr;
+
 }  // namespace
 
 Log& Log::Global() {
@@ -50,6 +52,10 @@ Log& Log::Global() {
 
 void Log::write(std::string_view message) {
   std::lock_guard lock(mutex_);
+  if (threadBuffer) {
+    threadBuffer->lines_.emplace_back(message);
+    return;
+  }
   if (sink_) {
     try {
       sink_(message);
@@ -69,6 +75,18 @@ void Log::setSink(Sink sink) {
 
 void NSLog(std::string_view message) {
   Log::Global().write(message);
+}
+
+LogBuffer::LogBuffer() : outer_(threadBuffer) {
+  threadBuffer = this;
+}
+
+LogBuffer::~LogBuffer() {
+  threadBuffer = outer_;
+}
+
+LogBuffer* LogBuffer::current() {
+  return threadBuffer;
 }
 
 LogCapture::LogCapture() {
