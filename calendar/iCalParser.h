@@ -51,6 +51,12 @@ class iCalParser {
   // The threads that read and parse the store's files (0, the default: one per core, at most
   // 16, or TIDEWELL_THREADS). Every count gives the same calendars, components and log lines.
   void setReadThreads(unsigned threads) { readThreads_ = threads; }
+  // The name order of the address book's people (AddressBook::kFirstNameFirst or
+  // kLastNameFirst), given before a read on another thread so that the read does not consult the
+  // defaults store; without it the read takes it from the defaults store.
+  void setAddressBookOrdering(int ordering) { addressBookOrdering_ = ordering; }
+  // The order given, else the defaults store's.
+  int addressBookOrdering() const;
   const StoreLocation& location() const { return location_; }
 
   // --- queries ---
@@ -103,6 +109,7 @@ class iCalParser {
   std::vector<QueuedFile> queuedFiles_;
   unsigned readThreads_ = 0;
   std::optional<AddressBook> addressBook_;
+  std::optional<int> addressBookOrdering_;
 };
 
 }  // namespace tw

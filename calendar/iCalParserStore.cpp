@@ -135,11 +135,15 @@ void iCalParser::addCalendar(std::unique_ptr<Calendar> calendar) {
   calendarsByOrder_.push_back(std::move(calendar));
 }
 
+int iCalParser::addressBookOrdering() const {
+  if (addressBookOrdering_) return *addressBookOrdering_;
+  return defaults().integerForKey(kAddressBookNameOrder) == 1 ? AddressBook::kLastNameFirst
+                                                              : AddressBook::kFirstNameFirst;
+}
+
 const AddressBook& iCalParser::addressBook() {
   if (!addressBook_) {
-    int ordering = defaults().integerForKey(kAddressBookNameOrder) == 1
-                       ? AddressBook::kLastNameFirst
-                       : AddressBook::kFirstNameFirst;
+    int ordering = addressBookOrdering();
     addressBook_ = location_.addressBookPath.empty()
                        ? AddressBook(ordering)
                        : AddressBook::readFolder(location_.addressBookPath, ordering);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 #include "model/Notifications.h"
 #include "platform/Clock.h"
@@ -34,7 +35,9 @@ DataModel& DataModel::Global() {
         configuration.defaults ? *configuration.defaults : DefaultsStore::Global();
     StoreLocation location = configuration.location ? *configuration.location
                                                     : StoreLocation::choose({}, defaults).location;
-    return new DataModel(std::move(location), &defaults, true);
+    auto* shared = new DataModel(std::move(location), &defaults, true);
+    shared->setReadsInBackground(true);
+    return shared;
   }();
   return *model;
 }
@@ -44,7 +47,7 @@ void DataModel::configureGlobal(StoreLocation location, DefaultsStore* defaults)
 }
 
 DataModel::DataModel(StoreLocation location, DefaultsStore* defaults, bool watchFiles)
-    : icalParser_(std::make_unique<iCalParser>(location, defaults)) {
+    : icalParser_(std::make_shared<iCalParser>(location, defaults)), defaults_(defaults) {
   if (watchFiles) {
     fileWatcher_ = std::make_unique<FileWatcher>();
     fileWatcher_->setDelegate(this);
@@ -59,6 +62,9 @@ DataModel::DataModel(StoreLocation location, DefaultsStore* defaults, bool watch
 }
 
 DataModel::~DataModel() {
+  alive_.reset();
+  if (worker_.joinable()) worker_.join();
+  if (disposer_.joinable()) disposer_.join();
   if (fileWatcher_) fileWatcher_->stop();
   NotificationCenter::Global().removeObserver(this);
   CalloutQueue::Global().removeCalloutForObject(this);
@@ -108,6 +114,10 @@ void DataModel::setSearchedUntilDate(std::optional<CalendarDate> date) {
 void DataModel::updateList(bool rebuild) {
   double now = Clock::now();
   bool trickle = !rebuild && searchedUntil_.has_value();
+  if (!trickle && readsInBackground_) {
+    startBackgroundRead(false);
+    return;
+  }
   if (!trickle) {
     icalParser_->readPropertyList();
     getTimeOffsetsFromAllViews();
@@ -137,8 +147,101 @@ void DataModel::updateList(bool rebuild) {
 }
 
 void DataModel::updateCalendars() {
+  if (readsInBackground_) {
+    startBackgroundRead(true);
+    return;
+  }
   updateList(true);
   NotificationCenter::Global().post(notifications::kDataChanged);
+}
+
+void DataModel::runOnWorker(std::function<void()> work) {
+  if (worker_.joinable()) worker_.join();  // its last act was to hand its result over
+  try {
+    worker_ = std::thread(work);
+  } catch (const std::system_error&) {
+    work();  // no thread to be had: the work runs here
+  }
+}
+
+void DataModel::startBackgroundRead(bool announce) {
+  if (readInFlight_) {
+    readAgain_ = true;
+    announceAgain_ = announceAgain_ || announce;
+    return;
+  }
+  readInFlight_ = true;
+  announceRead_ = announce;
+  auto parser = std::make_shared<iCalParser>(icalParser_->location(), defaults_);
+  parser->setAddressBookOrdering(icalParser_->addressBookOrdering());
+  RunLoop* loop = &RunLoop::Global();
+  std::weak_ptr<bool> alive = alive_;
+  runOnWorker([this, parser, loop, alive] {
+    parser->readPropertyList();
+    loop->performOnMainThread(
+        [this, parser, alive] {
+          if (alive.lock()) backgroundReadParsed(parser);
+        },
+        false);
+  });
+}
+
+void DataModel::backgroundReadParsed(std::shared_ptr<iCalParser> parser) {
+  // The per-calendar settings live in the defaults store, which only the main thread touches:
+  // loaded here, the expansion on the worker reads each calendar's own copy.
+  for (const auto& calendar : parser->calendarsByOrder()) (void)calendar->selected();
+  getTimeOffsetsFromAllViews();
+  double now = Clock::now();
+  double from = now + earliestOffsetOfAllDisplays_;
+  double until = now + latestOffsetOfAllDisplays_ + kLookForwardBuffer;
+  if (!std::isfinite(from) || !std::isfinite(until)) {
+    backgroundReadExpanded(std::move(parser), std::nullopt, until);
+    return;
+  }
+  RunLoop* loop = &RunLoop::Global();
+  std::weak_ptr<bool> alive = alive_;
+  runOnWorker([this, parser, loop, alive, from, until] {
+    TimeZone zone = TimeZone::defaultZone();
+    auto events = parser->getEventsBetween(CalendarDate(from, zone), CalendarDate(until, zone));
+    loop->performOnMainThread(
+        [this, parser, alive, events = std::move(events), until]() mutable {
+          if (alive.lock()) backgroundReadExpanded(parser, std::move(events), until);
+        },
+        false);
+  });
+}
+
+void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
+                                       std::optional<DataEventList> events, double until) {
+  std::shared_ptr<iCalParser> replaced = std::move(icalParser_);
+  icalParser_ = std::move(parser);
+  searchedUntil_ = until;
+  // What the old reading held is dropped on a thread of its own; whatever the views still hold
+  // of it goes when they let go.
+  if (disposer_.joinable()) disposer_.join();
+  try {
+    disposer_ = std::thread([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+  } catch (const std::system_error&) {
+  }
+  if (events) {
+    const std::vector<DataModelView*> views = myViewArray_;
+    for (DataModelView* view : views) {
+      if (std::find(myViewArray_.begin(), myViewArray_.end(), view) == myViewArray_.end()) continue;
+      view->newEvents(*events, false);
+    }
+  }
+  CalloutQueue::Global().addUniqueTarget(this, kPeriodicUpdate, kPeriodicUpdateSeconds);
+  readInFlight_ = false;
+  if (announceRead_) {
+    announceRead_ = false;
+    NotificationCenter::Global().post(notifications::kDataChanged);
+  }
+  if (readAgain_) {
+    readAgain_ = false;
+    bool announce = announceAgain_;
+    announceAgain_ = false;
+    startBackgroundRead(announce);
+  }
 }
 
 void DataModel::calendarsUpdate(const Notification&) {
