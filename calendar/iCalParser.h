@@ -48,8 +48,9 @@ class iCalParser {
   void enumerateCalendars(const PlistValue::Array& nodes);
   void readVdirCalendars();
   std::vector<std::unique_ptr<Calendar>>& calendarsByOrder() { return calendarsByOrder_; }
-  // The threads that read and parse the store's files (0, the default: one per core, at most
-  // 16, or TIDEWELL_THREADS). Every count gives the same calendars, components and log lines.
+  // The threads that read and parse the store's files and expand its events (0, the default: one
+  // per core, at most 16, or TIDEWELL_THREADS). Every count gives the same calendars,
+  // components, occurrences and log lines.
   void setReadThreads(unsigned threads) { readThreads_ = threads; }
   // The name order of the address book's people (AddressBook::kFirstNameFirst or
   // kLastNameFirst), given before a read on another thread so that the read does not consult the

@@ -213,6 +213,16 @@ void DataModel::backgroundReadParsed(std::shared_ptr<iCalParser> parser) {
 
 void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
                                        std::optional<DataEventList> events, double until) {
+  const StoreLocation& current = icalParser_->location();
+  if (parser->location().storePath != current.storePath ||
+      parser->location().addressBookPath != current.addressBookPath) {
+    // The model has moved to another store meanwhile: this reading is of no use.
+    readInFlight_ = false;
+    readAgain_ = false;
+    announceAgain_ = false;
+    startBackgroundRead(true);
+    return;
+  }
   std::shared_ptr<iCalParser> replaced = std::move(icalParser_);
   icalParser_ = std::move(parser);
   searchedUntil_ = until;

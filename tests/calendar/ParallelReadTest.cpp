@@ -108,12 +108,13 @@ TEST_F(ParallelReadTest, GeneratedStoreReadsTheSameOnAnyPool) {
   test::TempDir store;
   for (int c = 0; c < 3; ++c) {
     const std::string calendar = "calendar-" + std::to_string(c) + "/";
-    for (int i = 0; i < 120; ++i) {
+    // Enough components that the expansion is shared out too.
+    for (int i = 0; i < 360; ++i) {
       const std::string uid = "uid-" + std::to_string(i % 40) + "-" + std::to_string(c);
       std::ostringstream text;
       text << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" << uid << "\r\n"
            << "SUMMARY:Event " << c << "/" << i << "\r\n";
-      if (i < 40) {
+      if (i < 40 || i >= 120) {
         text << "DTSTART;TZID=Europe/Berlin:2025120" << (1 + i % 9) << "T0" << (i % 10)
              << "0000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;BYDAY="
              << (i % 3 == 0 ? "Q" + std::to_string(c * 1000 + i) : "MO,TH") << ";X-PART" << i
@@ -129,7 +130,7 @@ TEST_F(ParallelReadTest, GeneratedStoreReadsTheSameOnAnyPool) {
       }
       text << "END:VEVENT\r\nEND:VCALENDAR\r\n";
       char name[32];
-      std::snprintf(name, sizeof name, "%03d.ics", (i * 37) % 120);
+      std::snprintf(name, sizeof name, "%03d.ics", (i * 37) % 360);
       store.write(calendar + name, text.str());
     }
     store.write(calendar + "broken.ics", "BEGIN:VCALENDAR\r\n\xff\xfe\r\n");
