@@ -23,7 +23,7 @@ constexpr long long kMaxMonths = 4001LL * 12;
 
 // The components one worker expands at a time: small enough to share a store out evenly, large
 // enough that handing out a slice costs nothing next to its expansion.
-constexpr std::size_t kComponentsPerExpansionSlice = 256;
+constexpr std::size_t kComponentsPerExpansionSlice = 16;
 
 int clamped(long long value, long long limit) {
   return static_cast<int>(std::clamp(value, -limit, limit));
