@@ -109,6 +109,25 @@ std::vector<std::string> FileSystem::listDirectory(const std::string& path) {
   return names;
 }
 
+std::vector<DirectoryEntry> FileSystem::readDirectory(const std::string& path) {
+  std::vector<DirectoryEntry> entries;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return entries;
+  const int folder = ::dirfd(dir);
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    DirectoryEntry found{std::string(name), {}};
+    struct stat st;
+    if (::fstatat(folder, entry->d_name, &st, 0) == 0) found.info = fromStat(st);
+    entries.push_back(std::move(found));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
 std::string FileSystem::join(std::string_view folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   std::string result(folder);

@@ -19,10 +19,17 @@ struct FileInfo {
   double modified = 0;  // seconds since 1970
 };
 
+struct DirectoryEntry {
+  std::string name;
+  FileInfo info;  // of what the name leads to, symbolic links followed
+};
+
 struct FileSystem {
   // Follows symbolic links.
   static FileInfo info(const std::string& path);
-  static bool isDirectory(const std::string& path) { return info(path).type == FileInfo::Type::Directory; }
+  static bool isDirectory(const std::string& path) {
+    return info(path).type == FileInfo::Type::Directory;
+  }
   static bool exists(const std::string& path) { return info(path).type != FileInfo::Type::Missing; }
   // The whole content of a regular file (opened read-only, non-blocking, so a FIFO never
   // blocks), or none for anything else or on error. Files above maxBytes give none.
@@ -30,6 +37,9 @@ struct FileSystem {
                                              std::uint64_t maxBytes = 1ull << 31);
   // Names in a folder (no "." and ".."), in byte order; empty on error.
   static std::vector<std::string> listDirectory(const std::string& path);
+  // The same names with what each leads to, looked up relative to the open folder (no walk of
+  // the whole path per name); a name that leads nowhere has type Missing.
+  static std::vector<DirectoryEntry> readDirectory(const std::string& path);
   static std::string join(std::string_view folder, std::string_view name);
   static std::string homeFolder();
   // Expands a leading "~/" to the home folder.

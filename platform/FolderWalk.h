@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/FileSystem.h"
@@ -33,7 +33,12 @@ class FolderWalk {
   bool visit(const FileInfo& info);
 
  private:
-  std::set<std::pair<std::uint64_t, std::uint64_t>> visited_;
+  struct FileIdHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const {
+      return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
+    }
+  };
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileIdHash> visited_;
 };
 
 }  // namespace tw
