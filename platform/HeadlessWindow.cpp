@@ -77,3 +77,13 @@ void HeadlessWindow::close() {
 }
 
 }  // namespace tw
+
+namespace tw {
+
+bool HeadlessWindow::typeKey(const KeyEvent& event) {
+  if (service_.handleApplicationKey(event)) return true;
+  if (!view_) return false;
+  return event.type == KeyEventType::KeyDown ? view_->keyDown(event) : view_->keyUp(event);
+}
+
+}  // namespace tw

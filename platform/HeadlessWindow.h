@@ -42,6 +42,10 @@ class HeadlessWindow : public Window, public ViewHost {
   void setContentTable(TableView* table) override { table_ = table; }
   TableView* contentTable() const { return table_; }
   void setDelegate(WindowDelegate* delegate) override { delegate_ = delegate; }
+  void setParentWindow(Window* parent) override { parent_ = parent; }
+  Window* parentWindow() const override { return parent_; }
+  void setContextMenu(Menu* menu) override { contextMenu_ = menu; }
+  Menu* contextMenu() const override { return contextMenu_; }
   void setFrameAutosaveName(const std::string& name) override;
   std::string frameAutosaveName() const override { return autosaveName_; }
   bool setFrameUsingName(const std::string& name, bool force) override;
@@ -54,6 +58,9 @@ class HeadlessWindow : public Window, public ViewHost {
   bool isClosed() const { return closed_; }
   bool isKey() const { return key_; }
   int orderBackCount() const { return orderBackCount_; }
+  // A key typed while the window has the focus, routed as the platform routes it: the window
+  // service's application keys, then the content view. Answers whether something took it.
+  bool typeKey(const KeyEvent& event);
 
   // ViewHost
   void viewNeedsDisplay(View&) override { ++displayCount_; }
@@ -74,6 +81,8 @@ class HeadlessWindow : public Window, public ViewHost {
   View* view_ = nullptr;
   TableView* table_ = nullptr;
   WindowDelegate* delegate_ = nullptr;
+  Menu* contextMenu_ = nullptr;
+  Window* parent_ = nullptr;
   std::string autosaveName_;
   bool visible_ = false, key_ = false, closed_ = false;
   int orderBackCount_ = 0;

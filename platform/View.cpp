@@ -23,6 +23,26 @@ void View::setNeedsDisplay() {
 
 void View::drawRect(GraphicsContext&, const Rect&) {}
 
+bool View::acceptsFirstMouse(const MouseEvent&) {
+  return false;
+}
+
+void View::mouseDown(const MouseEvent&) {}
+
+void View::mouseDragged(const MouseEvent&) {}
+
+void View::mouseUp(const MouseEvent&) {}
+
+void View::mouseMoved(const MouseEvent&) {}
+
+bool View::keyDown(const KeyEvent&) {
+  return false;
+}
+
+bool View::keyUp(const KeyEvent&) {
+  return false;
+}
+
 void View::attachToHost(ViewHost* host) {
   if (host_ == host) return;
   if (host_) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/GraphicsContext.h"
+#include "platform/InputEvent.h"
 #include "platform/Rect.h"
 
 namespace tw {
@@ -50,6 +51,22 @@ class View {
 
   // Draws the part of the view inside dirty (view coordinates).
   virtual void drawRect(GraphicsContext& context, const Rect& dirty);
+
+  // Input from the host, locations in view coordinates. A press that follows another of the same
+  // button within the desktop's double-click time and distance counts on (clickCount 2, 3, ...);
+  // the release of a press comes as mouseUp even when the pointer left the view, and a lost
+  // pointer grab comes as a mouseUp with grabLost set. The defaults do nothing.
+  // Whether a click on the view acts when its window is not the active one (false: the click
+  // only activates the window).
+  virtual bool acceptsFirstMouse(const MouseEvent& event);
+  virtual void mouseDown(const MouseEvent& event);
+  virtual void mouseDragged(const MouseEvent& event);
+  virtual void mouseUp(const MouseEvent& event);
+  virtual void mouseMoved(const MouseEvent& event);
+  // Keys of the view's window while it has the focus; true when the view took the key (the
+  // default takes none).
+  virtual bool keyDown(const KeyEvent& event);
+  virtual bool keyUp(const KeyEvent& event);
 
   // Hosts call these as they take the view in and give it up; a view taken in by another host
   // leaves the one it was in.

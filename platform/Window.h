@@ -8,6 +8,7 @@
 
 namespace tw {
 
+class Menu;
 class TableView;
 class View;
 class Window;
@@ -77,6 +78,16 @@ class Window {
 
   // Not owned.
   virtual void setDelegate(WindowDelegate* delegate) = 0;
+
+  // A child window stays in front of its parent, whatever the window manager's layers (not
+  // owned; none: on its own). The parent must outlive the link or end it.
+  virtual void setParentWindow(Window* parent) = 0;
+  virtual Window* parentWindow() const = 0;
+
+  // Pops up at the pointer on a right click anywhere in the window, over the view or the table
+  // (not owned; none: a right click is the content's own).
+  virtual void setContextMenu(Menu* menu) = 0;
+  virtual Menu* contextMenu() const = 0;
 
   // Saves the frame under the name in the defaults store whenever it changes, and takes the frame
   // saved under it now, if there is one.

@@ -1,10 +1,12 @@
 // WindowService: makes windows and tables, knows the screens, and brings the application forward.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "platform/InputEvent.h"
 #include "platform/Screens.h"
 #include "platform/TableView.h"
 #include "platform/Window.h"
@@ -16,14 +18,30 @@ namespace tw {
 inline constexpr std::string_view kApplicationDidChangeScreenParametersNotification =
     "NSApplicationDidChangeScreenParametersNotification";
 
+// Posted on NotificationCenter::Global() (sender: the window service) when the application stops
+// being active: none of its windows has the keyboard focus any more.
+inline constexpr std::string_view kApplicationDidResignActiveNotification =
+    "NSApplicationDidResignActiveNotification";
+
 class WindowService : public Screens {
  public:
+  // Keys pressed in any window of the service go to this handler first, before the window's
+  // view: the application's own keys. It answers whether it took the key.
+  using KeyHandler = std::function<bool(const KeyEvent&)>;
+  void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+  bool handleApplicationKey(const KeyEvent& event) const {
+    return keyHandler_ && keyHandler_(event);
+  }
+
   // A window with that content rectangle (desktop coordinates), not yet shown.
   virtual std::unique_ptr<Window> makeWindow(const Rect& contentRect, const WindowStyle& style) = 0;
   virtual std::unique_ptr<TableView> makeTableView(const std::vector<TableColumn>& columns) = 0;
   // Brings the application to the front, ignoring other applications.
   virtual void activateIgnoringOtherApps() = 0;
   virtual void beep() = 0;
+
+ private:
+  KeyHandler keyHandler_;
 };
 
 }  // namespace tw

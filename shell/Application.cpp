@@ -12,7 +12,10 @@
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/RunLoop.h"
+#include "platform/gtk/DBusScreenSaverService.h"
 #include "platform/gtk/GtkApplicationSession.h"
+#include "platform/gtk/LogindSessionLockService.h"
+#include "platform/gtk/X11HotKeyService.h"
 #include "preferences/Preferences.h"
 #include "shell/appDelegate.h"
 #include "shell/cli/CommandLine.h"
@@ -92,6 +95,9 @@ int runApplication(int argc, char** argv) {
   }
 
   GtkApplicationSession session(defaults);
+  std::unique_ptr<X11HotKeyService> hotKeys;
+  std::unique_ptr<DBusScreenSaverService> screenSaver;
+  std::unique_ptr<LogindSessionLockService> sessionLock;
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
   handlers.launched = [&] {
@@ -102,6 +108,12 @@ int runApplication(int argc, char** argv) {
                                    [&session] { session.quit(); }};
     services.defaults = &defaults;
     services.preferences = &preferences;
+    hotKeys = std::make_unique<X11HotKeyService>();
+    screenSaver = std::make_unique<DBusScreenSaverService>();
+    sessionLock = std::make_unique<LogindSessionLockService>();
+    services.hotKeys = hotKeys.get();
+    services.screenSaver = screenSaver.get();
+    services.sessionLock = sessionLock.get();
     delegate = std::make_unique<appDelegate>(std::move(services));
     delegate->awakeFromNib();
     delegate->applicationWillFinishLaunching();

@@ -1,22 +1,70 @@
-// ScreenSaverHandling: the screen-saver mode and the hot key, as the application delegate calls
-// them.
+// ScreenSaverHandling: the screen-saver mode, window mode 5 shown above a running screen saver.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 namespace tw {
 
+class DefaultsStore;
+class ScreenSaverService;
+class SessionLockService;
+class Timer;
+class WindowModes;
 struct Notification;
 
-// The screen-saver mode (window mode 5 over a running screen saver) and the global hot key with
-// its full-screen shade. The application delegate forwards to it; until it is given one, these
-// calls do nothing and no hot key is registered.
+// A screen saver's start ("com.apple.screensaver.didstart") enters the mode a second later, and
+// its stop ("com.apple.screensaver.willstop") or a check every 10 seconds that finds it gone
+// returns to the mode shown before, behind the other windows.
+//
+// Calendar entries shown over a locked screen could be read by anyone at the desk: the mode is
+// entered only while the session is known to be unlocked (logind's LockedHint), and left at once
+// when the lock comes on. When the lock state cannot be known (no logind, no answer) the mode is
+// not entered, and a check while it is on leaves it.
 class ScreenSaverHandling {
  public:
-  virtual ~ScreenSaverHandling() = default;
-  virtual void screenSaverDidStart(const Notification& notification) = 0;
-  virtual void screenSaverWillStop(const Notification& notification) = 0;
-  // Registers the hot key of the index (0: none) and answers the index now registered.
-  virtual int setHotKey(int index) = 0;
-  virtual void exposeMenuAction() = 0;
+  static constexpr int kScreenSaverModeWindowLevel = 5000;  // above the screen saver's windows
+  static constexpr double kStartDelay = 1.0;
+  static constexpr double kCheckInterval = 10.0;
+
+  // Not owned; either service may be none (it then never answers yes).
+  ScreenSaverHandling(WindowModes& modes, DefaultsStore& defaults, ScreenSaverService* screenSaver,
+                      SessionLockService* sessionLock);
+  ~ScreenSaverHandling();
+  ScreenSaverHandling(const ScreenSaverHandling&) = delete;
+  ScreenSaverHandling& operator=(const ScreenSaverHandling&) = delete;
+
+  void screenSaverDidStart(const Notification& notification);
+  void screenSaverWillStop(const Notification& notification);
+
+  // Whether a screen saver runs (its GetActive), answered later; no answer counts as no.
+  void isScreenSaverActive(std::function<void(bool)> answer);
+  // Whether the mode may show: a screen saver runs and the session is known to be unlocked.
+  void mayShowOverScreenSaver(std::function<void(bool)> answer);
+
+  void startScreenSaverMode();
+  void stopScreenSaverMode();
+  void startScreenSaverTimer();
+  void stopScreenSaverTimer();
+  void screenSaverTimerPing();
+
+  // Between entering the mode and leaving it.
+  bool isOn() const { return on_; }
+  bool isTimerRunning() const { return timer_ != nullptr; }
+
+ private:
+  void enterMode();
+  void leaveMode();
+  void lockChanged(bool locked);
+
+  WindowModes& modes_;
+  DefaultsStore& defaults_;
+  ScreenSaverService* screenSaver_;
+  SessionLockService* sessionLock_;
+  std::shared_ptr<Timer> timer_;
+  bool on_ = false;
+  // Answers that come after this object has gone are dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tw

@@ -47,6 +47,12 @@ void WindowModes::setMenuItems(MenuItem* normal, MenuItem* desktop, MenuItem* li
   listMenuItem_ = list;
 }
 
+void WindowModes::setContextMenu(Menu* menu) {
+  contextMenu_ = menu;
+  if (window_) window_->setContextMenu(menu);
+  if (listWindow_) listWindow_->window().setContextMenu(menu);
+}
+
 void WindowModes::openDefaultWindow(bool noWindowAllowed) {
   long long stored = defaults_.integerForKey(kFullScreenMode);
   int mode = stored < 0 || stored > 7 ? 0 : static_cast<int>(stored);
@@ -113,6 +119,7 @@ void WindowModes::openNormalWindow() {
   window->setOpaqueFallbackColour(background.withAlpha(1));
   window->setMinSize({400, 300});
   window->setOpaque(false);
+  window->setContextMenu(contextMenu_);
   window->setContentView(&makeNormalContentViewInRect(window->frame()));
   windows_.activateIgnoringOtherApps();
   if (WindowModeState::Global().savedWindowMode != -1)
@@ -137,6 +144,7 @@ void WindowModes::openFullScreenWindow() {
   made->setAlphaValue(1.0);
   made->setOpaque(false);
   made->setHasShadow(false);
+  made->setContextMenu(contextMenu_);
   made->setContentView(&makeNormalContentViewInRect(made->frame()));
   made->setDelegate(this);
   myView_->setTransparent(transparent_);
@@ -152,6 +160,7 @@ void WindowModes::openListWindow() {
       windows_, model_, &preferences_,
       [this](ListViewWindow& window) { listWindowClosed(window); });
   Window& window = listWindow_->window();
+  window.setContextMenu(contextMenu_);
   if (WindowModeState::Global().savedWindowMode != -1)
     window.orderBack();
   else

@@ -14,6 +14,7 @@ namespace tw {
 class DataModel;
 class DefaultsStore;
 class ListViewWindow;
+class Menu;
 class MenuItem;
 class MyView;
 class Preferences;
@@ -35,6 +36,8 @@ class WindowModes : public WindowDelegate {
 
   // The items ticked while their mode is on (not owned; any may be none).
   void setMenuItems(MenuItem* normal, MenuItem* desktop, MenuItem* list);
+  // The menu that a right click in the timeline's windows and the list view pops up (not owned).
+  void setContextMenu(Menu* menu);
 
   // Opens the stored mode (5, the screen-saver mode, opens the normal window); "fullScreenMode"
   // 6 opens nothing, unless noWindowAllowed is false
@@ -93,6 +96,7 @@ class WindowModes : public WindowDelegate {
   MenuItem* normalMenuItem_ = nullptr;
   MenuItem* desktopMenuItem_ = nullptr;
   MenuItem* listMenuItem_ = nullptr;
+  Menu* contextMenu_ = nullptr;
   bool transparent_ = false;
   bool desktop_ = false;
   std::unique_ptr<MyView> myView_;

@@ -11,6 +11,7 @@
 #include "platform/WindowService.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "shell/HotkeyView.h"
 #include "shell/LoginItem.h"
 #include "shell/ScreenSaverHandling.h"
 #include "shell/WindowModeState.h"
@@ -32,12 +33,21 @@ appDelegate::appDelegate(Services services)
       modes_(services_.windows, defaults_, preferences_, services_.model) {
   modes_.setMenuItems(&statusMenu_.normalMenuItem(), &statusMenu_.desktopMenuItem(),
                       &statusMenu_.listMenuItem());
+  // A right click in the windows reaches the status menu also on desktops without a panel that
+  // shows status items.
+  modes_.setContextMenu(&statusMenu_.menu());
+  hotkeyView_ = std::make_unique<HotkeyView>(modes_, services_.windows, preferences_,
+                                             statusMenu_.exposeMenuItem(), services_.hotKeys);
+  screenSaver_ = std::make_unique<ScreenSaverHandling>(modes_, defaults_, services_.screenSaver,
+                                                       services_.sessionLock);
 }
 
 appDelegate::~appDelegate() {
   NotificationCenter::Global().removeObserver(this);
   services_.distributed.removeObserver(this);
   RunLoop::Global().cancelPerform(this);
+  screenSaver_.reset();
+  hotkeyView_.reset();
   statusItem_.reset();  // before the menu it shows
 }
 
@@ -46,7 +56,7 @@ StatusMenu::Actions appDelegate::menuActions() {
   actions.normalWindow = [this] { toggleNormalWindowAction(); };
   actions.desktop = [this] { toggleFullScreenDesktopAction(); };
   actions.listView = [this] { toggleListView(); };
-  if (services_.screenSaver) actions.expose = [this] { services_.screenSaver->exposeMenuAction(); };
+  actions.expose = [this] { exposeMenuAction(); };
   // The preferences window, the calendar application, the manual, the web site, the mail to the
   // developer and the version check come with their own parts; until then they are shown
   // insensitive.
@@ -127,7 +137,19 @@ void appDelegate::setStatusItemImage() {
 }
 
 void appDelegate::setHotKey(int index) {
-  if (services_.screenSaver) currentHotkeyNumber_ = services_.screenSaver->setHotKey(index);
+  currentHotkeyNumber_ = hotkeyView_->setHotKey(index);
+}
+
+void appDelegate::exposeMenuAction() {
+  hotkeyView_->exposeMenuAction();
+}
+
+void appDelegate::openHotkeyWindow() {
+  hotkeyView_->openHotkeyWindow();
+}
+
+void appDelegate::closeHotkeyWindow() {
+  hotkeyView_->closeHotkeyWindow();
 }
 
 void appDelegate::checkStartupItem() {
@@ -135,11 +157,11 @@ void appDelegate::checkStartupItem() {
 }
 
 void appDelegate::screenSaverDidStart(const Notification& notification) {
-  if (services_.screenSaver) services_.screenSaver->screenSaverDidStart(notification);
+  screenSaver_->screenSaverDidStart(notification);
 }
 
 void appDelegate::screenSaverWillStop(const Notification& notification) {
-  if (services_.screenSaver) services_.screenSaver->screenSaverWillStop(notification);
+  screenSaver_->screenSaverWillStop(notification);
 }
 
 void appDelegate::screenChangedNotification(const Notification&) {

@@ -15,9 +15,13 @@ namespace tw {
 class DataModel;
 class DefaultsStore;
 class DistributedNotificationCenter;
+class HotKeyService;
+class HotkeyView;
 class LoginItem;
 class Preferences;
 class ScreenSaverHandling;
+class ScreenSaverService;
+class SessionLockService;
 class StatusItem;
 class WindowService;
 struct Notification;
@@ -33,8 +37,10 @@ class appDelegate {
     DefaultsStore* defaults = nullptr;
     Preferences* preferences = nullptr;
     DataModel* model = nullptr;
-    ScreenSaverHandling* screenSaver = nullptr;  // none yet: no screen-saver mode, no hot key
-    LoginItem* loginItem = nullptr;              // none yet: the autostart entry is left alone
+    HotKeyService* hotKeys = nullptr;           // none: no global hot key
+    ScreenSaverService* screenSaver = nullptr;  // none: the screen-saver mode never shows
+    SessionLockService* sessionLock = nullptr;  // none: the screen-saver mode never shows
+    LoginItem* loginItem = nullptr;             // none yet: the autostart entry is left alone
   };
 
   explicit appDelegate(Services services);
@@ -64,6 +70,9 @@ class appDelegate {
   void toggleFullScreenDesktopAction() { modes_.toggleFullScreenDesktopAction(); }
   void toggleNormalWindowDesktopAction() { modes_.toggleNormalWindowDesktopAction(); }
   void toggleListView() { modes_.toggleListView(); }
+  void exposeMenuAction();
+  void openHotkeyWindow();
+  void closeHotkeyWindow();
   void quitAction();
 
   bool desktop() const { return modes_.desktop(); }
@@ -75,6 +84,8 @@ class appDelegate {
   WindowModes& windowModes() { return modes_; }
   StatusMenu& statusMenu() { return statusMenu_; }
   StatusItem* statusItem() const { return statusItem_.get(); }
+  HotkeyView& hotkeyView() { return *hotkeyView_; }
+  ScreenSaverHandling& screenSaverHandling() { return *screenSaver_; }
 
  private:
   StatusMenu::Actions menuActions();
@@ -85,6 +96,8 @@ class appDelegate {
   std::unique_ptr<StatusItem> statusItem_;
   StatusMenu statusMenu_;
   WindowModes modes_;
+  std::unique_ptr<HotkeyView> hotkeyView_;
+  std::unique_ptr<ScreenSaverHandling> screenSaver_;
   bool fullScreen_ = false;
   int currentHotkeyNumber_ = 0;
 };

@@ -57,6 +57,9 @@ GioDistributedNotificationCenter::GioDistributedNotificationCenter(const std::st
       "", kInterface, kMember, kPath));
   addSignalBridge("org.freedesktop.ScreenSaver", "ActiveChanged", screenSaverActiveChanged);
   addSignalBridge("org.gnome.ScreenSaver", "ActiveChanged", screenSaverActiveChanged);
+  addSignalBridge("org.cinnamon.ScreenSaver", "ActiveChanged", screenSaverActiveChanged);
+  addSignalBridge("org.mate.ScreenSaver", "ActiveChanged", screenSaverActiveChanged);
+  addSignalBridge("org.xfce.ScreenSaver", "ActiveChanged", screenSaverActiveChanged);
 }
 
 GioDistributedNotificationCenter::~GioDistributedNotificationCenter() {

@@ -14,8 +14,8 @@ namespace tw {
 // Tidewell's own notifications travel as the signal org.tidewell.DistributedNotifications.Post
 // (name, user info as an XML property list) on /org/tidewell/DistributedNotifications, to and
 // from every process of the session. Signals of other programs become notifications through
-// bridges: the screen savers' ActiveChanged(true) (org.freedesktop.ScreenSaver,
-// org.gnome.ScreenSaver) is "com.apple.screensaver.didstart", ActiveChanged(false)
+// bridges: the screen savers' ActiveChanged(true) (org.freedesktop.ScreenSaver and the GNOME,
+// Cinnamon, MATE and Xfce screen savers) is "com.apple.screensaver.didstart", ActiveChanged(false)
 // "com.apple.screensaver.willstop". Without a session bus the centre delivers locally only, and
 // says so once in the log.
 class GioDistributedNotificationCenter : public DistributedNotificationCenter {

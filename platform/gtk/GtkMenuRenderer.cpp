@@ -15,8 +15,8 @@ struct GtkMenuRenderer::Entry {
   bool updating = false;
 };
 
-GtkMenuRenderer::GtkMenuRenderer(Menu& menu)
-    : menu_(menu), gtkMenu_(std::make_unique<Gtk::Menu>()) {
+GtkMenuRenderer::GtkMenuRenderer(Menu& menu, bool followChanges)
+    : menu_(menu), followChanges_(followChanges), gtkMenu_(std::make_unique<Gtk::Menu>()) {
   for (const auto& item : menu_.items()) {
     auto entry = std::make_unique<Entry>();
     entry->item = item.get();
@@ -36,7 +36,7 @@ GtkMenuRenderer::GtkMenuRenderer(Menu& menu)
         raw->item->activate();
         update(*raw);  // the action decides the marks; undo GTK's own toggle where it did not
       });
-      item->setChangeHandler([this, raw](const MenuItem&) { update(*raw); });
+      if (followChanges_) item->setChangeHandler([this, raw](const MenuItem&) { update(*raw); });
     }
     gtkMenu_->append(*entry->widget);
     update(*raw);
@@ -51,7 +51,7 @@ GtkMenuRenderer::~GtkMenuRenderer() {
 
 void GtkMenuRenderer::detach() {
   for (auto& entry : entries_) {
-    if (entry->item) entry->item->setChangeHandler({});
+    if (entry->item && followChanges_) entry->item->setChangeHandler({});
     entry->item = nullptr;
     entry->widget->set_sensitive(false);
   }

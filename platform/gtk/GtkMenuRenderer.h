@@ -16,8 +16,10 @@ class MenuItem;
 
 class GtkMenuRenderer {
  public:
-  // The menu is not owned and must outlive the renderer.
-  explicit GtkMenuRenderer(Menu& menu);
+  // The menu is not owned and must outlive the renderer (or its detach). With followChanges the
+  // GTK menu follows later changes of the items (one renderer per menu can); without, it shows
+  // the items as they are now (a pop-up made for one showing).
+  explicit GtkMenuRenderer(Menu& menu, bool followChanges = true);
   ~GtkMenuRenderer();
   GtkMenuRenderer(const GtkMenuRenderer&) = delete;
   GtkMenuRenderer& operator=(const GtkMenuRenderer&) = delete;
@@ -31,6 +33,7 @@ class GtkMenuRenderer {
   void update(Entry& entry);
 
   Menu& menu_;
+  bool followChanges_;
   std::unique_ptr<Gtk::Menu> gtkMenu_;
   std::vector<std::unique_ptr<Entry>> entries_;
 };

@@ -1,11 +1,16 @@
 #include "platform/gtk/GtkPlatformWindow.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/gesturemultipress.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
 
 #include "platform/FrameAutosave.h"
+#include "platform/InputEvent.h"
+#include "platform/View.h"
+#include "platform/gtk/GtkMenuRenderer.h"
 #include "platform/gtk/GtkTableView.h"
 #include "platform/gtk/GtkViewHost.h"
 #include "platform/gtk/GtkWindowService.h"
@@ -102,11 +107,37 @@ GtkPlatformWindow::GtkPlatformWindow(GtkWindowService& service, const Rect& cont
         return false;
       },
       false);
+  window.signal_key_press_event().connect(
+      [this](GdkEventKey* event) { return keyEvent(true, event->keyval, event->time); }, false);
+  window.signal_key_release_event().connect(
+      [this](GdkEventKey* event) { return keyEvent(false, event->keyval, event->time); }, false);
+  auto focusChanged = [this](GdkEventFocus* event) {
+    if (!event->in) keysDown_.clear();  // their releases go elsewhere now
+    service_.windowFocusChanged();
+    return false;
+  };
+  window.signal_focus_in_event().connect(focusChanged, false);
+  window.signal_focus_out_event().connect(focusChanged, false);
+  // The right button is the window's before its view or table sees it.
+  rightClick_ = Gtk::GestureMultiPress::create(window);
+  rightClick_->set_button(GDK_BUTTON_SECONDARY);
+  rightClick_->set_propagation_phase(Gtk::PHASE_CAPTURE);
+  rightClick_->signal_pressed().connect([this](int, double, double) {
+    if (!contextMenu_) return;
+    rightClick_->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
+    popUpContextMenu();
+  });
   if (!style.resizable && style.titled) setMinSize({contentRect.width, contentRect.height});
   service_.windowMade(this);
 }
 
 GtkPlatformWindow::~GtkPlatformWindow() {
+  if (popup_) {
+    // A choice in the menu may be what closes this window: the menu goes once its call-backs
+    // have returned.
+    popup_->detach();
+    Glib::signal_idle().connect_once([popup = popup_.release()] { delete popup; });
+  }
   if (saveTimer_.connected()) saveFrameNow();
   saveTimer_.disconnect();
   service_.windowDestroyed(this);
@@ -191,6 +222,8 @@ void GtkPlatformWindow::applyLevel() {
   }
   window.set_keep_below(desktop);
   window.set_keep_above(above);
+  // Put at a higher level, the window comes to the front of that level.
+  if (above) raiseAboveOthers();
   applyStaysInPlace();
 }
 
@@ -362,6 +395,74 @@ void GtkPlatformWindow::close() {
   if (saveTimer_.connected()) saveFrameNow();
   native_->hide();
   if (delegate_) delegate_->windowWillClose(*this);  // last: nothing here runs after it
+}
+
+void GtkPlatformWindow::setParentWindow(Window* parent) {
+  auto* gtkParent = dynamic_cast<GtkPlatformWindow*>(parent);
+  parent_ = gtkParent;
+  // A transient window: window managers keep it in front of its parent, also where the parent
+  // sits in a layer of its own (openbox's full-screen layer for a borderless window that covers
+  // the monitor).
+  if (gtkParent) {
+    native_->set_transient_for(*gtkParent->native_);
+    raiseAboveOthers();
+  } else {
+    native_->unset_transient_for();
+  }
+}
+
+void GtkPlatformWindow::raiseAboveOthers() {
+  auto gdkWindow = native_->get_window();
+  if (!native_->get_mapped() || !gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow->gobj())) return;
+  // Window managers refuse a program's own raise of a window that has not the focus (openbox);
+  // they grant it to a pager, as which the window asks (_NET_RESTACK_WINDOW, source 2).
+  GdkDisplay* display = gdk_window_get_display(gdkWindow->gobj());
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = GDK_WINDOW_XID(gdkWindow->gobj());
+  event.xclient.message_type =
+      gdk_x11_get_xatom_by_name_for_display(display, "_NET_RESTACK_WINDOW");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // a pager
+  event.xclient.data.l[1] = 0;  // no sibling
+  event.xclient.data.l[2] = Above;
+  XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  gdkWindow->raise();  // for a window manager without it
+}
+
+bool GtkPlatformWindow::isActive() const {
+  return native_->is_active();
+}
+
+bool GtkPlatformWindow::keyEvent(bool pressed, unsigned int keyval, unsigned int time) {
+  KeyEvent event;
+  event.type = pressed ? KeyEventType::KeyDown : KeyEventType::KeyUp;
+  event.keySymbol = keyval;
+  event.time = time / 1000.0;
+  if (pressed)
+    event.isRepeat = !keysDown_.insert(keyval).second;
+  else
+    keysDown_.erase(keyval);
+  if (pressed && service_.handleApplicationKey(event)) return true;
+  View* view = contentView();
+  if (!view) return false;
+  return pressed ? view->keyDown(event) : view->keyUp(event);
+}
+
+void GtkPlatformWindow::popUpContextMenu() {
+  if (popup_) {
+    popup_->detach();
+    Glib::signal_idle().connect_once([popup = popup_.release()] { delete popup; });
+  }
+  // Made afresh each time, so that it shows the items as they are now.
+  popup_ = std::make_unique<GtkMenuRenderer>(*contextMenu_, false);
+  Gtk::Menu& menu = popup_->gtkMenu();
+  menu.attach_to_widget(*native_);
+  GdkEvent* trigger = gtk_get_current_event();
+  gtk_menu_popup_at_pointer(menu.gobj(), trigger);
+  if (trigger) gdk_event_free(trigger);
 }
 
 bool GtkPlatformWindow::deleteRequested() {

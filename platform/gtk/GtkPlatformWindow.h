@@ -3,20 +3,25 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
+#include <glibmm/refptr.h>
 #include <sigc++/connection.h>
 
 #include "platform/Window.h"
 
 namespace Gtk {
+class GestureMultiPress;
 class Window;
-}
+}  // namespace Gtk
 
 namespace tw {
 
+class GtkMenuRenderer;
 class GtkViewHost;
 class GtkWindowService;
+struct KeyEvent;
 
 // Levels on X11: below the normal level a _NET_WM_WINDOW_TYPE_DESKTOP window kept below the
 // others, sticky, out of the task bar and pager; above it a window kept above the others.
@@ -52,6 +57,10 @@ class GtkPlatformWindow : public Window {
   View* contentView() const override;
   void setContentTable(TableView* table) override;
   void setDelegate(WindowDelegate* delegate) override { delegate_ = delegate; }
+  void setParentWindow(Window* parent) override;
+  Window* parentWindow() const override { return parent_; }
+  void setContextMenu(Menu* menu) override { contextMenu_ = menu; }
+  Menu* contextMenu() const override { return contextMenu_; }
   void setFrameAutosaveName(const std::string& name) override;
   std::string frameAutosaveName() const override { return autosaveName_; }
   bool setFrameUsingName(const std::string& name, bool force) override;
@@ -64,17 +73,22 @@ class GtkPlatformWindow : public Window {
   // Raises the window and gives it the focus with the X server's present time, so that the
   // window manager's focus-stealing prevention lets it through.
   void present();
+  // Whether the window has the keyboard focus.
+  bool isActive() const;
 
   class NativeWindow;
 
  private:
   void applyLevel();
+  void raiseAboveOthers();
   void applyStaysInPlace();
   void frameMayHaveChanged();
   void saveFrameNow();
   void mapped();
   void shapeFrames();
   bool deleteRequested();
+  bool keyEvent(bool pressed, unsigned int keyval, unsigned int time);
+  void popUpContextMenu();
 
   GtkWindowService& service_;
   WindowStyle style_;
@@ -90,6 +104,11 @@ class GtkPlatformWindow : public Window {
   bool ignoresMouse_ = false, staysInPlace_ = false, closed_ = false, lowerOnMap_ = false;
   bool shapedFrames_ = false;
   WindowDelegate* delegate_ = nullptr;
+  Menu* contextMenu_ = nullptr;
+  Window* parent_ = nullptr;
+  Glib::RefPtr<Gtk::GestureMultiPress> rightClick_;
+  std::unique_ptr<GtkMenuRenderer> popup_;  // the context menu last shown
+  std::set<unsigned int> keysDown_;         // a press of one of these is an auto-repeat
   std::string autosaveName_;
   sigc::connection saveTimer_;
 };

@@ -1,5 +1,8 @@
 #include "platform/gtk/GtkViewHost.h"
 
+#include <gtkmm/settings.h>
+#include <gtkmm/window.h>
+
 #include "platform/gtk/CairoGraphicsContext.h"
 
 namespace tw {
@@ -8,6 +11,8 @@ GtkViewHost::GtkViewHost(Window& window) : window_(window) {
   set_app_paintable(true);
   set_hexpand(true);
   set_vexpand(true);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK);
+  signal_grab_broken_event().connect([this](GdkEventGrabBroken*) { return grabBroken(); }, false);
 }
 
 GtkViewHost::~GtkViewHost() {
@@ -16,6 +21,7 @@ GtkViewHost::~GtkViewHost() {
 
 void GtkViewHost::setView(View* view) {
   if (view == view_) return;
+  pressed_ = swallowing_ = false;  // a press on the old view ends with it
   if (view_) view_->detachFromHost(this);
   view_ = view;
   if (view_) {
@@ -32,6 +38,7 @@ void GtkViewHost::viewNeedsDisplay(View&) {
 void GtkViewHost::forgetView(View& view) {
   if (view_ != &view) return;
   view_ = nullptr;
+  pressed_ = swallowing_ = false;
   queue_draw();
 }
 
@@ -60,6 +67,96 @@ void GtkViewHost::fitView() {
   int width = get_allocated_width(), height = get_allocated_height();
   if (width <= 1 && height <= 1 && !get_realized()) return;  // not laid out yet
   view_->setFrame({0, 0, static_cast<float>(width), static_cast<float>(height)});
+}
+
+Point GtkViewHost::viewPoint(double x, double y) const {
+  Rect frame = view_ ? view_->frame() : Rect{};
+  double height = get_allocated_height();
+  return {static_cast<float>(x - frame.x), static_cast<float>(height - y - frame.y)};
+}
+
+bool GtkViewHost::on_button_press_event(GdkEventButton* event) {
+  // GDK's own double and triple presses follow the plain presses that make them; the count is
+  // the host's (each press carries it), so they are not handed on a second time.
+  if (!view_ || event->type != GDK_BUTTON_PRESS || event->button != 1) return false;
+  MouseEvent press;
+  press.type = MouseEventType::LeftMouseDown;
+  press.button = MouseButton::Left;
+  press.location = viewPoint(event->x, event->y);
+  press.time = event->time / 1000.0;
+  if (auto settings = get_settings()) {
+    int interval = settings->property_gtk_double_click_time().get_value();
+    int distance = settings->property_gtk_double_click_distance().get_value();
+    clicks_.setLimits(interval / 1000.0, static_cast<float>(distance));
+  }
+  press.clickCount = clicks_.press(press.button, press.location, press.time);
+  auto* toplevel = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (toplevel && !toplevel->is_active() && !view_->acceptsFirstMouse(press)) {
+    // The click only activates the window.
+    clicks_.reset();
+    swallowing_ = true;
+    return true;
+  }
+  pressed_ = true;
+  swallowing_ = false;
+  lastClickCount_ = press.clickCount;
+  lastLocation_ = press.location;
+  view_->mouseDown(press);
+  return true;
+}
+
+bool GtkViewHost::on_button_release_event(GdkEventButton* event) {
+  if (event->button != 1) return false;
+  if (swallowing_) {
+    swallowing_ = false;
+    return true;
+  }
+  if (!pressed_) return false;
+  MouseEvent release;
+  release.type = MouseEventType::LeftMouseUp;
+  release.button = MouseButton::Left;
+  release.location = viewPoint(event->x, event->y);
+  release.time = event->time / 1000.0;
+  endPress(release);
+  return true;
+}
+
+bool GtkViewHost::on_motion_notify_event(GdkEventMotion* event) {
+  if (!view_ || swallowing_) return false;
+  MouseEvent motion;
+  motion.location = viewPoint(event->x, event->y);
+  motion.time = event->time / 1000.0;
+  if (pressed_) {
+    lastLocation_ = motion.location;
+    motion.type = MouseEventType::LeftMouseDragged;
+    motion.button = MouseButton::Left;
+    view_->mouseDragged(motion);
+  } else {
+    motion.type = MouseEventType::MouseMoved;
+    view_->mouseMoved(motion);
+  }
+  return true;
+}
+
+bool GtkViewHost::grabBroken() {
+  swallowing_ = false;
+  if (!pressed_) return false;
+  // Another grab took the pointer while the button was down: that ends the press as a release
+  // where the pointer was last seen.
+  MouseEvent release;
+  release.type = MouseEventType::LeftMouseUp;
+  release.button = MouseButton::Left;
+  release.grabLost = true;
+  release.location = lastLocation_;
+  release.time = gtk_get_current_event_time() / 1000.0;
+  endPress(release);
+  return true;
+}
+
+void GtkViewHost::endPress(MouseEvent event) {
+  pressed_ = false;
+  event.clickCount = lastClickCount_;
+  if (view_) view_->mouseUp(event);
 }
 
 }  // namespace tw

@@ -1,8 +1,10 @@
-// GtkViewHost: a GTK drawing area that shows one platform view and keeps it at its own size.
+// GtkViewHost: a GTK drawing area that shows one platform view, keeps it at its own size and
+// hands it the mouse (left button; the window keeps the right one for its menu).
 #pragma once
 
 #include <gtkmm/drawingarea.h>
 
+#include "platform/ClickCounter.h"
 #include "platform/View.h"
 
 namespace tw {
@@ -23,12 +25,26 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_button_press_event(GdkEventButton* event) override;
+  bool on_button_release_event(GdkEventButton* event) override;
+  bool on_motion_notify_event(GdkEventMotion* event) override;
 
  private:
   void fitView();
+  // A point of the widget (origin top left) in the view's coordinates (origin bottom left).
+  Point viewPoint(double x, double y) const;
+  void endPress(MouseEvent event);
+  bool grabBroken();
 
   Window& window_;
   View* view_ = nullptr;
+  ClickCounter clicks_;
+  // The left button went down on the view and has not come up yet.
+  bool pressed_ = false;
+  // A first click on an inactive window that the view did not accept: its release is dropped.
+  bool swallowing_ = false;
+  int lastClickCount_ = 0;
+  Point lastLocation_;  // of the press or its last drag
 };
 
 }  // namespace tw

@@ -4,6 +4,8 @@
 #include <gdkmm/monitor.h>
 #include <gdkmm/screen.h>
 
+#include <glibmm/main.h>
+
 #include <algorithm>
 
 #include "platform/NotificationCenter.h"
@@ -65,6 +67,7 @@ GtkWindowService::~GtkWindowService() {
   if (GdkWindow* root = rootWindow(); root && workareaAtom_)
     gdk_window_remove_filter(root, rootFilter, this);
   for (auto& connection : connections_) connection.disconnect();
+  focusCheck_.disconnect();
 }
 
 std::unique_ptr<Window> GtkWindowService::makeWindow(const Rect& contentRect,
@@ -119,6 +122,21 @@ void GtkWindowService::windowMade(GtkPlatformWindow* window) {
 
 void GtkWindowService::windowDestroyed(GtkPlatformWindow* window) {
   std::erase(windows_, window);
+  windowFocusChanged();
+}
+
+void GtkWindowService::windowFocusChanged() {
+  // Looked at once the focus has settled: leaving one window for another comes as a focus-out
+  // followed by a focus-in.
+  if (focusCheck_.connected()) return;
+  focusCheck_ = Glib::signal_idle().connect([this] {
+    bool active = std::any_of(windows_.begin(), windows_.end(),
+                              [](GtkPlatformWindow* window) { return window->isActive(); });
+    bool resigned = active_ && !active;
+    active_ = active;
+    if (resigned) NotificationCenter::Global().post(kApplicationDidResignActiveNotification, this);
+    return false;
+  });
 }
 
 void GtkWindowService::rootPropertyChanged(unsigned long atom) {

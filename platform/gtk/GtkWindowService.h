@@ -14,7 +14,8 @@ class GtkPlatformWindow;
 
 // Made once GTK is initialised (on the X11 backend). Posts
 // kApplicationDidChangeScreenParametersNotification when a monitor comes, goes or changes size,
-// and when the work area changes (a panel or dock sets new struts: _NET_WORKAREA on the root).
+// and when the work area changes (a panel or dock sets new struts: _NET_WORKAREA on the root);
+// posts kApplicationDidResignActiveNotification when the last of its windows loses the focus.
 class GtkWindowService : public WindowService {
  public:
   explicit GtkWindowService(DefaultsStore& defaults);
@@ -35,6 +36,11 @@ class GtkWindowService : public WindowService {
   void windowMade(GtkPlatformWindow* window);
   void windowDestroyed(GtkPlatformWindow* window);
 
+  // A window gained or lost the keyboard focus: once none of the windows has it any more,
+  // kApplicationDidResignActiveNotification is posted (a move of the focus between two of the
+  // windows posts nothing).
+  void windowFocusChanged();
+
   // The root window's property changes reach here (internal).
   void rootPropertyChanged(unsigned long atom);
 
@@ -45,6 +51,8 @@ class GtkWindowService : public WindowService {
   std::vector<GtkPlatformWindow*> windows_;
   std::vector<sigc::connection> connections_;
   unsigned long workareaAtom_ = 0;
+  bool active_ = false;
+  sigc::connection focusCheck_;
 };
 
 }  // namespace tw

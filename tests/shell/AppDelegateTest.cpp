@@ -5,13 +5,14 @@
 #include "calendar/StoreLocation.h"
 #include "model/DataModel.h"
 #include "platform/DistributedNotificationCenter.h"
+#include "platform/HeadlessHotKeyService.h"
+#include "platform/HeadlessScreenSaverService.h"
 #include "platform/HeadlessStatusItem.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/Log.h"
 #include "platform/Menu.h"
 #include "platform/NotificationCenter.h"
 #include "preferences/PreferenceKeys.h"
-#include "shell/ScreenSaverHandling.h"
 #include "shell/StatusMenu.h"
 #include "shell/appDelegate.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -19,27 +20,13 @@
 namespace tw::test {
 namespace {
 
-// Records what the delegate hands over to the screen-saver mode and the hot key.
-class RecordingScreenSaver : public ScreenSaverHandling {
- public:
-  void screenSaverDidStart(const Notification&) override { ++started; }
-  void screenSaverWillStop(const Notification&) override { ++stopped; }
-  int setHotKey(int index) override {
-    hotKeys.push_back(index);
-    return index;
-  }
-  void exposeMenuAction() override { ++exposes; }
-  int started = 0, stopped = 0, exposes = 0;
-  std::vector<int> hotKeys;
-};
-
 class AppDelegateTest : public ShellLogicTest {
  protected:
   AppDelegateTest()
       : model(StoreLocation{StoreLocation::Layout::Vdir, shellStore(), home.file("contacts")},
               &defaults, false) {}
 
-  std::unique_ptr<appDelegate> make(bool hasHost, ScreenSaverHandling* screenSaver = nullptr) {
+  std::unique_ptr<appDelegate> make(bool hasHost, bool withDesktopServices = false) {
     appDelegate::Services services{windows, distributed,
                                    [this, hasHost] {
                                      auto item = std::make_unique<HeadlessStatusItem>(hasHost);
@@ -50,7 +37,11 @@ class AppDelegateTest : public ShellLogicTest {
     services.defaults = &defaults;
     services.preferences = &preferences;
     services.model = &model;
-    services.screenSaver = screenSaver;
+    if (withDesktopServices) {
+      services.hotKeys = &hotKeys;
+      services.screenSaver = &screenSaver;
+      services.sessionLock = &screenSaver;
+    }
     return std::make_unique<appDelegate>(std::move(services));
   }
 
@@ -64,6 +55,8 @@ class AppDelegateTest : public ShellLogicTest {
 
   DataModel model;
   DistributedNotificationCenter distributed;
+  HeadlessHotKeyService hotKeys;
+  HeadlessScreenSaverService screenSaver;
   HeadlessStatusItem* statusItem = nullptr;
   int quits = 0;
 };
@@ -118,20 +111,26 @@ TEST_F(AppDelegateTest, ScreenChangesRefitTheDesktopWindowATenthOfASecondLater) 
   EXPECT_EQ(window->frame(), (Rect{0, 40, 1920, 1040}));
 }
 
-TEST_F(AppDelegateTest, ScreenSaverNotificationsAndTheHotKeyGoToTheScreenSaverPart) {
-  RecordingScreenSaver screenSaver;
-  auto delegate = make(true, &screenSaver);
+TEST_F(AppDelegateTest, ScreenSaverNotificationsAndTheHotKeyReachTheirModes) {
+  auto delegate = make(true, true);
   launch(*delegate);
-  EXPECT_EQ(screenSaver.hotKeys, std::vector<int>{8}) << "the preferences' hotKeyIndex";
+  EXPECT_EQ(hotKeys.registeredKey(), 8) << "the preferences' hotKeyIndex";
   EXPECT_EQ(delegate->currentHotkeyNumber(), 8);
-  distributed.post("com.apple.screensaver.didstart");
-  distributed.post("com.apple.screensaver.willstop");
-  EXPECT_EQ(screenSaver.started, 1);
-  EXPECT_EQ(screenSaver.stopped, 1);
   MenuItem& expose = delegate->statusMenu().exposeMenuItem();
   EXPECT_TRUE(expose.isEnabled());
+  EXPECT_EQ(expose.keyEquivalent(), "F8");
   expose.activate();
-  EXPECT_EQ(screenSaver.exposes, 1);
+  EXPECT_TRUE(delegate->isInExposeMode());
+  hotKeys.press();
+  EXPECT_FALSE(delegate->isInExposeMode());
+
+  screenSaver.setActive(true);
+  screenSaver.setLocked(false);
+  distributed.post("com.apple.screensaver.didstart");
+  time.advance(1.0);
+  EXPECT_EQ(mode(), 5);
+  distributed.post("com.apple.screensaver.willstop");
+  EXPECT_EQ(mode(), 0);
 }
 
 TEST_F(AppDelegateTest, TeardownRemovesEveryObserver) {

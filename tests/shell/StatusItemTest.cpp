@@ -73,7 +73,7 @@ TEST_F(StatusItemTest, MenuListsTheModesWithTheirMarksAndTheLaterCommandsInsensi
       {"On the Desktop", true, true},
       {"List View", true, true},
       {"", false, false},
-      {"Full-Screen View", false, false},
+      {"Full-Screen View", true, false},
       {"", false, false},
       {"Preferences\xE2\x80\xA6", false, false},
       {"Open Calendar", false, false},

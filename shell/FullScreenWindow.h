@@ -1,0 +1,20 @@
+// FullScreenWindow: how Tidewell's borderless full-screen windows treat the keyboard.
+#pragma once
+
+#include "platform/InputEvent.h"
+
+namespace tw {
+
+class ExposeMode;
+
+// The desktop and screen-saver windows, and the shade, are borderless yet take the keyboard
+// focus (canBecomeKeyWindow), and Escape in them closes the hot-key view. Escape does so in
+// every window of Tidewell, since the focus may be in any of them while the view is up.
+class FullScreenWindow {
+ public:
+  static bool canBecomeKeyWindow() { return true; }
+  // keyDown: Escape while the hot-key view is up closes it. Answers whether the key was taken.
+  static bool keyDown(const KeyEvent& event, ExposeMode& exposeMode);
+};
+
+}  // namespace tw
