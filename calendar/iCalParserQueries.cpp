@@ -93,14 +93,17 @@ DataEventList iCalParser::getEventsFrom(const CalendarDate& from, const Calendar
   const std::size_t sliceCount =
       (components.size() + kComponentsPerExpansionSlice - 1) / kComponentsPerExpansionSlice;
   std::vector<Slice> slices(sliceCount);
-  pool.forEach(sliceCount, [&](std::size_t index) {
-    LogBuffer buffer;
-    const std::size_t first = index * kComponentsPerExpansionSlice;
-    const std::size_t end = std::min(components.size(), first + kComponentsPerExpansionSlice);
-    for (std::size_t i = first; i < end; ++i)
-      components[i]->getEventsBetween(from, to, slices[index].events);
-    slices[index].logLines = buffer.take();
-  });
+  pool.forEach(
+      sliceCount,
+      [&](std::size_t index) {
+        LogBuffer buffer;
+        const std::size_t first = index * kComponentsPerExpansionSlice;
+        const std::size_t end = std::min(components.size(), first + kComponentsPerExpansionSlice);
+        for (std::size_t i = first; i < end; ++i)
+          components[i]->getEventsBetween(from, to, slices[index].events);
+        slices[index].logLines = buffer.take();
+      },
+      2);
   std::size_t total = 0;
   for (const Slice& slice : slices) total += slice.events.size();
   list.reserve(total);

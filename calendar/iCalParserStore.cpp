@@ -19,6 +19,8 @@ namespace {
 // Property lists and the small vdir files are never this big in a real store.
 constexpr std::uint64_t kMaxPropertyListBytes = 16ull << 20;
 constexpr std::uint64_t kMaxVdirMetadataBytes = 64ull << 10;
+// A thread of the pool pays for itself from about this many calendar files on.
+constexpr std::size_t kFilesPerThread = 32;
 
 constexpr std::array<std::string_view, 6> kCalendarTypes = {"Birthday", "Local",  "Subscription",
                                                             "IMAP",     "CalDAV", "Exchange"};
@@ -163,13 +165,16 @@ void iCalParser::readQueuedFiles() {
   // Each file is read and parsed on its own: the reader touches nothing but the file's bytes and
   // the calendar's colours, which it only reads.
   WorkerPool pool(readThreads_);
-  pool.forEach(queuedFiles_.size(), [this](std::size_t index) {
-    QueuedFile& file = queuedFiles_[index];
-    LogBuffer buffer;
-    file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
-                                  : scanDocument(file.path, *file.calendar);
-    file.logLines = buffer.take();
-  });
+  pool.forEach(
+      queuedFiles_.size(),
+      [this](std::size_t index) {
+        QueuedFile& file = queuedFiles_[index];
+        LogBuffer buffer;
+        file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
+                                      : scanDocument(file.path, *file.calendar);
+        file.logLines = buffer.take();
+      },
+      kFilesPerThread);
 
   for (std::size_t first = 0; first < queuedFiles_.size();) {
     Calendar* calendar = queuedFiles_[first].calendar;

@@ -10,6 +10,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/WorkerPool.h"
 
 namespace tw {
 
@@ -177,6 +178,7 @@ void DataModel::startBackgroundRead(bool announce) {
   RunLoop* loop = &RunLoop::Global();
   std::weak_ptr<bool> alive = alive_;
   runOnWorker([this, parser, loop, alive] {
+    WorkerPool::yieldToForeground();
     parser->readPropertyList();
     loop->performOnMainThread(
         [this, parser, alive] {
@@ -201,6 +203,7 @@ void DataModel::backgroundReadParsed(std::shared_ptr<iCalParser> parser) {
   RunLoop* loop = &RunLoop::Global();
   std::weak_ptr<bool> alive = alive_;
   runOnWorker([this, parser, loop, alive, from, until] {
+    WorkerPool::yieldToForeground();
     TimeZone zone = TimeZone::defaultZone();
     auto events = parser->getEventsBetween(CalendarDate(from, zone), CalendarDate(until, zone));
     loop->performOnMainThread(
@@ -226,19 +229,23 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
   std::shared_ptr<iCalParser> replaced = std::move(icalParser_);
   icalParser_ = std::move(parser);
   searchedUntil_ = until;
-  // What the old reading held is dropped on a thread of its own; whatever the views still hold
-  // of it goes when they let go.
-  if (disposer_.joinable()) disposer_.join();
-  try {
-    disposer_ = std::thread([replaced = std::move(replaced)]() mutable { replaced.reset(); });
-  } catch (const std::system_error&) {
-  }
   if (events) {
     const std::vector<DataModelView*> views = myViewArray_;
     for (DataModelView* view : views) {
       if (std::find(myViewArray_.begin(), myViewArray_.end(), view) == myViewArray_.end()) continue;
       view->newEvents(*events, false);
     }
+  }
+  // The old reading and the list the views have taken their copies from are dropped on a thread
+  // of their own; whatever the views still hold of the old reading goes when they let go.
+  if (disposer_.joinable()) disposer_.join();
+  try {
+    disposer_ = std::thread([replaced = std::move(replaced), events = std::move(events)]() mutable {
+      WorkerPool::yieldToForeground();
+      events.reset();
+      replaced.reset();
+    });
+  } catch (const std::system_error&) {
   }
   CalloutQueue::Global().addUniqueTarget(this, kPeriodicUpdate, kPeriodicUpdateSeconds);
   readInFlight_ = false;

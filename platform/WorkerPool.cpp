@@ -1,5 +1,9 @@
 #include "platform/WorkerPool.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -22,15 +26,24 @@ unsigned WorkerPool::defaultThreads() {
   return std::clamp(cores, 1u, kMaxThreads);
 }
 
-void WorkerPool::forEach(std::size_t count,
-                         const std::function<void(std::size_t index)>& job) const {
+void WorkerPool::yieldToForeground() {
+  // On Linux the nice value belongs to the thread, and threads started later inherit it.
+  const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+  int current = ::getpriority(PRIO_PROCESS, thread);
+  if (current < 10) ::setpriority(PRIO_PROCESS, thread, 10);
+}
+
+void WorkerPool::forEach(std::size_t count, const std::function<void(std::size_t index)>& job,
+                         std::size_t jobsPerThread) const {
   if (count == 0) return;
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t index; (index = next.fetch_add(1, std::memory_order_relaxed)) < count;)
       job(index);
   };
-  const std::size_t helpers = std::min<std::size_t>(threads_, count) - 1;
+  const std::size_t wanted = (count + std::max<std::size_t>(jobsPerThread, 1) - 1) /
+                             std::max<std::size_t>(jobsPerThread, 1);
+  const std::size_t helpers = std::min<std::size_t>(threads_, wanted) - 1;
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   for (std::size_t i = 0; i < helpers; ++i) {

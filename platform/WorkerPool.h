@@ -21,10 +21,16 @@ class WorkerPool {
   explicit WorkerPool(unsigned threads = 0);
 
   unsigned threads() const { return threads_; }
-  void forEach(std::size_t count, const std::function<void(std::size_t index)>& job) const;
+  // At most one thread per jobsPerThread jobs takes part, so that a small batch, which would
+  // cost more to share out than to run, stays on the calling thread.
+  void forEach(std::size_t count, const std::function<void(std::size_t index)>& job,
+               std::size_t jobsPerThread = 1) const;
 
   // The default thread count described above.
   static unsigned defaultThreads();
+  // Lowers the calling thread's scheduling priority (and that of the threads it starts from now
+  // on), so that background work gives way to the main loop.
+  static void yieldToForeground();
 
  private:
   unsigned threads_;
