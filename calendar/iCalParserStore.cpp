@@ -106,6 +106,7 @@ void iCalParser::readPropertyList() {
   calendarsByOrder_.clear();
   searchedHorizon_ = CalendarDate::distantPast();
   walk_ = FolderWalk();
+  walk_.setThreads(readThreads_);
   queuedFiles_.clear();
   addressBook_.reset();
   if (location_.storePath.empty()) return;

@@ -38,8 +38,9 @@ struct FileSystem {
   // Names in a folder (no "." and ".."), in byte order; empty on error.
   static std::vector<std::string> listDirectory(const std::string& path);
   // The same names with what each leads to, looked up relative to the open folder (no walk of
-  // the whole path per name); a name that leads nowhere has type Missing.
-  static std::vector<DirectoryEntry> readDirectory(const std::string& path);
+  // the whole path per name); a name that leads nowhere has type Missing. The lookups of a big
+  // folder run on up to threads threads (0: WorkerPool's default).
+  static std::vector<DirectoryEntry> readDirectory(const std::string& path, unsigned threads = 0);
   static std::string join(std::string_view folder, std::string_view name);
   static std::string homeFolder();
   // Expands a leading "~/" to the home folder.

@@ -21,7 +21,7 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
     std::size_t next = 0;
   };
   std::vector<Level> stack;
-  stack.push_back({folder, FileSystem::readDirectory(folder)});
+  stack.push_back({folder, FileSystem::readDirectory(folder, threads_)});
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next >= level.entries.size()) {
@@ -40,7 +40,7 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
     bool descend = visitor(entry);
     if (descend && entry.info.type == FileInfo::Type::Directory) {
       std::string path = entry.path;
-      stack.push_back({path, FileSystem::readDirectory(path)});
+      stack.push_back({path, FileSystem::readDirectory(path, threads_)});
     }
   }
 }

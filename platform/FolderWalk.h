@@ -31,6 +31,8 @@ class FolderWalk {
   void walk(const std::string& folder, const Visitor& visitor);
   // Marks a file or folder as met; false when it was met before or is missing.
   bool visit(const FileInfo& info);
+  // The threads that look up a big folder's entries (0: WorkerPool's default).
+  void setThreads(unsigned threads) { threads_ = threads; }
 
  private:
   struct FileIdHash {
@@ -39,6 +41,7 @@ class FolderWalk {
     }
   };
   std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileIdHash> visited_;
+  unsigned threads_ = 0;
 };
 
 }  // namespace tw
