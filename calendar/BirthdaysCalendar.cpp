@@ -10,6 +10,13 @@ BirthdaysCalendar::BirthdaysCalendar(std::string key, bool selectediniCal,
                                      const AddressBook& book)
     : Calendar(std::move(key), selectediniCal, sourceKey, themeColour),
       title_(localizedString("Birthdays")) {
+  if (key_ == kVdirKey) {
+    setInitialPreferences({{"select", PlistValue::integer(0)},
+                           {"specialLookahead", PlistValue::boolean(true)},
+                           {"specialNumber", PlistValue::integer(2)},
+                           {"specialUnits", PlistValue::integer(1)}},  // weeks
+                          false);
+  }
   ComponentList events;
   for (const AddressBookPerson& person : book.people()) {
     if (!person.birthday) continue;

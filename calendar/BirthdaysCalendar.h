@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "calendar/Calendar.h"
 #include "platform/AddressBook.h"
@@ -10,6 +11,11 @@ namespace tw {
 
 class BirthdaysCalendar : public Calendar {
  public:
+  // The key of the vdir layout's own birthdays calendar. Until the user sets it up otherwise,
+  // its birthdays count as special events two weeks ahead (a record kept in memory, written
+  // only once its settings are changed).
+  static constexpr std::string_view kVdirKey = "tidewell-birthdays";
+
   // initWithKey:selection:sourceKey:themeColor:, then the events of the book's people.
   BirthdaysCalendar(std::string key, bool selectediniCal, const std::string& sourceKey,
                     const std::string& themeColour, const AddressBook& book);

@@ -51,8 +51,9 @@ DefaultsStore& Calendar::defaults() const {
   return defaults_ ? *defaults_ : DefaultsStore::Global();
 }
 
-void Calendar::setInitialPreferences(PlistValue::Dictionary record) {
+void Calendar::setInitialPreferences(PlistValue::Dictionary record, bool written) {
   initialPreferences_ = std::move(record);
+  writeInitialPreferences_ = written;
 }
 
 bool Calendar::selected() {
@@ -79,7 +80,7 @@ void Calendar::getPreferences() {
   preferencesDictionary_ = initialPreferences_;
   preferencesDictionary_.try_emplace(std::string(kSelect), PlistValue::integer(0));
   preferencesDictionary_.try_emplace(std::string(kSpecialLookahead), PlistValue::boolean(false));
-  setPreferences();
+  if (writeInitialPreferences_) setPreferences();
 }
 
 void Calendar::setPreferences() {

@@ -48,8 +48,9 @@ class Calendar {
   void getPreferences();
   void setPreferences();
   // The record written on first use when the preferences hold none for this calendar ("select"
-  // 0 and "specialLookahead" false unless the given record says otherwise).
-  void setInitialPreferences(PlistValue::Dictionary record);
+  // 0 and "specialLookahead" false unless the given record says otherwise). Not written: the
+  // record is used from memory and written only once the calendar's settings are changed.
+  void setInitialPreferences(PlistValue::Dictionary record, bool written = true);
 
   // The defaults store the settings record lives in (DefaultsStore::Global() unless set).
   void setDefaultsStore(DefaultsStore* store) { defaults_ = store; }
@@ -69,6 +70,7 @@ class Calendar {
   PlistValue::Dictionary preferencesDictionary_;
   PlistValue::Dictionary initialPreferences_;
   bool preferencesLoaded_ = false;
+  bool writeInitialPreferences_ = true;
   DefaultsStore* defaults_ = nullptr;
 };
 

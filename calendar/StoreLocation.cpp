@@ -3,6 +3,8 @@
 #include "platform/DefaultsStore.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
 #include "platform/Resources.h"
 #include "preferences/PreferenceKeys.h"
 
@@ -22,6 +24,16 @@ bool isCalendarFolderName(std::string_view name) {
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string_view extension = name.substr(dot + 1);
   return extension == "calendar" || extension == "exchange";
+}
+
+// "The calendar store folder "/x" (set by "calendarStorePath") is not a folder."
+std::string describeProblem(std::string_view subject, const std::string& path,
+                            std::string_view settingKey, const std::string& problem) {
+  std::string text(subject);
+  if (problem == "is not a folder") text = text.substr(0, text.rfind(" folder"));
+  text += " \"" + path + "\"";
+  if (!settingKey.empty()) text += " (set by \"" + std::string(settingKey) + "\")";
+  return text + " " + problem + ".";
 }
 
 std::string configuredText(const DefaultsStore& defaults, std::string_view key) {
@@ -50,9 +62,26 @@ std::optional<StoreLocation::Layout> StoreLocation::parseLayout(std::string_view
   return std::nullopt;
 }
 
-StoreLocation::Layout StoreLocation::layoutOfFolder(const std::string& folder) {
-  if (FileSystem::info(FileSystem::join(folder, "nodes.plist")).type == FileInfo::Type::Regular)
-    return Layout::Nodes;
+std::string StoreLocation::folderProblem(const std::string& folder) {
+  FileInfo info = FileSystem::info(folder);
+  if (info.type == FileInfo::Type::Missing) return "does not exist";
+  if (info.type != FileInfo::Type::Directory) return "is not a folder";
+  if (std::string error = FileSystem::listError(folder); !error.empty())
+    return "cannot be read: " + error;
+  return {};
+}
+
+StoreLocation::Layout StoreLocation::layoutOfFolder(const std::string& folder,
+                                                    std::string* unreadableMarker) {
+  std::string nodes = FileSystem::join(folder, "nodes.plist");
+  if (FileSystem::exists(nodes)) {
+    std::optional<std::string> bytes = FileSystem::readFile(nodes);
+    std::optional<PlistValue> list = bytes ? readPropertyList(*bytes) : std::nullopt;
+    if (list && list->isDictionary()) return Layout::Nodes;
+    if (unreadableMarker)
+      *unreadableMarker =
+          nodes + (bytes ? " is not a property list dictionary" : " cannot be read");
+  }
   bool found = false;
   FolderWalk walk;
   walk.walk(folder, [&](const FolderWalk::Entry& entry) {
@@ -64,6 +93,14 @@ StoreLocation::Layout StoreLocation::layoutOfFolder(const std::string& folder) {
     return entry.depth + 1 < kLayoutSearchDepth;
   });
   return found ? Layout::Folder : Layout::Vdir;
+}
+
+void StoreLocation::detectLayout() {
+  std::string problem;
+  layout = layoutOfFolder(storePath, &problem);
+  if (!problem.empty() && problem != loggedMarkerProblem)
+    NSLog("The store marker " + problem + "; it is not used to choose the layout");
+  loggedMarkerProblem = problem;
 }
 
 std::vector<std::pair<std::string, StoreLocation::Layout>> StoreLocation::defaultFolders() {
@@ -87,25 +124,31 @@ StoreChoice StoreLocation::choose(const Request& request, const DefaultsStore& d
       return choice;
     }
   }
-  if (request.store && !FileSystem::isDirectory(*request.store)) {
-    choice.status = StoreChoice::Status::MissingFolder;
-    choice.error = "The calendar store folder \"" + *request.store + "\" does not exist.";
-    return choice;
+  if (request.store) {
+    if (std::string problem = folderProblem(*request.store); !problem.empty()) {
+      choice.status = StoreChoice::Status::MissingFolder;
+      choice.error = describeProblem("The calendar store folder", *request.store, "", problem);
+      return choice;
+    }
   }
-  if (request.contacts && !FileSystem::isDirectory(*request.contacts)) {
-    choice.status = StoreChoice::Status::MissingFolder;
-    choice.error = "The address book folder \"" + *request.contacts + "\" does not exist.";
-    return choice;
+  if (request.contacts) {
+    if (std::string problem = folderProblem(*request.contacts); !problem.empty()) {
+      choice.status = StoreChoice::Status::MissingFolder;
+      choice.error = describeProblem("The address book folder", *request.contacts, "", problem);
+      return choice;
+    }
   }
 
   // The store folder: the request, else the configuration, else the first default that exists
   // (only the given layout's default when a layout was asked for).
   std::string path;
+  bool configuredPath = false;
   if (request.store) {
     path = *request.store;
   } else if (std::string configured = configuredText(defaults, kCalendarStorePath);
              !configured.empty()) {
     path = FileSystem::expandTilde(configured);
+    configuredPath = true;
   }
   // A configured layout also picks which default folder is looked at; an unknown name counts
   // as none.
@@ -135,10 +178,16 @@ StoreChoice StoreLocation::choose(const Request& request, const DefaultsStore& d
         "No calendar store found (looked in " + folders + "); showing the demo calendars.";
   } else {
     location.storePath = path;
+    if (std::string problem = request.store ? std::string() : folderProblem(path);
+        !problem.empty()) {
+      choice.status = StoreChoice::Status::UnusableStore;
+      choice.error = describeProblem("The calendar store folder", path,
+                                     configuredPath ? kCalendarStorePath : "", problem);
+    }
     if (layout) {
       location.layout = *layout;
     } else {
-      location.layout = layoutOfFolder(path);
+      location.detectLayout();
       location.layoutDetected = true;
     }
     location.addressBookPath = FileSystem::expandTilde(configuredText(defaults, kAddressBookPath));

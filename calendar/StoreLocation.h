@@ -20,13 +20,21 @@ struct StoreLocation {
   // The layout was read off the folder (none was given); every reading of the store looks again,
   // so that a store made afresh in another layout is read as what it now is.
   bool layoutDetected = false;
+  std::string loggedMarkerProblem = {};  // the unreadable marker last logged by detectLayout
 
   static const char* layoutName(Layout layout);
   // "folder", "nodes" or "vdir"; none for anything else.
   static std::optional<Layout> parseLayout(std::string_view name);
-  // The layout a folder shows: "nodes.plist" at its top: nodes; a calendar folder (extension
-  // "calendar" or "exchange") below it: folder; otherwise vdir.
-  static Layout layoutOfFolder(const std::string& folder);
+  // The layout a folder shows: a "nodes.plist" at its top that reads as a dictionary: nodes; a
+  // calendar folder (extension "calendar" or "exchange") below it: folder; otherwise vdir. A
+  // "nodes.plist" that does not read counts for nothing; its path and reason go to
+  // unreadableMarker when given.
+  static Layout layoutOfFolder(const std::string& folder, std::string* unreadableMarker = nullptr);
+  // Sets layout from what storePath shows, logging an unreadable marker once for this location.
+  void detectLayout();
+  // Why a store or address book folder cannot be used ("does not exist", "is not a folder",
+  // "cannot be read: Permission denied"), or "" when it can be listed.
+  static std::string folderProblem(const std::string& folder);
 
   // What the user asked for on the command line (none: not given).
   struct Request {
@@ -45,12 +53,16 @@ struct StoreLocation {
 struct StoreChoice {
   enum class Status {
     Ok,
-    MissingFolder,  // a --store or --contacts folder that does not exist (exit status 1)
+    MissingFolder,  // a --store or --contacts folder that cannot be used (exit status 1)
     BadLayout,      // --layout names no layout (a usage error)
+    // The configured or default store folder cannot be used: location names it all the same,
+    // so the application shows an empty timeline (never the demo store) and says why; the
+    // commands end with exit status 1.
+    UnusableStore,
   };
   Status status = Status::Ok;
   StoreLocation location;
-  std::string error;   // one line naming the problem, when status is not Ok
+  std::string error;   // one line naming the path and the problem, when status is not Ok
   std::string notice;  // one line for standard error (the demo store stands in), or ""
   bool ok() const { return status == Status::Ok; }
 };

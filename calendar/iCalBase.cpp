@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "calendar/CalendarColours.h"
 #include "calendar/iCalAlarm.h"
@@ -31,6 +32,16 @@ std::string_view::size_type firstColonOutsideQuotes(std::string_view line) {
     }
   }
   return std::string_view::npos;
+}
+
+bool equalsIgnoringCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -78,6 +89,11 @@ void iCalBase::addProperty(const std::string& line) {
   // Every name read below starts with one of these letters.
   if (text.empty() || std::string_view("SUDER").find(text.front()) == std::string_view::npos)
     return;
+  if (startsWith(text, "SEQUENCE")) {
+    auto colon = firstColonOutsideQuotes(text);
+    if (colon != std::string_view::npos) sequence_ = integerValue(text.substr(colon + 1));
+    return;
+  }
   if (startsWith(text, "SUMMARY") || startsWith(text, "UID") || startsWith(text, "DESCRIPTION")) {
     auto colon = firstColonOutsideQuotes(text);
     if (colon == std::string_view::npos) return;
@@ -93,8 +109,8 @@ void iCalBase::addProperty(const std::string& line) {
 
   // The names read below hold no ':', ';' or '"', so the first field starts with one of them
   // exactly when the line does: other lines need not be cut into fields at all.
-  constexpr std::string_view kFieldNames[] = {"EXDATE",   "DTSTART", "DTEND",
-                                              "DURATION", "RRULE",   "RECURRENCE-ID"};
+  constexpr std::string_view kFieldNames[] = {"EXDATE", "DTSTART",       "DTEND", "DURATION",
+                                              "RRULE",  "RECURRENCE-ID", "RDATE"};
   if (std::none_of(std::begin(kFieldNames), std::end(kFieldNames),
                    [text](std::string_view name) { return startsWith(text, name); }))
     return;
@@ -104,18 +120,28 @@ void iCalBase::addProperty(const std::string& line) {
   const std::string& name = fields.front();
   std::vector<std::string> rest(std::make_move_iterator(fields.begin() + 1),
                                 std::make_move_iterator(fields.end()));
-  if (startsWith(name, "EXDATE"))
-    addExdate(std::move(rest));
-  else if (startsWith(name, "DTSTART"))
-    addDatestart(std::move(rest));
-  else if (startsWith(name, "DTEND"))
-    addDateend(std::move(rest));
-  else if (startsWith(name, "DURATION"))
+  if (startsWith(name, "DURATION")) {
     addDuration(rest);
-  else if (startsWith(name, "RRULE"))
+    return;
+  }
+  if (startsWith(name, "RRULE")) {
     addRRule(std::move(rest));
+    return;
+  }
+  // A date property's parameters are the pieces before the value's ':'; without that ':' the
+  // line has no value.
+  const std::optional<std::size_t> parameters = parameterCount(text);
+  if (!parameters) return;
+  if (startsWith(name, "EXDATE"))
+    addExdate(std::move(rest), parameters);
+  else if (startsWith(name, "DTSTART"))
+    addDatestart(std::move(rest), parameters);
+  else if (startsWith(name, "DTEND"))
+    addDateend(std::move(rest), parameters);
   else if (startsWith(name, "RECURRENCE-ID"))
-    addRecurrenceDate(std::move(rest));
+    addRecurrenceDate(std::move(rest), parameters);
+  else if (startsWith(name, "RDATE"))
+    addRdate(std::move(rest), parameters);
 }
 
 void iCalBase::addAlarm(std::shared_ptr<iCalAlarm> alarm) {
@@ -175,35 +201,82 @@ TimeZone iCalBase::zoneForTzid(std::string_view name) {
   return TimeZone::defaultZone();
 }
 
-std::optional<CalendarDate> iCalBase::getDateFrom(std::vector<std::string>& fields) {
-  std::string zoneName;
-  bool haveZoneName = false;
-  if (!fields.empty()) {
-    if (startsWith(fields.front(), "TZID=")) {
-      zoneName = fields.front().substr(5);
-      haveZoneName = true;
-      fields.erase(fields.begin());
-    } else if (fields.front() == "VALUE=DATE") {
-      fields.erase(fields.begin());
+std::optional<std::size_t> iCalBase::parameterCount(std::string_view line) {
+  std::size_t semicolons = 0;
+  for (std::string_view::size_type i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      auto close = closingQuote(line, i);
+      if (close != std::string_view::npos) i = close;
+    } else if (line[i] == ';') {
+      ++semicolons;
+    } else if (line[i] == ':') {
+      return semicolons;
     }
   }
-  if (fields.empty() || fields.front().empty()) return std::nullopt;
-  std::string_view value = fields.front();
-  bool utc = value.back() == 'Z';
+  return std::nullopt;
+}
+
+iCalBase::DateParameters iCalBase::readDateParameters(const std::vector<std::string>& fields,
+                                                      std::size_t count) {
+  DateParameters parameters;
+  for (std::size_t i = 0; i < count && i < fields.size(); ++i) {
+    std::string_view field = fields[i];
+    auto equals = field.find('=');
+    if (equals == std::string_view::npos) continue;
+    std::string_view name = field.substr(0, equals);
+    std::string_view value = field.substr(equals + 1);
+    if (equalsIgnoringCase(name, "TZID")) {
+      parameters.tzid = value;
+      parameters.haveTzid = true;
+    } else if (equalsIgnoringCase(name, "VALUE")) {
+      parameters.dateOnly = equalsIgnoringCase(value, "DATE");
+    }
+  }
+  return parameters;
+}
+
+std::optional<CalendarDate> iCalBase::dateFromValue(std::string_view value,
+                                                    const DateParameters& parameters) {
   if (value.size() < 8) return std::nullopt;
+  const bool utc = value.back() == 'Z';
+  const bool bareDate = parameters.dateOnly || value.size() == 8;
 
   int year = integerValue(value.substr(0, 4));
   int month = integerValue(value.substr(4, 2));
   int day = integerValue(value.substr(6, 2));
   int hour = 0, minute = 0, second = 0;
-  if (value.size() > 10 && value[8] == 'T') {
+  if (!bareDate && value.size() > 10 && value[8] == 'T') {
     hour = integerValue(value.substr(9, 2));
     if (value.size() > 12) minute = integerValue(value.substr(11, 2));
     if (value.size() > 14) second = integerValue(value.substr(13, 2));
   }
-  TimeZone zone =
-      utc ? TimeZone::utc() : (haveZoneName ? zoneForTzid(zoneName) : TimeZone::defaultZone());
+  // A date names a day wherever it is read: local midnight, whatever zone a TZID gives.
+  TimeZone zone = bareDate || !(utc || parameters.haveTzid)
+                      ? TimeZone::defaultZone()
+                      : (utc ? TimeZone::utc() : zoneForTzid(parameters.tzid));
   return CalendarDate::fromFields(year, month, day, hour, minute, second, zone);
+}
+
+std::size_t iCalBase::leadingParameterCount(const std::vector<std::string>& fields) {
+  std::size_t count = 0;
+  while (count < fields.size() && fields[count].find('=') != std::string::npos) ++count;
+  return count;
+}
+
+std::optional<CalendarDate> iCalBase::getDateFrom(std::vector<std::string>& fields) {
+  return getDateFrom(fields, leadingParameterCount(fields));
+}
+
+std::optional<CalendarDate> iCalBase::getDateFrom(std::vector<std::string>& fields,
+                                                  std::size_t parameterCount) {
+  if (parameterCount >= fields.size()) {
+    fields.clear();
+    return std::nullopt;
+  }
+  // Read before the parameters are taken off: the parameters are views into the fields.
+  auto date = dateFromValue(fields[parameterCount], readDateParameters(fields, parameterCount));
+  fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(parameterCount));
+  return date;
 }
 
 double iCalBase::getDurationFrom(std::string_view text) {
@@ -328,42 +401,81 @@ void iCalBase::setDescription(std::string_view text) {
     specialEventDurationMonths_ = number;
 }
 
-void iCalBase::addExdate(std::vector<std::string> fields) {
+void iCalBase::addExdate(std::vector<std::string> fields, std::optional<std::size_t> parameters) {
   // A value may list several dates separated by commas; each is read with the line's
   // parameters, so that every excluded occurrence stays excluded.
-  std::size_t valueIndex = 0;
-  if (!fields.empty() && (startsWith(fields.front(), "TZID=") || fields.front() == "VALUE=DATE"))
-    valueIndex = 1;
-  if (valueIndex >= fields.size()) return;
-  const std::string& value = fields[valueIndex];
-  for (std::string::size_type start = 0;;) {
+  const std::size_t count = parameters ? *parameters : leadingParameterCount(fields);
+  if (count >= fields.size()) return;
+  const DateParameters read = readDateParameters(fields, count);
+  std::string_view value = fields[count];
+  for (std::string_view::size_type start = 0;;) {
     auto comma = value.find(',', start);
-    std::vector<std::string> single;  // the parameter, if any, and one date
-    if (valueIndex == 1) single.push_back(fields.front());
-    single.push_back(
-        value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (auto date = getDateFrom(single)) exdates_.push_back(*date);
-    if (comma == std::string::npos) break;
+    auto piece = value.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (auto date = dateFromValue(piece, read)) exdates_.push_back(*date);
+    if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
 }
 
-void iCalBase::addDatestart(std::vector<std::string> fields) {
-  dateStart_ = getDateFrom(fields);
-  allDayEvent_ = !fields.empty() && fields.front().size() == 8;
+void iCalBase::addDatestart(std::vector<std::string> fields,
+                            std::optional<std::size_t> parameters) {
+  const std::size_t count = parameters ? *parameters : leadingParameterCount(fields);
+  if (count >= fields.size()) {
+    dateStart_.reset();
+    allDayEvent_ = false;
+    return;
+  }
+  const DateParameters read = readDateParameters(fields, count);
+  allDayDays_ = -1;
+  dateStart_ = dateFromValue(fields[count], read);
+  allDayEvent_ = fields[count].size() == 8 || (read.dateOnly && dateStart_);
 }
 
-void iCalBase::addDateend(std::vector<std::string> fields) {
-  dateEnd_ = getDateFrom(fields);
+void iCalBase::addDateend(std::vector<std::string> fields, std::optional<std::size_t> parameters) {
+  dateEnd_ = getDateFrom(fields, parameters ? *parameters : leadingParameterCount(fields));
+  allDayDays_ = -1;
   if (duration_ == 0 && dateEnd_ && dateStart_) duration_ = dateEnd_->secondsSince(*dateStart_);
 }
 
 void iCalBase::addDuration(const std::vector<std::string>& fields) {
   duration_ = fields.empty() ? 0 : getDurationFrom(fields.front());
+  durationFromProperty_ = true;
+  allDayDays_ = -1;
 }
 
-void iCalBase::addRecurrenceDate(std::vector<std::string> fields) {
-  recurrenceDate_ = getDateFrom(fields);
+void iCalBase::addRdate(std::vector<std::string> fields, std::optional<std::size_t> parameters) {
+  const std::size_t count = parameters ? *parameters : leadingParameterCount(fields);
+  if (count >= fields.size()) return;
+  const DateParameters read = readDateParameters(fields, count);
+  std::string_view value = fields[count];
+  for (std::string_view::size_type start = 0;;) {
+    auto comma = value.find(',', start);
+    auto piece = value.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    // A period is its start, a '/', and its end or its duration.
+    auto slash = piece.find('/');
+    if (auto date = dateFromValue(piece.substr(0, slash), read)) {
+      std::optional<double> seconds;
+      if (slash != std::string_view::npos) {
+        std::string_view second = piece.substr(slash + 1);
+        const std::size_t p = !second.empty() && (second[0] == '+' || second[0] == '-') ? 1 : 0;
+        if (p < second.size() && second[p] == 'P') {
+          seconds = getDurationFrom(second);
+        } else if (auto end = dateFromValue(second, read)) {
+          seconds = end->secondsSince(*date);
+        }
+      }
+      rdates_.push_back(ListedDate{*date, seconds});
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+}
+
+void iCalBase::addRecurrenceDate(std::vector<std::string> fields,
+                                 std::optional<std::size_t> parameters) {
+  recurrenceDate_ = getDateFrom(fields, parameters ? *parameters : leadingParameterCount(fields));
 }
 
 // --- accessors -------------------------------------------------------------------------------
@@ -384,6 +496,36 @@ double iCalBase::getDuration() const {
     seconds = std::fabs(dateEnd_->secondsSince(*dateStart_));
   }
   return allDayEvent_ ? seconds - 1 : seconds;
+}
+
+int iCalBase::allDayDays() const {
+  if (allDayDays_ >= 0) return allDayDays_;
+  int days = 0;
+  if (dateStart_) {
+    if (dateEnd_ && !durationFromProperty_) {
+      days = std::abs(dateEnd_->dayOfCommonEra() - dateStart_->dayOfCommonEra());
+    } else if (duration_ != 0 && std::fmod(duration_, 86'400) == 0 &&
+               std::fabs(duration_) <= 86'400.0 * 1'000'000) {
+      days = static_cast<int>(std::fabs(duration_) / 86'400);
+    }
+  }
+  allDayDays_ = days;
+  return days;
+}
+
+CalendarDate iCalBase::occurrenceEnd(const CalendarDate& start) const {
+  if (allDayEvent_) {
+    if (const int days = allDayDays(); days > 0)
+      return CalendarDate::fromFields(start.year(), start.month(), start.day() + days, 0, 0, 0,
+                                      start.zone())
+          .addingSeconds(-1);
+  }
+  return start.addingSeconds(getDuration());
+}
+
+bool iCalBase::namesOccurrence(const CalendarDate& date, const CalendarDate& start) const {
+  if (!allDayEvent_) return date == start;
+  return date.day() == start.day() && date.month() == start.month() && date.year() == start.year();
 }
 
 Colour iCalBase::summaryTextColour() const {

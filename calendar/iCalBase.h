@@ -41,14 +41,42 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   virtual void addProperty(const std::string& line);
   void addAlarm(std::shared_ptr<iCalAlarm> alarm);
   void addRecurrenceEvent(std::shared_ptr<iCalBase> component);
+  // Of the overrides that name the same occurrence (see namesOccurrence), keeps the one with the
+  // highest SEQUENCE, the later one on a tie; the rest keep their order.
+  void dropRepeatedRecurrenceEvents();
 
   // Cuts a content line into fields at every ':' and ';' (empty fields kept); a ':' or ';'
   // inside double quotes does not cut.
   static std::vector<std::string> splitFields(std::string_view line);
 
-  // Value readers. getDateFrom takes the known parameters off the front of the fields (in
-  // place) and reads the date of the value that follows; none when there is no date.
+  // The parameters of a date property that change how its value reads.
+  struct DateParameters {
+    std::string_view tzid;  // the TZID parameter's value, as written (in the fields read)
+    bool haveTzid = false;  // a TZID parameter was given
+    bool dateOnly = false;  // VALUE=DATE
+  };
+  // How many of the fields after a content line's name are its parameters: the pieces between
+  // its name and its first ':' outside double quotes. None when the line has no such ':' (and so
+  // no value).
+  static std::optional<std::size_t> parameterCount(std::string_view line);
+  // Reads the first count fields as parameters, wherever each stands among them: TZID and
+  // VALUE=DATE; any other parameter, VALUE=DATE-TIME and VALUE=PERIOD included, changes nothing
+  // (a period is known by its '/').
+  static DateParameters readDateParameters(const std::vector<std::string>& fields,
+                                           std::size_t count);
+  // The date of one value as the parameters say: "Z" at its end is UTC, TZID names the zone, a
+  // floating value is local; a bare date (8 characters, or VALUE=DATE) is local midnight of that
+  // day, whatever TZID says. None when the value holds no date.
+  static std::optional<CalendarDate> dateFromValue(std::string_view value,
+                                                   const DateParameters& parameters);
+  // Value readers. getDateFrom takes the first parameterCount fields off the front as the
+  // parameters (in place) and reads the date of the value that follows; none when there is no
+  // date. Without a count, the leading fields that hold a '=' are the parameters.
   static std::optional<CalendarDate> getDateFrom(std::vector<std::string>& fields);
+  static std::optional<CalendarDate> getDateFrom(std::vector<std::string>& fields,
+                                                 std::size_t parameterCount);
+  // The number of leading fields that hold a '='.
+  static std::size_t leadingParameterCount(const std::vector<std::string>& fields);
   // The zone a TZID parameter names: the Olson id itself, the id without surrounding quotes, a
   // Windows zone name, or a prefixed id ending in an Olson id; else the default zone.
   static TimeZone zoneForTzid(std::string_view name);
@@ -63,11 +91,16 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   void setSummary(std::string_view text);
   void setUid(std::string uid) { uid_ = std::move(uid); }
   void setDescription(std::string_view text);
-  void addExdate(std::vector<std::string> fields);
-  void addDatestart(std::vector<std::string> fields);
-  void addDateend(std::vector<std::string> fields);
+  // The date readers take the number of parameters among the fields (see parameterCount);
+  // without it, the leading fields that hold a '=' are the parameters.
+  void addExdate(std::vector<std::string> fields, std::optional<std::size_t> parameters = {});
+  void addDatestart(std::vector<std::string> fields, std::optional<std::size_t> parameters = {});
+  void addDateend(std::vector<std::string> fields, std::optional<std::size_t> parameters = {});
   void addDuration(const std::vector<std::string>& fields);
-  void addRecurrenceDate(std::vector<std::string> fields);
+  // RDATE: dates, date-times and periods (start/end or start/duration), comma lists too.
+  void addRdate(std::vector<std::string> fields, std::optional<std::size_t> parameters = {});
+  void addRecurrenceDate(std::vector<std::string> fields,
+                         std::optional<std::size_t> parameters = {});
 
   // Recurrence rule (the line's fields after "RRULE", each one rule part).
   void addRRule(std::vector<std::string> fields);
@@ -97,12 +130,32 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   void setDuration(double seconds) { duration_ = seconds; }
   // The length of the component in seconds; an all-day component lasts one second less.
   double getDuration() const;
+  // The calendar days an all-day component spans: from the day of its start to the day of its
+  // end, or a DURATION of whole days; 0 when neither gives a whole number of days.
+  int allDayDays() const;
+  // The end of an occurrence of this component that starts at start: for an all-day component
+  // one second before the first instant of the day allDayDays later (in start's zone, so days of
+  // 23 or 25 hours and days without a midnight end where they should); else start plus
+  // getDuration.
+  CalendarDate occurrenceEnd(const CalendarDate& start) const;
+  // Whether a date that names an occurrence (a RECURRENCE-ID, an EXDATE, an RDATE) names the one
+  // that starts at start: for an all-day component the same calendar day, each read in its own
+  // zone; else the same instant.
+  bool namesOccurrence(const CalendarDate& date, const CalendarDate& start) const;
   const std::vector<std::shared_ptr<iCalAlarm>>& alarms() const { return alarms_; }
   const std::vector<CalendarDate>& exdates() const { return exdates_; }
   const std::vector<std::shared_ptr<iCalBase>>& recurrenceEvents() const {
     return recurrenceEvents_;
   }
   const std::optional<CalendarDate>& recurrenceDate() const { return recurrenceDate_; }
+  // One extra start that RDATE lists, with the length of its period when it gives one.
+  struct ListedDate {
+    CalendarDate start;
+    std::optional<double> seconds;  // a period's own length; none: the component's duration
+  };
+  const std::vector<ListedDate>& rdates() const { return rdates_; }
+  // SEQUENCE (0 when absent): the revision of the component.
+  std::int32_t sequence() const { return sequence_; }
   bool exhausted() const { return exhausted_; }
 
   // Rule fields.
@@ -143,10 +196,14 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   std::optional<CalendarDate> dateStart_;
   std::optional<CalendarDate> dateEnd_;
   double duration_ = 0;
+  bool durationFromProperty_ = false;  // duration_ holds a DURATION value
+  mutable int allDayDays_ = -1;        // allDayDays, once worked out
   std::vector<std::shared_ptr<iCalAlarm>> alarms_;
   std::vector<CalendarDate> exdates_;
   std::vector<std::shared_ptr<iCalBase>> recurrenceEvents_;
   std::optional<CalendarDate> recurrenceDate_;
+  std::vector<ListedDate> rdates_;
+  std::int32_t sequence_ = 0;
 
   std::int32_t rFrequency_ = kNone;
   std::int32_t rInterval_ = 0;

@@ -38,6 +38,9 @@ class iCalEvent : public iCalBase {
   std::optional<CalendarDate> getDateEnd() const;
   // Whether the event has a recurrence rule.
   bool recurs() const;
+  // Whether the event is expanded by the walk: it has a rule, dates it lists (RDATE), or
+  // overrides of its occurrences.
+  bool walks() const;
   // Bounds the steps a walk takes per call, a step being each date the walk tries: once a walk
   // has tried n dates in one call it stops after that advance as if exhausted for that call, and
   // goes on from there on the next one. 0, the default, is no bound. For callers (such as the
@@ -70,12 +73,15 @@ class iCalEvent : public iCalBase {
   // Expansion bookkeeping (calendar/iCalEventRecurrence.cpp). Overrides are handed out at their
   // own times, once each; their states follow the order of recurrenceEvents.
   struct OverrideState {
-    std::int8_t replaces = -1;  // replaces an occurrence of the rule: 1 yes, 0 no, -1 not known
     bool handedOut = false;
   };
   std::vector<OverrideState> overrideStates_;
+  std::size_t listedIndex_ = 0;  // the first listed date (rdates) not handed out or passed
+  // The time of day of every date the walk builds, set when a walk starts.
+  int walkHour_ = 0;
+  int walkMinute_ = 0;
+  double walkSecond_ = 0;
   bool startAdjusted_ = false;  // the yearly single-BYMONTHDAY start has been set
-  bool scratchWalk_ = false;    // a look-ahead walk, which hands out and logs nothing
   // The BYDAY days as positions in the week that starts at rWeekDayStart (bit 0 its first day),
   // worked out when a walk starts.
   std::uint8_t weekDayMask_ = 0;

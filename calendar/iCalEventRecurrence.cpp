@@ -1,5 +1,6 @@
 // The expansion of an event into the occurrences that overlap a window: single events, and the
-// incremental walk of a recurrence rule with its exclusions, overrides, COUNT and UNTIL.
+// incremental walk of a recurrence rule with the dates it lists (RDATE), its exclusions, overrides,
+// COUNT and UNTIL.
 //
 // The walk works in the zone of dateStart: every date it builds has the wall-clock time of day of
 // dateStart in that zone, so a series keeps its local time across DST changes (also a time that
@@ -27,6 +28,7 @@ constexpr std::int64_t kMaxYear = 1000000;
 constexpr std::int64_t kFieldLimit = 100'000'000;  // any field handed to the date building
 // Turns one advance may take to find a later date before the walk is given up.
 constexpr int kMaxTurns = 1000;
+constexpr double kDayMargin = 86400;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
@@ -110,14 +112,15 @@ struct iCalEvent::Walk {
   std::uint32_t runningMonthDayIndex = 0;
   std::uint32_t runningMonthIndex = 0;
   std::vector<OverrideState> overrideStates;
+  std::size_t listedIndex = 0;
   bool exhausted = false;
 
   static Walk save(const iCalEvent& e) {
-    return Walk{
-        e.proposedStartDate_, e.proposedEndDate_,      e.proposedRecurrence_, e.runningDate_,
-        e.repeats_,           e.runningDay_,           e.runningDayOfWeek_,   e.runningMonth_,
-        e.runningYear_,       e.runningMonthDayIndex_, e.runningMonthIndex_,  e.overrideStates_,
-        e.exhausted_};
+    return Walk{e.proposedStartDate_,    e.proposedEndDate_,   e.proposedRecurrence_,
+                e.runningDate_,          e.repeats_,           e.runningDay_,
+                e.runningDayOfWeek_,     e.runningMonth_,      e.runningYear_,
+                e.runningMonthDayIndex_, e.runningMonthIndex_, e.overrideStates_,
+                e.listedIndex_,          e.exhausted_};
   }
 
   void restore(iCalEvent& e) const {
@@ -133,6 +136,7 @@ struct iCalEvent::Walk {
     e.runningMonthDayIndex_ = runningMonthDayIndex;
     e.runningMonthIndex_ = runningMonthIndex;
     e.overrideStates_ = overrideStates;
+    e.listedIndex_ = listedIndex;
     e.exhausted_ = exhausted;
   }
 
@@ -141,20 +145,35 @@ struct iCalEvent::Walk {
     return static_cast<int>(std::clamp<std::int64_t>(e.rInterval_, 1, kMaxInterval));
   }
 
-  // The date of the (lenient) fields at the time of day of dateStart, in its zone.
+  // The date of the (lenient) fields at the walk's time of day (see setTimeOfDay), in the zone
+  // of dateStart.
   static CalendarDate at(iCalEvent& e, std::int64_t year, std::int64_t month, std::int64_t day) {
     ++e.walkSteps_;  // every date the walk tries counts as a step of its bound
-    const CalendarDate& s = *e.dateStart_;
     auto field = [](std::int64_t v) {
       return static_cast<int>(std::clamp<std::int64_t>(v, -kFieldLimit, kFieldLimit));
     };
-    // The fraction of dateStart's second, without a call to floor (instants are far inside the
-    // range of a 64-bit integer).
+    return CalendarDate::fromFields(field(year), field(month), field(day), e.walkHour_,
+                                    e.walkMinute_, e.walkSecond_, e.dateStart_->zone());
+  }
+
+  // The time of day every date of the walk has: that of dateStart, its fraction of a second
+  // included; for an all-day event the first instant of the day (01:00 where a change skips
+  // midnight), whatever time of day dateStart itself has.
+  static void setTimeOfDay(iCalEvent& e) {
+    const CalendarDate& s = *e.dateStart_;
+    if (e.allDayEvent_) {
+      e.walkHour_ = e.walkMinute_ = 0;
+      e.walkSecond_ = 0;
+      return;
+    }
+    // The fraction without a call to floor (instants are far inside the range of a 64-bit
+    // integer).
     const double instant = s.instant();
     double whole = static_cast<double>(static_cast<std::int64_t>(instant));
     if (whole > instant) whole -= 1;
-    return CalendarDate::fromFields(field(year), field(month), field(day), s.hour(), s.minute(),
-                                    s.second() + (instant - whole), s.zone());
+    e.walkHour_ = s.hour();
+    e.walkMinute_ = s.minute();
+    e.walkSecond_ = s.second() + (instant - whole);
   }
 
   // The entry at index of the list once resolved for the period and put in increasing order, so
@@ -189,6 +208,12 @@ struct iCalEvent::Walk {
   // The first turn of a walk: the start, the walk fields and the first proposed occurrence.
   static void start(iCalEvent& e) {
     CalendarDate& s = *e.dateStart_;
+    (void)e.allDayDays();  // from the dates as read, before the start may move below
+    setTimeOfDay(e);
+    // The listed dates in time order (a stable sort keeps the file's order of equal ones).
+    if (!std::is_sorted(e.rdates_.begin(), e.rdates_.end(), startsEarlier))
+      std::stable_sort(e.rdates_.begin(), e.rdates_.end(), startsEarlier);
+    e.listedIndex_ = 0;
     if (e.rFrequency_ == kYearly && e.rByMonthDay_.size() == 1 && !e.startAdjusted_) {
       // The start moves to the rule's month day; an end read from the file keeps the length.
       if (e.duration_ == 0 && e.dateEnd_) e.duration_ = std::fabs(e.dateEnd_->secondsSince(s));
@@ -206,8 +231,64 @@ struct iCalEvent::Walk {
     e.runningMonthIndex_ = 0;
     e.runningYear_ = s.year();
     e.proposedStartDate_ = s;
-    e.proposedEndDate_ = s.addingSeconds(e.getDuration());
+    e.proposedEndDate_ = e.occurrenceEnd(s);
     e.proposedRecurrence_.reset();
+  }
+
+  static bool startsEarlier(const ListedDate& a, const ListedDate& b) {
+    return a.start.isEarlierThan(b.start);
+  }
+
+  // Hands out the listed dates that start before limit and have not been handed out or passed,
+  // in time order, each subject to the overrides and exclusions, and each once: a listed date
+  // that names the same occurrence as the one before it is passed over, and so are those that
+  // name ruleStart, the rule's next start (which the rule hands out itself). False when the
+  // walk's step bound stopped it.
+  static bool handOutListed(iCalEvent& e, DataEventList& list, const CalendarDate& from,
+                            const CalendarDate& to, double limit, const CalendarDate* ruleStart) {
+    auto& listed = e.rdates_;
+    if (e.listedIndex_ >= listed.size()) return true;
+    const CalendarDate walkStart = e.proposedStartDate_;
+    const CalendarDate walkEnd = e.proposedEndDate_;
+    const std::shared_ptr<iCalBase> walkRecurrence = e.proposedRecurrence_;
+    bool finished = true;
+    while (e.listedIndex_ < listed.size() && listed[e.listedIndex_].start.instant() < limit) {
+      if (e.walkStepLimit_ != 0 && e.walkSteps_ >= e.walkStepLimit_) {
+        finished = false;
+        break;
+      }
+      ++e.walkSteps_;
+      const ListedDate& date = listed[e.listedIndex_++];
+      while (e.listedIndex_ < listed.size() &&
+             e.namesOccurrence(listed[e.listedIndex_].start, date.start))
+        ++e.listedIndex_;
+      // Replaced by an override, which is handed out by its own times.
+      if (overrideFor(e, date.start)) continue;
+      e.proposedStartDate_ = date.start;
+      e.proposedEndDate_ =
+          date.seconds ? date.start.addingSeconds(*date.seconds) : e.occurrenceEnd(date.start);
+      e.proposedRecurrence_.reset();
+      if (dateFrom(e.proposedStartDate_, e.proposedEndDate_, from, to)) e.proposeEventFor(list);
+    }
+    if (finished && ruleStart)
+      while (e.listedIndex_ < listed.size() &&
+             e.namesOccurrence(listed[e.listedIndex_].start, *ruleStart))
+        ++e.listedIndex_;
+    e.proposedStartDate_ = walkStart;
+    e.proposedEndDate_ = walkEnd;
+    e.proposedRecurrence_ = walkRecurrence;
+    return finished;
+  }
+
+  // The index of the first override whose RECURRENCE-ID names the occurrence at start, or none.
+  static std::optional<std::size_t> overrideFor(const iCalEvent& e, const CalendarDate& start) {
+    for (std::size_t i = 0; i < e.recurrenceEvents_.size(); ++i) {
+      const auto& component = e.recurrenceEvents_[i];
+      if (component && component->recurrenceDate() &&
+          e.namesOccurrence(*component->recurrenceDate(), start))
+        return i;
+    }
+    return std::nullopt;
   }
 
   // The rule's days as a mask of positions in the week that starts at rWeekDayStart.
@@ -244,11 +325,10 @@ struct iCalEvent::Walk {
   }
 
   static void giveUp(iCalEvent& e) {
-    if (!e.scratchWalk_)
-      NSLog(
-          formatString("Gave up expanding the recurring event '%@': its rule stopped moving "
-                       "forward after %d occurrences",
-                       {e.title(), static_cast<long long>(e.repeats_)}));
+    NSLog(
+        formatString("Gave up expanding the recurring event '%@': its rule stopped moving "
+                     "forward after %d occurrences",
+                     {e.title(), static_cast<long long>(e.repeats_)}));
     e.exhausted_ = true;
   }
 
@@ -270,59 +350,26 @@ struct iCalEvent::Walk {
                                                              const iCalBase& component) {
     if (component.dateStart()) {
       const CalendarDate& start = *component.dateStart();
+      if (component.allDayEvent()) return {start, component.occurrenceEnd(start)};
       return {start, start.addingSeconds(std::trunc(component.getDuration()))};
     }
     const CalendarDate& start = *component.recurrenceDate();
-    return {start, start.addingSeconds(e.getDuration())};
-  }
-
-  // Whether the override at index replaces a start that the rule produces. An override whose
-  // start lies ahead of the walk is settled by a look-ahead walk that hands out nothing and is
-  // then undone, keeping only what it learnt about the overrides.
-  static bool replacesOccurrence(iCalEvent& e, std::size_t index) {
-    if (e.overrideStates_[index].replaces >= 0) return e.overrideStates_[index].replaces == 1;
-    const CalendarDate& replaced = *e.recurrenceEvents_[index]->recurrenceDate();
-    if (!e.exhausted_ && e.runningDate_ && !(replaced < *e.runningDate_)) {
-      Walk saved = save(e);
-      e.scratchWalk_ = true;
-      DataEventList unused;
-      e.doRepeat(unused, replaced, replaced);
-      e.scratchWalk_ = false;
-      // Every override at or before the point the look-ahead reached has been met or passed.
-      const bool ended = e.exhausted_;
-      const std::optional<CalendarDate> reached = e.runningDate_;
-      std::vector<OverrideState> learnt = e.overrideStates_;
-      saved.restore(e);
-      for (std::size_t i = 0; i < learnt.size() && i < e.overrideStates_.size(); ++i) {
-        const auto& date = e.recurrenceEvents_[i]->recurrenceDate();
-        if (learnt[i].replaces < 0 && (ended || (date && reached && !(*reached < *date))))
-          learnt[i].replaces = 0;
-        e.overrideStates_[i].replaces = learnt[i].replaces;
-      }
-    }
-    // Passed by the walk (which looks up every start it reaches) or past its end: not a start
-    // of the rule.
-    OverrideState& settled = e.overrideStates_[index];
-    if (settled.replaces < 0) settled.replaces = 0;
-    return settled.replaces == 1;
+    return {start, e.occurrenceEnd(start)};
   }
 
   // Hands out the overrides whose own times overlap the window and that have not been handed
-  // out yet, wherever the walk stands.
+  // out yet, wherever the walk stands: an override that replaces an occurrence of the series
+  // (which the walk then leaves out) and one whose RECURRENCE-ID the series never reaches (after
+  // its UNTIL or COUNT, or on no date of its rule) alike show once, at their own times.
   static void handOutOverrides(iCalEvent& e, DataEventList& list, const CalendarDate& from,
                                const CalendarDate& to) {
     if (e.recurrenceEvents_.empty()) return;
     ensureOverrideStates(e);
     for (std::size_t i = 0; i < e.recurrenceEvents_.size(); ++i) {
       const auto& component = e.recurrenceEvents_[i];
-      if (e.overrideStates_[i].handedOut || e.overrideStates_[i].replaces == 0) continue;
-      if (!component || !component->recurrenceDate()) {
-        e.overrideStates_[i].replaces = 0;
-        continue;
-      }
+      if (e.overrideStates_[i].handedOut || !component || !component->recurrenceDate()) continue;
       auto [start, end] = overrideTimes(e, *component);
       if (!dateFrom(start, end, from, to)) continue;
-      if (!replacesOccurrence(e, i)) continue;
       CalendarDate walkStart = e.proposedStartDate_;
       CalendarDate walkEnd = e.proposedEndDate_;
       std::shared_ptr<iCalBase> walkRecurrence = e.proposedRecurrence_;
@@ -343,7 +390,7 @@ struct iCalEvent::Walk {
 void iCalEvent::getEventsBetween(const CalendarDate& from, const CalendarDate& to,
                                  DataEventList& into) {
   if (!dateStart_) return;
-  if (!recurs()) {
+  if (!walks()) {
     if (exhausted_) return;
     CalendarDate end = *getDateEnd();
     if (end.isEarlierThan(from)) {
@@ -353,13 +400,13 @@ void iCalEvent::getEventsBetween(const CalendarDate& from, const CalendarDate& t
     if (dateFrom(*dateStart_, end, from, to)) {
       exhausted_ = true;
       proposedStartDate_ = *dateStart_;
-      proposedEndDate_ = dateStart_->addingSeconds(getDuration());
+      proposedEndDate_ = occurrenceEnd(*dateStart_);
       proposedRecurrence_.reset();
       proposeEventFor(into);
     }
     return;
   }
-  if (!exhausted_) doRepeat(into, from, to);
+  doRepeat(into, from, to);
   // Overrides moved out of the stretch the walk covers are handed out by their own times.
   Walk::handOutOverrides(*this, into, from, to);
 }
@@ -378,28 +425,47 @@ void iCalEvent::getSpecialEventsBetween(const CalendarDate& from, const Calendar
 // --- the walk ----------------------------------------------------------------------------------
 
 void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const CalendarDate& to) {
-  if (!dateStart_ || !recurs()) return;
+  if (!dateStart_ || !walks()) return;
+  walkSteps_ = 0;
+  // The rule has ended; dates it lists may still lie ahead.
+  if (exhausted_) {
+    if (runningDate_) Walk::handOutListed(*this, list, from, to, to.instant(), nullptr);
+    return;
+  }
   if (!runningDate_) Walk::start(*this);
-  // A look-ahead walk shares the step count of the call that started it.
-  if (!scratchWalk_) walkSteps_ = 0;
-  const double duration = getDuration();
   const double fromInstant = from.instant();
   const double toInstant = to.instant();
+  const bool allDay = allDayEvent_;
+  const double duration = getDuration();
   // The proposed occurrence of the rule is built as a date only when it is handed out or the
   // walk stops; in between its start is runningDate.
   bool proposedBuilt = true;
   auto buildProposed = [&] {
     if (proposedBuilt) return;
     proposedStartDate_ = *runningDate_;
-    proposedEndDate_ = runningDate_->addingSeconds(duration);
+    proposedEndDate_ =
+        allDay ? occurrenceEnd(*runningDate_) : runningDate_->addingSeconds(duration);
     proposedBuilt = true;
   };
+  // The rule has given its last start: the dates it lists up to the window's end follow.
+  auto ruleEnded = [&] {
+    buildProposed();
+    exhausted_ = true;
+    Walk::handOutListed(*this, list, from, to, toInstant, nullptr);
+  };
   for (;;) {
+    const double start = runningDate_->instant();
+    // Listed dates that come before the rule's start are handed out first.
+    if (listedIndex_ < rdates_.size() &&
+        !Walk::handOutListed(*this, list, from, to, std::min(start, toInstant),
+                             start < toInstant ? &*runningDate_ : nullptr)) {
+      buildProposed();
+      return;
+    }
     if (!recurrenceEvents_.empty()) {
       buildProposed();
       checkRecurrenceIds();
     }
-    const double start = runningDate_->instant();
     // The walk stops at the first start of the rule that is not earlier than the window's end
     // and continues there next time.
     if (!(start < toInstant)) {
@@ -411,16 +477,25 @@ void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const Ca
       OverrideState* state = Walk::stateOf(*this, proposedRecurrence_.get());
       if (state && !state->handedOut && dateFrom(proposedStartDate_, proposedEndDate_, from, to)) {
         proposeEventFor(list);
-        if (!scratchWalk_) state->handedOut = true;
+        state->handedOut = true;
       }
-    } else if (!(start + duration < fromInstant) && !(start > toInstant)) {
+    } else if (!(start + duration + (allDay ? kDayMargin : 0) < fromInstant) &&
+               !(start > toInstant)) {
+      // An all-day occurrence ends by its calendar days, within a day of its length in seconds.
       buildProposed();
-      proposeEventFor(list);
+      if (!allDay || dateFrom(proposedStartDate_, proposedEndDate_, from, to))
+        proposeEventFor(list);
+    }
+    // A component without a rule has no start after its first.
+    if (!recurs()) {
+      ruleEnded();
+      return;
     }
     if (!Walk::advance(*this)) {
       proposedBuilt = false;
       buildProposed();
       Walk::giveUp(*this);
+      Walk::handOutListed(*this, list, from, to, toInstant, nullptr);
       return;
     }
     proposedBuilt = false;
@@ -428,8 +503,7 @@ void iCalEvent::doRepeat(DataEventList& list, const CalendarDate& from, const Ca
     ++repeats_;
     if ((rCount_ > 0 && repeats_ > rCount_) ||
         (rUntilDate_ && runningDate_->isLaterThan(*rUntilDate_))) {
-      buildProposed();
-      exhausted_ = true;
+      ruleEnded();
       return;
     }
     if (walkStepLimit_ != 0 && walkSteps_ >= walkStepLimit_) {
@@ -443,31 +517,20 @@ void iCalEvent::checkRecurrenceIds() {
   // The override is looked up by the rule's own start of the occurrence, so that a walk resumed
   // at an overridden occurrence finds the same override again.
   const CalendarDate& key = runningDate_ ? *runningDate_ : proposedStartDate_;
-  if (recurrenceEvents_.empty()) {
-    proposedRecurrence_.reset();
-    return;
-  }
-  for (std::size_t i = 0; i < recurrenceEvents_.size(); ++i) {
-    const auto& component = recurrenceEvents_[i];
-    if (!component || !component->recurrenceDate() || !(*component->recurrenceDate() == key))
-      continue;
+  if (auto index = Walk::overrideFor(*this, key)) {
+    const auto& component = recurrenceEvents_[*index];
     auto [start, end] = Walk::overrideTimes(*this, *component);
     proposedRecurrence_ = component;
     proposedStartDate_ = start;
     proposedEndDate_ = end;
-    if (runningDate_) {
-      Walk::ensureOverrideStates(*this);
-      overrideStates_[i].replaces = 1;
-    }
     return;
   }
   proposedRecurrence_.reset();
 }
 
 void iCalEvent::proposeEventFor(DataEventList& list) {
-  if (scratchWalk_) return;
   for (const CalendarDate& excluded : exdates_)
-    if (excluded == proposedStartDate_) return;
+    if (namesOccurrence(excluded, proposedStartDate_)) return;
   auto self = std::static_pointer_cast<iCalEvent>(weak_from_this().lock());
   std::optional<CalendarDate> replaced;
   if (proposedRecurrence_) replaced = proposedRecurrence_->recurrenceDate();
@@ -555,8 +618,7 @@ void iCalEvent::incrementMonthly() {
         ++weekday;
       }
       if (runningDay_ > 9) {
-        if (!scratchWalk_)
-          NSLog("Could not find the correct week day of the month in 'incrementMonthly'");
+        NSLog("Could not find the correct week day of the month in 'incrementMonthly'");
         runningDay_ = 1;
       }
       std::int64_t day;
@@ -609,8 +671,7 @@ void iCalEvent::incrementYearly() {
         ++weekday;
       }
       if (runningDay_ > 9) {
-        if (!scratchWalk_)
-          NSLog("Could not find the correct week day of the month 'incrementYearly'");
+        NSLog("Could not find the correct week day of the month 'incrementYearly'");
         runningDay_ = 1;
       }
       std::int64_t day;
@@ -669,6 +730,10 @@ std::optional<CalendarDate> iCalEvent::getDateEnd() const {
 
 bool iCalEvent::recurs() const {
   return rFrequency_ >= kDaily && rFrequency_ <= kYearly;
+}
+
+bool iCalEvent::walks() const {
+  return recurs() || !rdates_.empty() || !recurrenceEvents_.empty();
 }
 
 }  // namespace tw

@@ -90,6 +90,7 @@ std::string vdirColour(const std::string& path) {
 // A calendar file the walk has found to be a regular file: read it without asking again
 // (FileSystem::readFile still reads regular files only).
 std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar& calendar) {
+  LogCap perFile;  // a broken file logs each kind of problem ten times at most
   std::optional<std::string> bytes = FileSystem::readFile(path);
   if (!bytes) return std::nullopt;
   return iCalParser::scanText(*bytes, calendar);

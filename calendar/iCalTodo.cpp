@@ -10,8 +10,11 @@ void iCalTodo::addProperty(const std::string& line) {
   }
   const std::string name = fields.front();
   if (name == "COMPLETED" || name == "DUE") {
+    // Without a ':' outside quotes the line has no value.
+    const std::optional<std::size_t> parameters = parameterCount(line);
+    if (!parameters) return;
     std::vector<std::string> rest(fields.begin() + 1, fields.end());
-    (name == "DUE" ? dateDue_ : dateCompleted_) = getDateFrom(rest);
+    (name == "DUE" ? dateDue_ : dateCompleted_) = getDateFrom(rest, *parameters);
   } else if (name == "PRIORITY") {
     priority_ = integerValue(fields[1]);
   } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 #include "calendar/CalendarColours.h"
 #include "calendar/iCalEvent.h"
@@ -54,6 +55,7 @@ void ListViewController::iCalParser(tw::iCalParser*) {
   if (registered_) return;
   displayEvents_.clear();
   eventsInTable_.clear();
+  filled_.clear();
   NotificationCenter::Global().addObserver(
       this, notifications::kDisplayUpdate,
       [this](const Notification& notification) { updateDisplay(notification); });
@@ -81,12 +83,23 @@ void ListViewController::newEvents(const DataEventList& list, bool trickle) {
     for (const auto& event : list)
       if (event && event->getEnd().isLaterThan(earliest)) displayEvents_.push_back(event);
   } else {
-    // An occurrence already listed stays listed as it is; the delivered copy is dropped.
+    // An occurrence already listed stays listed as it is; the delivered copy is dropped. Equal
+    // occurrences start at the same instant, so only those are compared (a list of 400,000
+    // rows is not walked once per delivered occurrence).
+    std::unordered_multimap<double, const DataEvent*> listedByStart;
+    if (!list.empty()) {
+      listedByStart.reserve(displayEvents_.size());
+      for (const auto& shown : displayEvents_)
+        listedByStart.emplace(shown->getStart().instant(), shown.get());
+    }
     for (const auto& event : list) {
       if (!event) continue;
-      bool listed = std::any_of(displayEvents_.begin(), displayEvents_.end(),
-                                [&](const auto& shown) { return shown->isEqualTo(*event); });
-      if (!listed) displayEvents_.push_back(event);
+      auto [first, last] = listedByStart.equal_range(event->getStart().instant());
+      bool listed = std::any_of(first, last,
+                                [&](const auto& shown) { return shown.second->isEqualTo(*event); });
+      if (listed) continue;
+      displayEvents_.push_back(event);
+      listedByStart.emplace(event->getStart().instant(), event.get());
     }
   }
   rebuildIndex();
@@ -108,8 +121,10 @@ bool ListViewController::rowOrderLess(const DataEvent& a, const DataEvent& b) {
 }
 
 void ListViewController::sortEvents() {
-  std::stable_sort(displayEvents_.begin(), displayEvents_.end(),
-                   [](const auto& a, const auto& b) { return rowOrderLess(*b, *a); });
+  auto reversed = [](const auto& a, const auto& b) { return rowOrderLess(*b, *a); };
+  // A renewal finds them sorted already.
+  if (!std::is_sorted(displayEvents_.begin(), displayEvents_.end(), reversed))
+    std::stable_sort(displayEvents_.begin(), displayEvents_.end(), reversed);
 }
 
 void ListViewController::rebuildIndex() {
@@ -118,9 +133,9 @@ void ListViewController::rebuildIndex() {
   std::vector<Row> rows;
   rows.reserve(displayEvents_.size());
   for (auto event = displayEvents_.rbegin(); event != displayEvents_.rend(); ++event)
-    rows.push_back({*event, (*event)->timeIntervalToString(), (*event)->makeDateTimeText(),
-                    (*event)->summary()});
+    rows.push_back({*event, {}, {}, {}});
   eventsInTable_ = std::move(rows);
+  filled_.assign(eventsInTable_.size(), false);
 
   int next = kLongestRenewal;
   for (const auto& event : displayEvents_)
@@ -144,15 +159,35 @@ void ListViewController::updateHoursLookAhead() {
     model().newLatestOffsetForAView(displayTimeOffset_ + displayTimeSpan_);
 }
 
+const ListViewController::Row& ListViewController::filledRow(std::size_t row) const {
+  Row& shown = eventsInTable_[row];
+  if (!filled_[row]) {
+    shown.timeLeft = shown.event->timeIntervalToString();
+    shown.date = shown.event->makeDateTimeText();
+    shown.title = shown.event->summary();
+    filled_[row] = true;
+  }
+  return shown;
+}
+
+const std::vector<ListViewController::Row>& ListViewController::rows() const {
+  for (std::size_t row = 0; row < eventsInTable_.size(); ++row) filledRow(row);
+  return eventsInTable_;
+}
+
 std::string ListViewController::objectValue(std::string_view identifier, long row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= eventsInTable_.size()) return {};
-  return eventsInTable_[row].valueFor(identifier);
+  return filledRow(static_cast<std::size_t>(row)).valueFor(identifier);
 }
 
 Colour ListViewController::textColour(long row) const {
   auto event = eventForRow(row);
-  if (event && event->icalEvent() && event->icalEvent()->calendarColours())
-    return event->icalEvent()->calendarColours()->todoTextColour();
+  if (event && event->icalEvent() && event->icalEvent()->calendarColours()) {
+    const CalendarColours& colours = *event->icalEvent()->calendarColours();
+    // A calendar without a colour (a vdir folder without a "color" file) takes its palette
+    // colour, as its cells on the timeline do, rather than the white of no theme.
+    return colours.hasThemeColours() ? colours.todoTextColour() : colours.borderColour();
+  }
   return Colour::rgb(0, 0, 0);
 }
 

@@ -73,13 +73,14 @@ class ListViewController : public DataModelView, public CalloutTarget {
   static bool rowOrderLess(const DataEvent& a, const DataEvent& b);
 
   const DataEventList& displayEvents() const { return displayEvents_; }
-  // The rows as shown, in row order.
-  const std::vector<Row>& rows() const { return eventsInTable_; }
+  // The rows as shown, in row order, with every text made.
+  const std::vector<Row>& rows() const;
   // Table data source.
   std::size_t numberOfRows() const { return eventsInTable_.size(); }
   // The row's entry under the column identifier; "" outside the rows.
   std::string objectValue(std::string_view identifier, long row) const;
-  // The row's text colour: its calendar's todoTextColour, black without one.
+  // The row's text colour: its calendar's todoTextColour (its palette colour when the calendar
+  // has no colour), black without a calendar. The table makes it readable on its background.
   Colour textColour(long row) const;
   // The occurrence a double click on the row shows; none for -1 or a row past the end.
   std::shared_ptr<DataEvent> eventForRow(long row) const;
@@ -97,7 +98,11 @@ class ListViewController : public DataModelView, public CalloutTarget {
   Preferences* preferences_;
   bool registered_ = false;
   DataEventList displayEvents_;
-  std::vector<Row> eventsInTable_;
+  // A row's texts are made when the row is first asked for (a table asks only for the rows it
+  // shows), and made afresh after every rebuild.
+  const Row& filledRow(std::size_t row) const;
+  mutable std::vector<Row> eventsInTable_;
+  mutable std::vector<bool> filled_;
   double displayTimeSpan_ = 0;
   double displayTimeOffset_ = 0;
   std::function<void()> rowsChanged_;

@@ -28,13 +28,16 @@ class ApplicationSession {
 
   // What run() answers when no display could be opened (nothing was started).
   static constexpr int kNoDisplay = -1;
+  // What run() answers to a Quit request when no instance was running.
+  static constexpr int kNotRunning = -2;
 
   virtual ~ApplicationSession() = default;
 
   // In the session's first instance: launched (then the request, unless it only activates),
   // then the main loop until quit(); answers the exit status. In a second instance: hands the
   // request to the first and answers 0 at once, without launching. A Quit request with no
-  // running instance does nothing. Without a display: a line in the log and kNoDisplay.
+  // running instance starts nothing and answers kNotRunning. Without a display: a line in the log
+  // and kNoDisplay.
   virtual int run(const Request& request, Handlers handlers) = 0;
   virtual void quit() = 0;
 

@@ -124,6 +124,40 @@ Colour Colour::shadowWithLevel(double level) const {
   return Colour{red * (1 - l), green * (1 - l), blue * (1 - l), alpha, space};
 }
 
+double Colour::relativeLuminance() const {
+  auto linear = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double Colour::contrastRatio(const Colour& a, const Colour& b) {
+  double la = a.relativeLuminance(), lb = b.relativeLuminance();
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Colour Colour::readableOn(const Colour& background, double contrast) const {
+  Colour opaque = withAlpha(1);
+  if (contrastRatio(opaque, background) >= contrast) return opaque;
+  // Toward black or toward white, whichever side of the background leaves more room; every
+  // background leaves at least 4.58:1 on one side.
+  const bool darken =
+      contrastRatio(rgb(0, 0, 0), background) >= contrastRatio(rgb(1, 1, 1), background);
+  auto blended = [&](double level) {
+    return darken ? opaque.shadowWithLevel(level) : opaque.highlightWithLevel(level);
+  };
+  // The contrast grows with the level: the least level that reaches it, from above.
+  double low = 0, high = 1;
+  for (int step = 0; step < 30; ++step) {
+    double middle = (low + high) / 2;
+    if (contrastRatio(blended(middle), background) >= contrast)
+      high = middle;
+    else
+      low = middle;
+  }
+  return blended(high);
+}
+
 Colour Colour::withAlpha(double a) const {
   return Colour{red, green, blue, unit(a), space};
 }

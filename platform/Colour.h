@@ -20,15 +20,26 @@ struct Colour {
   // 8-bit components (0..255).
   static Colour rgb255(int r, int g, int b, int a = 255, Space space = Space::Calibrated);
 
-  double hue() const;         // 0..1
-  double saturation() const;  // 0..1
-  double brightness() const;  // 0..1
+  double hue() const;             // 0..1
+  double saturation() const;      // 0..1
+  double brightness() const;      // 0..1
   double whiteComponent() const;  // mean of red, green and blue
 
   // Blends toward white (highlight) or black (shadow) by the level (0..1); alpha is kept.
   Colour highlightWithLevel(double level) const;
   Colour shadowWithLevel(double level) const;
   Colour withAlpha(double a) const;
+
+  // Text legibility, as WCAG measures it: the relative luminance of the colour's sRGB
+  // components (0 black .. 1 white), and the contrast ratio of two colours (1 .. 21).
+  double relativeLuminance() const;
+  static double contrastRatio(const Colour& a, const Colour& b);
+  // The contrast text needs against its background to be read with ease.
+  static constexpr double kReadableContrast = 4.5;
+  // This colour, when it reaches the contrast against the background; otherwise the form of it
+  // darkened (on a light background) or lightened (on a dark one) by the least that does.
+  // Opaque; the hue is kept.
+  Colour readableOn(const Colour& background, double contrast = kReadableContrast) const;
 
   // "#rrggbb": each component times 255, rounded half up.
   std::string hexRGB() const;

@@ -86,17 +86,61 @@ class FileLock {
   std::string error_;
 };
 
-enum class DiskStatus { Missing, Read, Unreadable };
+enum class DiskStatus {
+  Missing,
+  Read,
+  Unparsable,  // read, but not a property list dictionary: kept aside and replaced
+  CannotOpen,  // there, but not to be opened or read (permissions, a dangling link): left alone
+};
 
-DiskStatus readDisk(const std::string& path, PlistValue::Dictionary& values) {
+DiskStatus readDisk(const std::string& path, PlistValue::Dictionary& values,
+                    std::string* reason = nullptr) {
   values.clear();
-  if (!FileSystem::exists(path)) return DiskStatus::Missing;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    int error = errno;
+    struct stat link;
+    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (reason) *reason = "it is a symbolic link to a file that does not exist";
+      return DiskStatus::CannotOpen;
+    }
+    if (error == ENOENT || error == ENOTDIR) return DiskStatus::Missing;
+    if (reason) *reason = errorText(error);
+    return DiskStatus::CannotOpen;
+  }
+  struct stat st;
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  if (!regular) {
+    if (reason) *reason = "it is not a regular file";
+    return DiskStatus::CannotOpen;
+  }
   std::optional<std::string> bytes = FileSystem::readFile(path, kMaxFileBytes);
-  if (!bytes) return DiskStatus::Unreadable;
+  if (!bytes) {
+    if (st.st_size > static_cast<off_t>(kMaxFileBytes)) return DiskStatus::Unparsable;
+    if (reason) *reason = "it could not be read";
+    return DiskStatus::CannotOpen;
+  }
   std::optional<PlistValue> list = readPropertyList(*bytes);
-  if (!list || !list->isDictionary()) return DiskStatus::Unreadable;
+  if (!list || !list->isDictionary()) return DiskStatus::Unparsable;
   values = list->asDictionary();
   return DiskStatus::Read;
+}
+
+// The file a write replaces: the preferences file itself, or, for a symbolic link (as dotfile
+// managers keep settings), the file it leads to, so the link stays. None for a dangling link.
+std::optional<std::string> writeTarget(const std::string& path, std::string& error) {
+  struct stat link;
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) {
+    error = errno == ENOENT ? "it is a symbolic link to a file that does not exist"
+                            : "its symbolic link cannot be followed (" + errorText(errno) + ")";
+    return std::nullopt;
+  }
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
 }
 
 // Moves a file that could not be read out of the way, never over an earlier copy:
@@ -232,10 +276,20 @@ DefaultsStore::~DefaultsStore() = default;
 void DefaultsStore::load() {
   stored_.clear();
   if (path_.empty()) return;
-  if (readDisk(path_, stored_) != DiskStatus::Unreadable) return;
-  // Look again under the lock (a writer may just have replaced it), then keep it aside.
-  FileLock lock(path_ + ".lock");
-  if (readDisk(path_, stored_) == DiskStatus::Unreadable) keepAside(path_);
+  std::string reason;
+  DiskStatus status = readDisk(path_, stored_, &reason);
+  if (status == DiskStatus::Unparsable) {
+    // Look again under the lock (a writer may just have replaced it), then keep it aside.
+    FileLock lock(path_ + ".lock");
+    status = readDisk(path_, stored_, &reason);
+    if (status == DiskStatus::Unparsable) keepAside(path_);
+  }
+  if (status == DiskStatus::CannotOpen) {
+    // The user's settings are there but out of reach: they are neither replaced nor moved.
+    cannotOpen_ = reason;
+    NSLog("Preferences file " + path_ + " cannot be opened (" + reason +
+          "); using the defaults, and changes apply until Tidewell quits");
+  }
 }
 
 void DefaultsStore::registerDefaults(const PlistValue::Dictionary& defaults) {
@@ -382,28 +436,45 @@ bool DefaultsStore::save(bool reread) {
     return true;
   }
   if (!pending && !reread) return true;
+  if (!cannotOpen_.empty()) {
+    // Never written over: changes stay in memory for this run.
+    if (pending)
+      logOnce("Preferences are not written to " + path_ + ": it cannot be opened (" + cannotOpen_ +
+              ")");
+    return !pending;
+  }
   const std::string folder = folderOf(path_);
   if (pending && !makeFolders(folder)) {
-    NSLog("Preferences could not be written to " + path_ + ": the folder " + folder +
-          " could not be made");
+    logOnce("Preferences could not be written to " + path_ + ": the folder " + folder +
+            " could not be made");
     return false;
   }
   if (!pending && !FileSystem::isDirectory(folder)) return true;  // nothing there to read
   FileLock lock(path_ + ".lock");
   if (!lock.held()) {
-    NSLog("Preferences could not be written to " + path_ + ": " + lock.error());
+    logOnce("Preferences could not be written to " + path_ + ": " + lock.error());
     return false;
   }
   PlistValue::Dictionary disk;
-  if (readDisk(path_, disk) == DiskStatus::Unreadable) {
-    if (!keepAside(path_)) return false;  // never write over a file that is not kept
-    disk.clear();
+  std::string reason;
+  switch (readDisk(path_, disk, &reason)) {
+    case DiskStatus::Unparsable:
+      if (!keepAside(path_)) return false;  // never write over a file that is not kept
+      disk.clear();
+      break;
+    case DiskStatus::CannotOpen:
+      logOnce("Preferences could not be written to " + path_ + ": " + reason);
+      return false;
+    default:
+      break;
   }
   PlistValue::Dictionary merged = mergedWith(std::move(disk));
   if (pending) {
     std::string error;
-    if (!writeAtomically(path_, writePropertyListXml(PlistValue::dictionary(merged)), error)) {
-      NSLog("Preferences could not be written to " + path_ + ": " + error);
+    std::optional<std::string> target = writeTarget(path_, error);
+    if (!target ||
+        !writeAtomically(*target, writePropertyListXml(PlistValue::dictionary(merged)), error)) {
+      logOnce("Preferences could not be written to " + path_ + ": " + error);
       return false;
     }
     touchedKeys_.clear();
@@ -412,6 +483,10 @@ bool DefaultsStore::save(bool reread) {
   // A plain write keeps this process's view; synchronize takes in what others wrote.
   if (reread) stored_ = std::move(merged);
   return true;
+}
+
+void DefaultsStore::logOnce(const std::string& message) {
+  if (loggedWordings_.insert(Log::wordingOf(message)).second) NSLog(message);
 }
 
 bool DefaultsStore::synchronize() {

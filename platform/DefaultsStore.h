@@ -53,8 +53,14 @@ class DefaultsStore {
   void removeObject(std::string_view key);
 
   // Writes pending changes now and re-reads what other processes wrote; false when the file
-  // could not be written.
+  // could not be written. A preferences file that is there but cannot be opened (another
+  // user's, a dangling symbolic link) is never written over nor moved: its defaults answer and
+  // changes last for the run. A file that was read and did not parse is kept aside as
+  // "<file>.corrupt". A symbolic link stays one: the file it leads to is replaced. Each kind of
+  // failure is logged once per run.
   bool synchronize();
+  // Why the preferences file cannot be opened; "" when it can (or does not exist).
+  const std::string& cannotOpen() const { return cannotOpen_; }
 
   // Calls the handler after every change of the key made through this store.
   using Observer = std::function<void(std::string_view key)>;
@@ -65,6 +71,7 @@ class DefaultsStore {
   void load();
   bool save(bool reread);
   void changed(std::string_view key);
+  void logOnce(const std::string& message);
   // What is on disk with this process's changes laid over it.
   PlistValue::Dictionary mergedWith(PlistValue::Dictionary disk) const;
   // Remembers which calendar records under "pData10" differ between two values of the key.
@@ -82,6 +89,8 @@ class DefaultsStore {
   };
   std::vector<Observation> observers_;
   int nextToken_ = 1;
+  std::string cannotOpen_;
+  std::set<std::string, std::less<>> loggedWordings_;
 };
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace tw {
@@ -98,6 +99,13 @@ std::optional<std::string> FileSystem::readFile(const std::string& path, std::ui
   content.resize(filled);
   ::close(fd);
   return content;
+}
+
+std::string FileSystem::listError(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return std::strerror(errno);
+  ::closedir(dir);
+  return {};
 }
 
 std::vector<std::string> FileSystem::listDirectory(const std::string& path) {

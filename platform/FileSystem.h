@@ -41,6 +41,9 @@ struct FileSystem {
   // the whole path per name); a name that leads nowhere has type Missing. The lookups of a big
   // folder run on up to threads threads (0: WorkerPool's default).
   static std::vector<DirectoryEntry> readDirectory(const std::string& path, unsigned threads = 0);
+  // Why a folder cannot be listed (the system's words, such as "Permission denied"); "" when
+  // it can.
+  static std::string listError(const std::string& path);
   static std::string join(std::string_view folder, std::string_view name);
   static std::string homeFolder();
   // Expands a leading "~/" to the home folder.

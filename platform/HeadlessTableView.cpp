@@ -12,7 +12,7 @@ void HeadlessTableView::reloadData() {
     for (const auto& column : columns_)
       texts.push_back(source_->objectValue(column.identifier, row));
     rows_.push_back(std::move(texts));
-    colours_.push_back(source_->textColour(row));
+    colours_.push_back(source_->textColour(row).readableOn(background_));
   }
   if (selected_ >= count) selected_ = -1;
 }

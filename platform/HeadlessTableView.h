@@ -21,8 +21,12 @@ class HeadlessTableView : public TableView {
   int selectedRow() const override { return selected_; }
   void setDoubleAction(std::function<void()> action) override { doubleAction_ = std::move(action); }
 
+  Colour background() const override { return background_; }
+  // A theme's background (white unless set).
+  void setBackground(const Colour& colour) { background_ = colour; }
+
   const std::vector<TableColumn>& columns() const { return columns_; }
-  // The texts of a row in column order, as read at the last reload, and its colour.
+  // The texts of a row in column order, as read at the last reload, and its colour as drawn.
   const std::vector<std::string>& row(int index) const { return rows_.at(index); }
   const Colour& rowColour(int index) const { return colours_.at(index); }
   int reloadCount() const { return reloads_; }
@@ -36,6 +40,7 @@ class HeadlessTableView : public TableView {
   TableDataSource* source_ = nullptr;
   std::vector<std::vector<std::string>> rows_;
   std::vector<Colour> colours_;
+  Colour background_ = Colour::rgb(1, 1, 1);
   int selected_ = -1;
   int reloads_ = 0;
   std::function<void()> doubleAction_;

@@ -76,6 +76,12 @@ void HeadlessWindow::close() {
   if (delegate_) delegate_->windowWillClose(*this);
 }
 
+void HeadlessWindow::requestClose() {
+  if (closed_) return;
+  if (delegate_) delegate_->windowCloseRequested(*this);
+  if (style_.closable) close();
+}
+
 }  // namespace tw
 
 namespace tw {

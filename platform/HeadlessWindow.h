@@ -56,6 +56,9 @@ class HeadlessWindow : public Window, public ViewHost {
   void close() override;
 
   bool isClosed() const { return closed_; }
+  // What the user's close button (or the window manager's) does: tells the delegate, then
+  // closes a window that has a close button.
+  void requestClose();
   bool isKey() const { return key_; }
   int orderBackCount() const { return orderBackCount_; }
   // A key typed while the window has the focus, routed as the platform routes it: the window

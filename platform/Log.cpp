@@ -52,6 +52,10 @@ Log& Log::Global() {
 
 void Log::write(std::string_view message) {
   std::lock_guard lock(mutex_);
+  if (auto cap = caps_.find(std::this_thread::get_id()); cap != caps_.end()) {
+    if (!cap->second->admit(message)) return;
+  }
+  // After the cap: a buffered line is one the cap has let through.
   if (threadBuffer) {
     threadBuffer->lines_.emplace_back(message);
     return;
@@ -71,6 +75,66 @@ void Log::write(std::string_view message) {
 void Log::setSink(Sink sink) {
   std::lock_guard lock(mutex_);
   sink_ = std::move(sink);
+}
+
+std::string Log::wordingOf(std::string_view message) {
+  std::string wording;
+  wording.reserve(message.size());
+  char quote = 0;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    char c = message[i];
+    if (quote) {
+      if (c == quote) {
+        wording += c;
+        quote = 0;
+      }
+      continue;
+    }
+    if (c >= '0' && c <= '9') {
+      if (wording.empty() || wording.back() != '#') wording += '#';
+      continue;
+    }
+    // A quote opens a quoted text only where a word begins (not in "person's").
+    if ((c == '\'' || c == '"') &&
+        (i == 0 || message[i - 1] == ' ' || message[i - 1] == '(' || message[i - 1] == ':'))
+      quote = c;
+    wording += c;
+  }
+  return wording;
+}
+
+LogCap::LogCap() {
+  Log& log = Log::Global();
+  std::lock_guard lock(log.mutex_);
+  LogCap*& current = log.caps_[std::this_thread::get_id()];
+  outer_ = current;
+  current = this;
+}
+
+LogCap::~LogCap() {
+  Log& log = Log::Global();
+  {
+    std::lock_guard lock(log.mutex_);
+    auto found = log.caps_.find(std::this_thread::get_id());
+    if (found != log.caps_.end()) {
+      if (outer_)
+        found->second = outer_;
+      else
+        log.caps_.erase(found);
+    }
+  }
+  for (const std::string& wording : cutShort_) {
+    int more = counts_[wording] - kMessagesPerWording;
+    log.write("(" + std::to_string(more) + " more like this)");
+  }
+}
+
+bool LogCap::admit(std::string_view message) {
+  std::string wording = Log::wordingOf(message);
+  int& count = counts_[wording];
+  ++count;
+  if (count == kMessagesPerWording + 1) cutShort_.push_back(wording);
+  return count <= kMessagesPerWording;
 }
 
 void NSLog(std::string_view message) {

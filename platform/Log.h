@@ -2,12 +2,16 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace tw {
+
+class LogCap;
 
 class Log {
  public:
@@ -21,9 +25,16 @@ class Log {
   using Sink = std::function<void(std::string_view message)>;
   void setSink(Sink sink);
 
+  // A message's wording without its arguments: quoted texts ('…' and "…") emptied and runs of
+  // digits made one "#", so "Unknown parameter: 'X1'" and "Unknown parameter: 'Y22'" are one
+  // wording.
+  static std::string wordingOf(std::string_view message);
+
  private:
+  friend class LogCap;
   std::mutex mutex_;
   Sink sink_;
+  std::map<std::thread::id, LogCap*> caps_;  // the innermost cap of each thread
 };
 
 // Shorthand for Log::Global().write(message).
@@ -48,6 +59,29 @@ class LogBuffer {
   friend class Log;
   LogBuffer* outer_;
   std::vector<std::string> lines_;
+};
+
+// While alive, messages this thread logs are capped: each wording is written at most
+// kMessagesPerWording times; when the scope ends, one line "(N more like this)" follows for each
+// wording that was cut short. Scopes nest (the innermost counts). One scope spans the reading of
+// one file, so a broken file cannot flood the log.
+class LogCap {
+ public:
+  static constexpr int kMessagesPerWording = 10;
+
+  LogCap();
+  ~LogCap();
+  LogCap(const LogCap&) = delete;
+  LogCap& operator=(const LogCap&) = delete;
+
+ private:
+  friend class Log;
+  // Whether the message is written (counted either way).
+  bool admit(std::string_view message);
+
+  LogCap* outer_ = nullptr;
+  std::map<std::string, int, std::less<>> counts_;
+  std::vector<std::string> cutShort_;  // wordings over the cap, in the order they went over
 };
 
 // Captures every log message while alive (tests).

@@ -19,7 +19,8 @@ class TableDataSource {
   virtual int numberOfRows() const = 0;
   // The text of the row under the column's identifier.
   virtual std::string objectValue(const std::string& columnIdentifier, int row) const = 0;
-  // The text colour of every cell of the row.
+  // The text colour of every cell of the row; the table draws it made readable on its own
+  // background (Colour::readableOn).
   virtual Colour textColour(int row) const = 0;
 
  protected:
@@ -38,6 +39,8 @@ class TableView {
   virtual int selectedRow() const = 0;
   // Called on a double click on a row.
   virtual void setDoubleAction(std::function<void()> action) = 0;
+  // The colour the rows are drawn on (the desktop theme's, light or dark).
+  virtual Colour background() const = 0;
 };
 
 }  // namespace tw

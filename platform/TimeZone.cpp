@@ -17,6 +17,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/TimeZonePosixRule.h"
+
 namespace tw {
 namespace {
 
@@ -159,25 +161,56 @@ struct OffsetTable {
     return {forLocal, offsetAt(instant)};
   }
 
+  // Appends a change at the instant to the offset; false when it changes nothing.
+  bool append(double at, int offset) {
+    const int previous = changes.empty() ? initialOffset : changes.back().after;
+    if (offset == previous) return false;
+    double limit = at + std::max(previous, offset);
+    if (!changes.empty()) limit = std::max(limit, changes.back().localLimit);
+    changes.push_back({at, limit, previous, offset});
+    return true;
+  }
+
   // Reads the zone's changes in [from, to) from ICU, starting from the offset in force at from.
   void read(const icu::BasicTimeZone& zone, double from, double to, int offsetAtFrom) {
     initialOffset = offsetAtFrom;
     icu::TimeZoneTransition transition;
     UDate base = from * 1000.0;
-    int previous = offsetAtFrom;
     while (zone.getNextTransition(base, false, transition)) {
       UDate at = transition.getTime();
       if (!(at > base) || at >= to * 1000.0) break;
       base = at;
       const icu::TimeZoneRule* next = transition.getTo();
       if (next == nullptr) break;
-      int offset = secondsFromMillis(next->getRawOffset() + next->getDSTSavings());
-      if (offset == previous) continue;  // a change of name or of the raw/DST split only
-      double limit = at / 1000.0 + std::max(previous, offset);
-      if (!changes.empty()) limit = std::max(limit, changes.back().localLimit);
-      changes.push_back({at / 1000.0, limit, previous, offset});
-      previous = offset;
+      // A change of name or of the raw/DST split only is no change.
+      append(at / 1000.0, secondsFromMillis(next->getRawOffset() + next->getDSTSavings()));
     }
+    buildIndex(to);
+  }
+
+  // The changes of a POSIX rule in [from, to): two each year.
+  void read(const TimeZonePosixRule& rule, double from, double to) {
+    // The C library applies the rule from 1970 on; before that, standard time holds.
+    const int firstYear =
+        std::max(1970, static_cast<int>(std::floor(from / (365.2425 * kSecondsPerDay))) + 1970);
+    const int lastYear = static_cast<int>(std::ceil(to / (365.2425 * kSecondsPerDay))) + 1970;
+    std::vector<std::pair<double, int>> all;
+    for (int year = firstYear == 1970 ? 1970 : firstYear - 1; year <= lastYear; ++year) {
+      auto [start, end] = rule.changesIn(year);
+      all.emplace_back(start, rule.daylightOffset());
+      all.emplace_back(end, rule.standardOffset());
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // In force at from: the offset the last change before it set; before 1970, the one the
+    // first change of 1970 leaves (standard time in the north, daylight time in the south), as
+    // the C library has it.
+    initialOffset =
+        all.front().second == rule.daylightOffset() ? rule.standardOffset() : rule.daylightOffset();
+    for (const auto& [at, offset] : all)
+      if (at < from) initialOffset = offset;
+    for (const auto& [at, offset] : all)
+      if (at >= from && at < to) append(at, offset);
     buildIndex(to);
   }
 
@@ -250,6 +283,17 @@ struct TimeZone::Impl {
     return impl;
   }
 
+  // A zone that follows a POSIX rule in every year; its name is the rule's text.
+  static std::unique_ptr<Impl> fromPosixRule(std::string name, const TimeZonePosixRule& rule) {
+    if (!rule.hasDaylightTime()) return fixed(std::move(name), rule.standardOffset());
+    auto impl = std::make_unique<Impl>();
+    impl->name = std::move(name);
+    impl->history.read(rule, kHistoryStart, kCycleStart);
+    impl->cycle.read(rule, kCycleStart, kCycleTableEnd);
+    impl->cycleReady.store(true, std::memory_order_release);
+    return impl;
+  }
+
   static std::unique_ptr<Impl> fromIcu(const icu::TimeZone& zone) {
     auto impl = std::make_unique<Impl>();
     icu::UnicodeString id;
@@ -306,6 +350,14 @@ struct ZoneRegistry {
     return zones.emplace(std::string(name), Impl::fromIcu(*zone)).first->second.get();
   }
 
+  static bool isDatabaseId(std::string_view name) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool system = false;
+    icu::TimeZone::getCanonicalID(fromUtf8(name), canonical, system, status);
+    return U_SUCCESS(status) && system;
+  }
+
   // Caller holds the mutex. The zone make() gives for a name, made once and kept.
   template <class Make>
   const Impl* unlisted(const std::string& name, Make make) {
@@ -320,19 +372,30 @@ struct ZoneRegistry {
     return unlisted("UTC", [] { return Impl::fixed("UTC", 0); });
   }
 
-  // Caller holds the mutex. TZ names the zone (":Europe/Paris" and zoneinfo paths too; an empty
-  // TZ is UTC, as the C library reads it). Without TZ, or with one that names no zone, the
-  // host's zone as ICU detects it (the /etc/localtime link).
+  // Caller holds the mutex. TZ as the C library reads it: a zone's name (":Europe/Paris" and
+  // zoneinfo paths too), else a POSIX rule ("CET-1CEST,M3.5.0,M10.5.0/3", "<+03>-3"); an empty
+  // TZ, or one that is neither, is UTC. Without TZ, the host's zone as ICU detects it (the
+  // /etc/localtime link).
   const Impl* detectDefault() {
     if (const char* tz = std::getenv("TZ")) {
       std::string_view value(tz);
       if (value.empty()) return utc();
       if (value.front() == ':') value.remove_prefix(1);
-      if (auto pos = value.find("zoneinfo/"); pos != std::string_view::npos)
-        value.remove_prefix(pos + 9);
+      std::string_view name = value;
+      if (auto pos = name.find("zoneinfo/"); pos != std::string_view::npos)
+        name.remove_prefix(pos + 9);
       for (std::string_view prefix : {"posix/", "right/"})
-        if (value.substr(0, prefix.size()) == prefix) value.remove_prefix(prefix.size());
-      if (auto zone = find(value)) return zone;
+        if (name.substr(0, prefix.size()) == prefix) name.remove_prefix(prefix.size());
+      // ICU also reads custom ids such as "GMT+5" (five hours east), which the C library reads
+      // as a POSIX rule (five hours west): only ids of the database count as names here.
+      if (isDatabaseId(name))
+        if (auto zone = find(name)) return zone;
+      if (auto rule = TimeZonePosixRule::parse(value)) {
+        const std::string text(value);
+        return unlisted(text, [&] { return Impl::fromPosixRule(text, *rule); });
+      }
+      // A path to a zone file outside the database: the host's zone, below.
+      if (value.front() != '/') return utc();
     }
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     if (host != nullptr) {

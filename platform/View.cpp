@@ -21,6 +21,10 @@ void View::setNeedsDisplay() {
   if (host_) host_->viewNeedsDisplay(*this);
 }
 
+void View::setNeedsDisplayInRect(const Rect& rect) {
+  if (host_ && rect.width > 0 && rect.height > 0) host_->viewNeedsDisplayInRect(*this, rect);
+}
+
 void View::drawRect(GraphicsContext&, const Rect&) {}
 
 bool View::acceptsFirstMouse(const MouseEvent&) {

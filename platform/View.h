@@ -20,6 +20,9 @@ inline constexpr std::string_view kViewFrameDidChangeNotification =
 class ViewHost {
  public:
   virtual void viewNeedsDisplay(View& view) = 0;
+  // Only a rectangle of the view (view coordinates) needs drawing; hosts that cannot tell draw
+  // the whole view.
+  virtual void viewNeedsDisplayInRect(View& view, const Rect&) { viewNeedsDisplay(view); }
   virtual Window* hostWindow() const = 0;
   // The view is being destroyed, or moves to another host: show it no more.
   virtual void forgetView(View& view) = 0;
@@ -48,6 +51,10 @@ class View {
   Window* window() const { return host_ ? host_->hostWindow() : nullptr; }
   // Asks the host to draw the view again soon; nothing while it has no host.
   void setNeedsDisplay();
+  // Asks the host to draw a rectangle of the view again soon; nothing for an empty rectangle.
+  void setNeedsDisplayInRect(const Rect& rect);
+  // The host changed the view's size on its own (the user resizing the window): the frame.
+  virtual void hostResized(const Rect& frame) { setFrame(frame); }
 
   // Draws the part of the view inside dirty (view coordinates).
   virtual void drawRect(GraphicsContext& context, const Rect& dirty);

@@ -32,6 +32,9 @@ struct WindowStyle {
 class WindowDelegate {
  public:
   virtual void windowWillClose(Window& window) = 0;
+  // The user asked to close the window (its close button, or the window manager's), before it
+  // closes; a window without a close button stays open.
+  virtual void windowCloseRequested(Window&) {}
 
  protected:
   ~WindowDelegate() = default;

@@ -13,6 +13,9 @@
 
 namespace tw {
 
+class ImageInfo;
+class TextLayout;
+
 // Posted on NotificationCenter::Global() (sender: the window service) when a monitor comes or
 // goes, or a monitor's frame or work area changes.
 inline constexpr std::string_view kApplicationDidChangeScreenParametersNotification =
@@ -39,6 +42,10 @@ class WindowService : public Screens {
   // Brings the application to the front, ignoring other applications.
   virtual void activateIgnoringOtherApps() = 0;
   virtual void beep() = 0;
+  // What cells measure their texts and photos with on this platform (not owned); none: the
+  // views' own fallbacks.
+  virtual const TextLayout* textLayout() const { return nullptr; }
+  virtual const ImageInfo* imageInfo() const { return nullptr; }
 
  private:
   KeyHandler keyHandler_;

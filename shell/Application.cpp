@@ -1,6 +1,5 @@
 #include "shell/Application.h"
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,11 +10,13 @@
 #include "model/DataModel.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
+#include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/gtk/DBusScreenSaverService.h"
 #include "platform/gtk/GtkApplicationSession.h"
 #include "platform/gtk/LogindSessionLockService.h"
 #include "platform/gtk/X11HotKeyService.h"
+#include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "shell/appDelegate.h"
 #include "shell/cli/CommandLine.h"
@@ -49,14 +50,13 @@ bool takeApplicationOptions(std::vector<std::string>& arguments,
       rest.push_back(argument);
       continue;
     }
-    int mode = 0;
-    auto [end, problem] = std::from_chars(value->data(), value->data() + value->size(), mode);
-    if (problem != std::errc() || end != value->data() + value->size()) {
-      error = "cannot read '" + *value + "' given to --window-mode (0, 2 or 4)";
+    std::optional<int> mode = CommandOptions::windowMode(*value);
+    if (!mode) {
+      error = "--window-mode takes 0, 2 or 4, not '" + *value + "'";
       return false;
     }
     if (request.kind != ApplicationSession::Request::Kind::Quit)
-      request = {ApplicationSession::Request::Kind::OpenWindowMode, mode};
+      request = {ApplicationSession::Request::Kind::OpenWindowMode, *mode};
   }
   arguments = std::move(rest);
   return true;
@@ -82,7 +82,8 @@ int runApplication(int argc, char** argv) {
   DefaultsStore& defaults = DefaultsStore::Global();
   Preferences& preferences = Preferences::Global();
   StoreChoice choice = StoreLocation::choose(options->store, defaults);
-  if (!choice.ok()) {
+  // A configured store that cannot be used still starts the application, which says why.
+  if (!choice.ok() && choice.status != StoreChoice::Status::UnusableStore) {
     std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
     return choice.status == StoreChoice::Status::MissingFolder ? 1 : 2;
   }
@@ -100,8 +101,13 @@ int runApplication(int argc, char** argv) {
   std::unique_ptr<LogindSessionLockService> sessionLock;
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
+  // A window mode asked of a Tidewell that was not running is the one it starts in (the
+  // session passes the request on after launching: that first one is already served).
+  bool startModeAsked = request.kind == ApplicationSession::Request::Kind::OpenWindowMode;
   handlers.launched = [&] {
+    if (startModeAsked) defaults.setInteger(kFullScreenMode, request.mode);
     if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+    if (!choice.error.empty()) NSLog(choice.error);
     DataModel::configureGlobal(choice.location, &defaults);
     appDelegate::Services services{session.windowService(), session.distributedNotificationCenter(),
                                    [&session] { return session.makeStatusItem(); },
@@ -115,11 +121,16 @@ int runApplication(int argc, char** argv) {
     services.screenSaver = screenSaver.get();
     services.sessionLock = sessionLock.get();
     delegate = std::make_unique<appDelegate>(std::move(services));
+    delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error : choice.notice);
     delegate->awakeFromNib();
     delegate->applicationWillFinishLaunching();
     delegate->applicationDidFinishLaunching();
   };
   handlers.requested = [&](const ApplicationSession::Request& asked) {
+    if (startModeAsked) {
+      startModeAsked = false;
+      return;
+    }
     if (delegate) delegate->handleRequest(asked);
   };
   handlers.terminating = [&] {
@@ -131,6 +142,10 @@ int runApplication(int argc, char** argv) {
     // A display is named but cannot be opened (a Wayland session without XWayland, a stale
     // DISPLAY): the agenda in the terminal, as without a display.
     return CommandLine::runAgenda(arguments);
+  }
+  if (status == ApplicationSession::kNotRunning) {
+    std::fprintf(stderr, "tidewell: Tidewell is not running\n");
+    return 1;
   }
   delegate.reset();
   defaults.synchronize();

@@ -57,6 +57,10 @@ void ListViewWindow::windowWillClose(Window&) {
   if (closed_) closed_(*this);  // last: the owner may release this object soon after
 }
 
+void ListViewWindow::windowCloseRequested(Window&) {
+  if (closeRequested_) closeRequested_();
+}
+
 int ListViewWindow::numberOfRows() const {
   return controller_ ? static_cast<int>(controller_->numberOfRows()) : 0;
 }

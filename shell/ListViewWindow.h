@@ -40,6 +40,9 @@ class ListViewWindow : public WindowDelegate, public TableDataSource {
   ListViewController* controller() const { return controller_.get(); }
 
   void windowWillClose(Window& window) override;
+  void windowCloseRequested(Window& window) override;
+  // Called when the user asks to close the window, before it closes.
+  void setCloseRequested(std::function<void()> callback) { closeRequested_ = std::move(callback); }
 
   int numberOfRows() const override;
   std::string objectValue(const std::string& columnIdentifier, int row) const override;
@@ -50,6 +53,7 @@ class ListViewWindow : public WindowDelegate, public TableDataSource {
   std::unique_ptr<Window> window_;
   std::unique_ptr<ListViewController> controller_;
   std::function<void(ListViewWindow&)> closed_;
+  std::function<void()> closeRequested_;
 };
 
 }  // namespace tw

@@ -112,7 +112,7 @@ void WindowModes::openNormalWindow() {
   // Titled, miniaturizable and resizable, without a close button.
   auto window = windows_.makeWindow(content, WindowStyle{true, false, true, true});
   window->setFrameAutosaveName(kNormalWindowAutosaveName);
-  window->setTitle("Tidewell");
+  window->setTitle(titled("Tidewell"));
   window->setDelegate(this);
   Colour background = preferences_.normalWindowBackgroundColour();
   window->setBackgroundColour(background);
@@ -160,6 +160,10 @@ void WindowModes::openListWindow() {
       windows_, model_, &preferences_,
       [this](ListViewWindow& window) { listWindowClosed(window); });
   Window& window = listWindow_->window();
+  window.setTitle(titled(window.title()));
+  listWindow_->setCloseRequested([this] {
+    if (closeQuits_) closeQuits_();
+  });
   window.setContextMenu(contextMenu_);
   if (WindowModeState::Global().savedWindowMode != -1)
     window.orderBack();
@@ -173,7 +177,9 @@ MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
     if (Window* window = myView_->window()) window->setContentView(nullptr);
     return *myView_;
   }
-  myView_ = std::make_unique<MyView>(Rect{0, 0, rect.width, rect.height}, nullptr);
+  myView_ = std::make_unique<MyView>(
+      Rect{0, 0, rect.width, rect.height}, nullptr,
+      MyViewServices{model_, &preferences_, windows_.textLayout(), windows_.imageInfo()});
   myView_->setAutoresizesWithHost(true);
   return *myView_;
 }
@@ -234,6 +240,14 @@ void WindowModes::windowWillClose(Window& window) {
     closedWindows_.push_back(std::move(window_));
     scheduleRelease();
   }
+}
+
+std::string WindowModes::titled(const std::string& title) const {
+  return titleNote_.empty() ? title : title + " \u2014 " + titleNote_;
+}
+
+void WindowModes::windowCloseRequested(Window& window) {
+  if (&window == window_.get() && closeQuits_) closeQuits_();
 }
 
 void WindowModes::listWindowClosed(ListViewWindow& window) {

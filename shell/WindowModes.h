@@ -2,7 +2,9 @@
 // keeps the current window on its screen, at its level and with its mouse behaviour.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Rect.h"
@@ -33,6 +35,14 @@ class WindowModes : public WindowDelegate {
   ~WindowModes();
   WindowModes(const WindowModes&) = delete;
   WindowModes& operator=(const WindowModes&) = delete;
+
+  // A line the normal and list windows add to their titles (why the store shows nothing, or
+  // that the demo store stands in); "" for none.
+  void setTitleNote(std::string note) { titleNote_ = std::move(note); }
+  // Called when the user asks to close the normal or the list window while this is set (no
+  // status item is shown, so nothing else would end Tidewell).
+  void setCloseQuits(std::function<void()> quit) { closeQuits_ = std::move(quit); }
+  void windowCloseRequested(Window& window) override;
 
   // The items ticked while their mode is on (not owned; any may be none).
   void setMenuItems(MenuItem* normal, MenuItem* desktop, MenuItem* list);
@@ -88,6 +98,7 @@ class WindowModes : public WindowDelegate {
   void adopt(std::unique_ptr<Window> window);
   void listWindowClosed(ListViewWindow& window);
   void scheduleRelease();
+  std::string titled(const std::string& title) const;
 
   WindowService& windows_;
   DefaultsStore& defaults_;
@@ -105,6 +116,8 @@ class WindowModes : public WindowDelegate {
   Window* currentWindow_ = nullptr;
   std::vector<std::unique_ptr<Window>> closedWindows_;
   std::vector<std::unique_ptr<ListViewWindow>> closedListWindows_;
+  std::string titleNote_;
+  std::function<void()> closeQuits_;
 };
 
 }  // namespace tw

@@ -84,10 +84,13 @@ void appDelegate::applicationWillFinishLaunching() {
   currentHotkeyNumber_ = 0;
 
   bool hasHost = statusItem_ && statusItem_->hasHost();
-  if (!hasHost)
+  if (!hasHost) {
     NSLog(
         "No status-notifier host on the session bus: the status menu is not shown; the "
         "window modes are in Tidewell's desktop menu entry.");
+    // Nothing else on the desktop could end Tidewell: closing its window does.
+    modes_.setCloseQuits([this] { quitAction(); });
+  }
   modes_.openDefaultWindow(hasHost);
 
   NotificationCenter::Global().addObserver(

@@ -1,42 +1,199 @@
-// MyView: the timeline view; for now the surface that paints its window's background.
+// MyView: the timeline view, on which occurrences travel as cells toward the finish line.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "model/CalloutQueue.h"
+#include "model/DataModelView.h"
+#include "model/LinkedList.h"
+#include "platform/CalendarDate.h"
 #include "platform/Colour.h"
-#include "platform/View.h"
+#include "platform/RunLoop.h"
+#include "timeline/Animator.h"
+#include "timeline/BaseView.h"
 
 namespace tw {
 
+class DataModel;
+class DefaultsStore;
+class EventCell;
+class ImageInfo;
+class Preferences;
+class TextLayout;
+class TimelineSwatches;
 class iCalParser;
+struct Notification;
+
+// What the timeline view works with; none of it is owned. Empty entries: DataModel::Global(),
+// Preferences::Global(), a text layout of fixed metrics, no photo sizes.
+struct MyViewServices {
+  DataModel* dataModel = nullptr;
+  Preferences* preferences = nullptr;
+  const TextLayout* textLayout = nullptr;
+  const ImageInfo* imageInfo = nullptr;
+};
 
 // The one timeline view of the run: the application shell makes it once and moves it from
-// window to window as the window mode changes. Cells, swatches and the time axis come with the
-// timeline itself; until then the view paints its window's background colour and nothing else,
-// and it does not take part in the data model.
-class MyView : public View {
+// window to window as the window mode changes. It registers with the data model, which
+// delivers the occurrences of its window; it makes a cell for each occurrence in the window,
+// keeps later ones in a queue ordered by start, stacks the cells in rows, and moves them with
+// the clock. All on the main thread.
+class MyView : public BaseView, public DataModelView, public CalloutTarget {
  public:
-  // initWithFrame:parser: (the reader is accepted and not used).
-  MyView(const Rect& frame, iCalParser* parser);
+  static constexpr Selector kCheckQueueAndReSchedule = "checkQueueAndReSchedule";
+  static constexpr Selector kDoMovementUpdatingAndReSchedule = "doMovementUpdatingAndReSchedule";
+  static constexpr Selector kViewDidEndLiveResize = "viewDidEndLiveResize";
+  // The single-precision constants of the time axis and the animation frames.
+  static constexpr double kOffsetFactor = static_cast<double>(-0.1f);
+  static constexpr double kAnimationInterval = static_cast<double>(0.07f);
+
+  using Cells = std::vector<std::shared_ptr<EventCell>>;
+
+  // initWithFrame:parser: (the reader is accepted and not used): reads the settings, observes
+  // "DisplayUpdate", the frame and "ShowAddressBookPhoto", registers with the data model and
+  // asks it for occurrences, and arms the movement update.
+  MyView(const Rect& frame, iCalParser* parser, MyViewServices services = {});
   ~MyView() override;
 
-  // Keeps the colour and makes it the background colour of the view's window.
+  // Accessors.
+  bool goingLeft() const { return goingLeft_; }
+  float alpha() const { return alpha_; }
+  double displayTimeSpan() const override { return displayTimeSpan_; }
+  double displayTimeOffset() const override { return displayTimeOffset_; }
+  const Cells& displayEvents() const { return displayEvents_; }
+  Cells& displayEvents() { return displayEvents_; }
+  bool displayDate() const { return displayDate_; }
+  bool displayToGo() const { return displayToGo_; }
+  bool proportionalWidth() const { return proportionalWidth_; }
+  bool showAddressBookPhoto() const { return showAddressBookPhoto_; }
+  long long howBuildsEvents() const { return howBuildsEvents_; }
+  long long howBuildsAllDayEvents() const { return howBuildsAllDayEvents_; }
+  bool resizing() const { return resizing_; }
+  const LinkedList& queue() const { return queue_; }
+  int queueTimerId() const { return queueTimerId_; }
+  const std::vector<std::unique_ptr<Animator>>& animations() const { return animations_; }
+  const std::shared_ptr<Timer>& animationTimer() const { return animationTimer_; }
+
+  Preferences& preferences() const { return *preferences_; }
+  DefaultsStore& defaults() const;
+  const TextLayout& textLayout() const { return *textLayout_; }
+  const ImageInfo* imageInfo() const { return imageInfo_; }
+
+  // Setters of the application shell.
   void setBackgroundColour(const Colour& colour);
   const Colour& backgroundColour() const { return backgroundColour_; }
   void setTransparent(bool transparent) { transparent_ = transparent; }
   bool transparent() const { return transparent_; }
   void setFloating(bool floating) { floating_ = floating; }
   bool floating() const { return floating_; }
-  // The view sits in the normal-size window sunk to the desktop level.
   void setSizedDesktop(bool sizedDesktop) { sizedDesktop_ = sizedDesktop; }
   bool sizedDesktop() const { return sizedDesktop_; }
+  void setFinishLineColour(const Colour& colour) { finishLineColour_ = colour; }
+  const Colour& finishLineColour() const { return finishLineColour_; }
+  // The panels (owned); none until they exist.
+  void setSwatches(std::unique_ptr<TimelineSwatches> swatches);
+  TimelineSwatches* swatches() const { return swatches_.get(); }
+  void enableTodoList();
 
-  // The window's background colour over the whole view (copied, alpha included).
+  // The time window: from the trailing edge to the leading edge plus a minute.
+  CalendarDate earliestDisplayDate() const;
+  CalendarDate latestDisplayDate() const;
+  double earliestDisplayInstant() const;
+  double latestDisplayInstant() const;
+  // The horizontal position of a moment t seconds from now.
+  double xForSecondsFromNow(double t) const;
+
+  // The look-ahead as the span (one hour when it is zero or less) and -0.1 of it as the offset.
+  void readDisplayTimesFromWindowSettings();
+  void updateRebuildDisplay();
+  void updateHoursLookAhead() { updateRebuildDisplay(); }
+  // "DisplayUpdate": the "What" code's setting, then every cell re-measured, placed, repainted.
+  void updateDisplay(const Notification& notification);
+  void updateDisplayWhat(long long what);
+  // The finish line colour and the photo setting, then the bounds.
+  void updateDrawingInformation() override;
+  void viewFrameChanged();
+  void viewWillStartLiveResize();
+  void viewDidEndLiveResize();
+  // A size change that Tidewell did not ask for (the user dragging an edge): a run of them is one
+  // live resize, which ends 0.3 s after the last.
+  void hostResized(const Rect& frame);
+  void observeShowAddressBookPhoto();
+
+  // Placement and the queue.
+  void newEvents(const DataEventList& list, bool trickle) override;
+  void eventsUpdatedDoRereadWith(const DataEventList& list);
+  void insertInQueue(std::shared_ptr<DataEvent> event);
+  void scheduleQueueCheck();
+  void checkQueue();
+  void checkQueueAndReSchedule();
+  void emptyOutQueue();
+  std::shared_ptr<EventCell> getEventAlreadyOnDisplayMatching(const DataEvent& event) const;
+  void sortEvents();
+  // Cell a comes before cell b: later start, later end, greater summary, greater uid.
+  static bool cellComesBefore(const EventCell& a, const EventCell& b);
+  void updateEventsNeedsImageChange(bool flag);
+  EventCell* anotherRectIntersects(const Rect& rect) const;
+  void placeEventsWithAnimation(bool animate);
+  void updateTodos();
+  std::shared_ptr<EventCell> makeCell(std::shared_ptr<DataEvent> event);
+
+  // Movement and animations.
+  void scheduleMovementUpdating();
+  // Seconds between two movement updates: span / width, whole seconds, 1..10000.
+  int movementInterval() const;
+  void doMovementUpdating();
+  void doMovementUpdatingAndReSchedule();
+  void addAnimation(std::unique_ptr<Animator> animator);
+  void addCrossFadeAnimation(const Cells& oldCells, const Cells& newCells);
+  void startAnimationTimer();
+  void stopAnimationTimer();
+  void animationPing();
+  // Takes the cell out of displayEvents if it is there.
+  void removeDisplayEvent(const EventCell* cell);
+
+  // Repaints a rectangle of the view.
+  using View::setNeedsDisplayInRect;
+
+  // The background, then every cell on screen filled in its calendar's border colour.
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
 
+  void performCallout(Selector selector, void* userInfo) override;
+
  private:
+  DataModel& dataModel() const;
+
+  DataModel* dataModel_;
+  Preferences* preferences_;
+  const TextLayout* textLayout_;
+  const ImageInfo* imageInfo_;
+  std::unique_ptr<TextLayout> ownTextLayout_;
+  int showPhotoObservation_ = 0;
+  bool registered_ = false;
+
+  Cells displayEvents_;
+  std::unique_ptr<TimelineSwatches> swatches_;
+  bool goingLeft_ = true;
+  double displayTimeSpan_ = 3600;
+  double displayTimeOffset_ = kOffsetFactor * 3600;
+  LinkedList queue_;
+  int queueTimerId_ = 0;
   Colour backgroundColour_ = Colour::rgb(0, 0, 0, 1);
+  Colour finishLineColour_ = Colour::rgb(0, 0, 0, 1);
   bool transparent_ = false;
   bool floating_ = false;
+  bool resizing_ = false;
   bool sizedDesktop_ = false;
+  float alpha_ = 1;
+  bool proportionalWidth_ = false;
+  bool displayDate_ = true;
+  bool displayToGo_ = true;
+  long long howBuildsEvents_ = 1;
+  long long howBuildsAllDayEvents_ = 1;
+  bool showAddressBookPhoto_ = false;
+  std::vector<std::unique_ptr<Animator>> animations_;
+  std::shared_ptr<Timer> animationTimer_;
 };
 
 }  // namespace tw

@@ -70,7 +70,7 @@ struct GtkApplicationSession::Impl {
     if (!launched) {
       if (request.kind == Request::Kind::Quit) {
         application->quit();  // nothing was running that could quit
-        return 0;
+        return kNotRunning;
       }
       launched = true;
       application->hold();  // a status-bar utility runs on with no window open

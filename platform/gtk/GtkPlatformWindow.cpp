@@ -466,7 +466,9 @@ void GtkPlatformWindow::popUpContextMenu() {
 }
 
 bool GtkPlatformWindow::deleteRequested() {
-  // A window without a close button cannot be closed by the user.
+  // A window without a close button cannot be closed by the user; its delegate hears of the
+  // request all the same.
+  if (delegate_) delegate_->windowCloseRequested(*this);
   if (style_.closable) close();
   return true;
 }

@@ -36,6 +36,8 @@ class GtkPlatformWindow : public Window {
 
   Rect frame() const override;
   void setFrame(const Rect& frame, bool display) override;
+  // The content frame Tidewell last asked for; a size other than this comes from the user.
+  const Rect& requestedFrame() const { return requested_; }
   void setTitle(const std::string& title) override;
   std::string title() const override;
   WindowStyle style() const override { return style_; }

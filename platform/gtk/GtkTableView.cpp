@@ -1,41 +1,265 @@
 #include "platform/gtk/GtkTableView.h"
 
-#include <gtkmm/liststore.h>
+#include <gtk/gtk.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
+#include <string>
+
 namespace tw {
+
+// --- a list model that asks the data source for the rows it shows --------------------------
+//
+// A GtkListStore holds a copy of every cell and is filled row by row, each row a signal the
+// tree view answers by measuring it: 400,000 rows took minutes. This model holds nothing but
+// the row count; the tree view (in fixed-height mode) asks only for the rows it draws.
+
+namespace {
+
+struct SourceModel {
+  GObject parent;
+  TableDataSource* source;
+  const std::vector<TableColumn>* columns;
+  int rows;
+  gint stamp;
+  GdkRGBA background;
+};
+
+struct SourceModelClass {
+  GObjectClass parent;
+};
+
+void sourceModelInterface(GtkTreeModelIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(SourceModel, source_model, G_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, sourceModelInterface))
+
+void source_model_init(SourceModel* model) {
+  model->source = nullptr;
+  model->columns = nullptr;
+  model->rows = 0;
+  model->stamp = g_random_int();
+  model->background = GdkRGBA{1, 1, 1, 1};
+}
+
+void source_model_class_init(SourceModelClass*) {}
+
+SourceModel* asModel(GtkTreeModel* model) {
+  return reinterpret_cast<SourceModel*>(model);
+}
+
+int rowOf(GtkTreeIter* iter) {
+  return GPOINTER_TO_INT(iter->user_data);
+}
+
+bool setIter(SourceModel* model, GtkTreeIter* iter, int row) {
+  if (row < 0 || row >= model->rows) {
+    iter->stamp = 0;
+    return false;
+  }
+  iter->stamp = model->stamp;
+  iter->user_data = GINT_TO_POINTER(row);
+  iter->user_data2 = nullptr;
+  iter->user_data3 = nullptr;
+  return true;
+}
+
+// A flat list. Iters are row numbers, so they do not persist across a change of the rows.
+GtkTreeModelFlags modelFlags(GtkTreeModel*) {
+  return GTK_TREE_MODEL_LIST_ONLY;
+}
+
+// The columns: one text per table column, then the row's colour.
+gint columnCount(GtkTreeModel* model) {
+  return static_cast<gint>(asModel(model)->columns->size()) + 1;
+}
+
+GType columnType(GtkTreeModel* model, gint index) {
+  return index == columnCount(model) - 1 ? GDK_TYPE_RGBA : G_TYPE_STRING;
+}
+
+gboolean iterFromPath(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
+  if (gtk_tree_path_get_depth(path) != 1) return FALSE;
+  return setIter(asModel(model), iter, gtk_tree_path_get_indices(path)[0]);
+}
+
+GtkTreePath* pathOf(GtkTreeModel*, GtkTreeIter* iter) {
+  return gtk_tree_path_new_from_indices(rowOf(iter), -1);
+}
+
+void valueOf(GtkTreeModel* tree, GtkTreeIter* iter, gint column, GValue* value) {
+  SourceModel* model = asModel(tree);
+  int row = rowOf(iter);
+  if (column == columnCount(tree) - 1) {
+    g_value_init(value, GDK_TYPE_RGBA);
+    Colour background =
+        Colour::rgb(model->background.red, model->background.green, model->background.blue);
+    Colour c = model->source && row < model->rows
+                   ? model->source->textColour(row).readableOn(background)
+                   : Colour::rgb(0, 0, 0);
+    GdkRGBA rgba{c.red, c.green, c.blue, c.alpha};
+    g_value_set_boxed(value, &rgba);
+    return;
+  }
+  g_value_init(value, G_TYPE_STRING);
+  if (!model->source || row >= model->rows) return;
+  std::string text = model->source->objectValue((*model->columns)[column].identifier, row);
+  // GTK wants valid UTF-8; the texts come from calendar files.
+  g_value_take_string(value, g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+}
+
+gboolean iterNext(GtkTreeModel* model, GtkTreeIter* iter) {
+  return setIter(asModel(model), iter, rowOf(iter) + 1);
+}
+
+gboolean iterPrevious(GtkTreeModel* model, GtkTreeIter* iter) {
+  return setIter(asModel(model), iter, rowOf(iter) - 1);
+}
+
+gboolean iterChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
+  if (parent) return FALSE;
+  return setIter(asModel(model), iter, 0);
+}
+
+gboolean iterHasChild(GtkTreeModel*, GtkTreeIter*) {
+  return FALSE;
+}
+
+gint iterChildCount(GtkTreeModel* model, GtkTreeIter* iter) {
+  return iter ? 0 : asModel(model)->rows;
+}
+
+gboolean iterNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent, gint n) {
+  if (parent) return FALSE;
+  return setIter(asModel(model), iter, n);
+}
+
+gboolean iterParent(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*) {
+  return FALSE;
+}
+
+void sourceModelInterface(GtkTreeModelIface* iface) {
+  iface->get_flags = modelFlags;
+  iface->get_n_columns = columnCount;
+  iface->get_column_type = columnType;
+  iface->get_iter = iterFromPath;
+  iface->get_path = pathOf;
+  iface->get_value = valueOf;
+  iface->iter_next = iterNext;
+  iface->iter_previous = iterPrevious;
+  iface->iter_children = iterChildren;
+  iface->iter_has_child = iterHasChild;
+  iface->iter_n_children = iterChildCount;
+  iface->iter_nth_child = iterNthChild;
+  iface->iter_parent = iterParent;
+}
+
+// Up to this many rows more or fewer are told to the tree view one by one; beyond it the tree
+// view takes the model afresh, in one step.
+constexpr int kLargestSignalledChange = 256;
+
+}  // namespace
 
 struct GtkTableView::Impl {
   explicit Impl(const std::vector<TableColumn>& columns) : columns(columns) {
-    texts.resize(columns.size());
-    for (auto& column : texts) record.add(column);
-    record.add(colour);
-    store = Gtk::ListStore::create(record);
-    tree.set_model(store);
+    model = static_cast<SourceModel*>(g_object_new(source_model_get_type(), nullptr));
+    model->columns = &this->columns;
+    const int colourColumn = static_cast<int>(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
       auto* renderer = Gtk::manage(new Gtk::CellRendererText());
-      auto* column = Gtk::manage(new Gtk::TreeViewColumn(columns[i].title, *renderer));
-      column->add_attribute(renderer->property_text(), texts[i]);
-      column->add_attribute(renderer->property_foreground_rgba(), colour);
+      auto* column = Gtk::manage(new Gtk::TreeViewColumn(columns[i].title));
+      column->pack_start(*renderer, true);
+      gtk_tree_view_column_add_attribute(column->gobj(), GTK_CELL_RENDERER(renderer->gobj()),
+                                         "text", static_cast<int>(i));
+      gtk_tree_view_column_add_attribute(column->gobj(), GTK_CELL_RENDERER(renderer->gobj()),
+                                         "foreground-rgba", colourColumn);
       column->set_resizable(true);
-      column->set_fixed_width(columns[i].width);
       column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+      column->set_fixed_width(columns[i].width);
       tree.append_column(*column);
     }
+    // Every row as tall as the first: nothing is measured row by row.
+    tree.set_fixed_height_mode(true);
     tree.set_headers_visible(true);
+    attach();
     scrolled.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     scrolled.add(tree);
     tree.signal_row_activated().connect([this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) {
       if (doubleAction) doubleAction();
     });
+    tree.signal_style_updated().connect([this] {
+      readBackground();
+      tree.queue_draw();
+    });
+    readBackground();
+  }
+  ~Impl() {
+    gtk_tree_view_set_model(tree.gobj(), nullptr);
+    g_object_unref(model);
+  }
+
+  void attach() { gtk_tree_view_set_model(tree.gobj(), GTK_TREE_MODEL(model)); }
+
+  // The theme's background of views (light or dark); white when the theme names none.
+  void readBackground() {
+    GdkRGBA rgba{1, 1, 1, 1};
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(tree.gobj()));
+    if (!gtk_style_context_lookup_color(style, "theme_base_color", &rgba) || rgba.alpha == 0)
+      rgba = GdkRGBA{1, 1, 1, 1};
+    model->background = rgba;
+  }
+
+  int selectedRow() const {
+    GtkTreeSelection* selection =
+        gtk_tree_view_get_selection(const_cast<GtkTreeView*>(tree.gobj()));
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(selection, nullptr, &iter)) return -1;
+    return rowOf(&iter);
+  }
+
+  void reload() {
+    int selected = selectedRow();
+    int old = model->rows;
+    int count = source ? source->numberOfRows() : 0;
+    GtkTreeModel* treeModel = GTK_TREE_MODEL(model);
+    ++model->stamp;  // the rows may all have changed: iters made before are stale
+    if (count - old > kLargestSignalledChange || old - count > kLargestSignalledChange) {
+      // In one step: the tree view counts the rows again and reads only those it shows.
+      GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree.gobj()));
+      double position = vertical ? gtk_adjustment_get_value(vertical) : 0;
+      gtk_tree_view_set_model(tree.gobj(), nullptr);
+      model->rows = count;
+      attach();
+      if (vertical) gtk_adjustment_set_value(vertical, position);
+    } else {
+      // The rows at the end come or go; every row shown is drawn again from the source.
+      for (int row = old; row > count; --row) {
+        model->rows = row - 1;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row - 1, -1);
+        gtk_tree_model_row_deleted(treeModel, path);
+        gtk_tree_path_free(path);
+      }
+      for (int row = old; row < count; ++row) {
+        model->rows = row + 1;
+        GtkTreeIter iter;
+        setIter(model, &iter, row);
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_model_row_inserted(treeModel, path, &iter);
+        gtk_tree_path_free(path);
+      }
+      model->rows = count;
+      tree.queue_draw();
+    }
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(tree.gobj());
+    if (selected >= 0 && selected < count) {
+      GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
+      gtk_tree_selection_select_path(selection, path);
+      gtk_tree_path_free(path);
+    }
   }
 
   std::vector<TableColumn> columns;
-  Gtk::TreeModelColumnRecord record;
-  std::vector<Gtk::TreeModelColumn<Glib::ustring>> texts;
-  Gtk::TreeModelColumn<Gdk::RGBA> colour;
-  Glib::RefPtr<Gtk::ListStore> store;
+  SourceModel* model = nullptr;
   Gtk::TreeView tree;
   Gtk::ScrolledWindow scrolled;
   TableDataSource* source = nullptr;
@@ -49,54 +273,29 @@ GtkTableView::~GtkTableView() = default;
 
 void GtkTableView::setDataSource(TableDataSource* source) {
   impl_->source = source;
+  impl_->model->source = source;
   reloadData();
 }
 
 void GtkTableView::reloadData() {
-  // Rows are updated in place and only cells whose value changed are set, so a renewal that
-  // changes one text redraws one cell, not the whole table.
-  int selected = selectedRow();
-  TableDataSource* source = impl_->source;
-  int count = source ? source->numberOfRows() : 0;
-  auto children = impl_->store->children();
-  auto iter = children.begin();
-  for (int row = 0; row < count; ++row) {
-    // A new row's cells hold no values yet (its colour is a null box): set them all.
-    const bool fresh = iter == children.end();
-    if (fresh) iter = impl_->store->append();
-    for (std::size_t i = 0; i < impl_->columns.size(); ++i) {
-      std::string text = source->objectValue(impl_->columns[i].identifier, row);
-      // GTK wants valid UTF-8; the texts come from calendar files.
-      gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-      Glib::ustring value(valid);
-      g_free(valid);
-      if (fresh || Glib::ustring((*iter)[impl_->texts[i]]) != value)
-        (*iter)[impl_->texts[i]] = value;
-    }
-    Colour c = source->textColour(row);
-    Gdk::RGBA rgba;
-    rgba.set_rgba(c.red, c.green, c.blue, c.alpha);
-    if (fresh || Gdk::RGBA((*iter)[impl_->colour]) != rgba) (*iter)[impl_->colour] = rgba;
-    ++iter;
-  }
-  while (iter != children.end()) iter = impl_->store->erase(iter);
-  if (selected >= 0 && selected < count)
-    impl_->tree.get_selection()->select(Gtk::TreeModel::Path(std::to_string(selected)));
+  impl_->reload();
 }
 
 int GtkTableView::numberOfRows() const {
-  return static_cast<int>(impl_->store->children().size());
+  return impl_->model->rows;
 }
 
 int GtkTableView::selectedRow() const {
-  auto iter = impl_->tree.get_selection()->get_selected();
-  if (!iter) return -1;
-  auto path = impl_->store->get_path(iter);
-  return path.empty() ? -1 : path[0];
+  return impl_->selectedRow();
 }
 
 void GtkTableView::setDoubleAction(std::function<void()> action) {
   impl_->doubleAction = std::move(action);
+}
+
+Colour GtkTableView::background() const {
+  const GdkRGBA& rgba = impl_->model->background;
+  return Colour::rgb(rgba.red, rgba.green, rgba.blue);
 }
 
 Gtk::Widget& GtkTableView::widget() {

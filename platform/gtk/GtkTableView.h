@@ -1,4 +1,5 @@
-// GtkTableView: a table of text rows in a GTK tree view, each row in its own text colour.
+// GtkTableView: a table of text rows in a GTK tree view, each row in its own text colour made
+// readable on the theme's background; rows are read from the data source only as they are shown.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,7 @@ class GtkTableView : public TableView {
   int numberOfRows() const override;
   int selectedRow() const override;
   void setDoubleAction(std::function<void()> action) override;
+  Colour background() const override;
 
   // The scrolled tree view, for the window that shows it.
   Gtk::Widget& widget();

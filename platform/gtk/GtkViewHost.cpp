@@ -3,7 +3,10 @@
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
+#include <cmath>
+
 #include "platform/gtk/CairoGraphicsContext.h"
+#include "platform/gtk/GtkPlatformWindow.h"
 
 namespace tw {
 
@@ -35,6 +38,20 @@ void GtkViewHost::viewNeedsDisplay(View&) {
   queue_draw();
 }
 
+void GtkViewHost::viewNeedsDisplayInRect(View& view, const Rect& rect) {
+  if (&view != view_) return;
+  // View coordinates (origin bottom left) to the widget's (origin top left), whole pixels out.
+  const Rect frame = view_->frame();
+  const double height = get_allocated_height();
+  const double left = std::floor(frame.x + rect.x);
+  const double top = std::floor(height - (frame.y + rect.y + rect.height));
+  const double right = std::ceil(frame.x + rect.x + rect.width);
+  const double bottom = std::ceil(height - (frame.y + rect.y));
+  if (right <= left || bottom <= top) return;
+  queue_draw_area(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                  static_cast<int>(bottom - top));
+}
+
 void GtkViewHost::forgetView(View& view) {
   if (view_ != &view) return;
   view_ = nullptr;
@@ -50,8 +67,13 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
   // The view's frame is in the host's coordinates, origin at the bottom left.
   cairo->translate(frame.x, height - frame.y - frame.height);
   {
+    // Only the damaged area is drawn: the clip GTK set, in the view's coordinates.
+    double x1, y1, x2, y2;
+    cairo->get_clip_extents(x1, y1, x2, y2);
+    Rect dirty{static_cast<float>(x1), static_cast<float>(frame.height - y2),
+               static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
     CairoGraphicsContext context(cairo, frame.height);
-    view_->drawRect(context, view_->bounds());
+    view_->drawRect(context, dirty);
   }
   cairo->restore();
   return true;
@@ -66,7 +88,16 @@ void GtkViewHost::fitView() {
   if (!view_ || !view_->autoresizesWithHost()) return;
   int width = get_allocated_width(), height = get_allocated_height();
   if (width <= 1 && height <= 1 && !get_realized()) return;  // not laid out yet
-  view_->setFrame({0, 0, static_cast<float>(width), static_cast<float>(height)});
+  const Rect frame{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  // A size Tidewell asked for is set at once; any other comes from the user dragging the
+  // window's edge, and the view takes a run of them as one live resize.
+  auto* window = dynamic_cast<GtkPlatformWindow*>(&window_);
+  const bool requested = !window || (static_cast<int>(window->requestedFrame().width) == width &&
+                                     static_cast<int>(window->requestedFrame().height) == height);
+  if (requested || view_->frame().width <= 1)
+    view_->setFrame(frame);
+  else
+    view_->hostResized(frame);
 }
 
 Point GtkViewHost::viewPoint(double x, double y) const {

@@ -19,6 +19,7 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   View* view() const { return view_; }
 
   void viewNeedsDisplay(View& view) override;
+  void viewNeedsDisplayInRect(View& view, const Rect& rect) override;
   Window* hostWindow() const override { return &window_; }
   void forgetView(View& view) override;
 

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 
+#include <gtkmm/settings.h>
+
 #include "platform/NotificationCenter.h"
+#include "platform/cairo/PangoTextLayout.h"
+#include "platform/cairo/PixbufImageInfo.h"
 #include "platform/gtk/GtkPlatformWindow.h"
 #include "platform/gtk/GtkTableView.h"
 
@@ -114,6 +118,22 @@ void GtkWindowService::activateIgnoringOtherApps() {
 
 void GtkWindowService::beep() {
   if (auto display = Gdk::Display::get_default()) display->beep();
+}
+
+const TextLayout* GtkWindowService::textLayout() const {
+  if (!textLayout_) {
+    std::string family;
+    if (auto settings = Gtk::Settings::get_default())
+      family =
+          PangoTextLayout::familyOfFontName(settings->property_gtk_font_name().get_value().raw());
+    textLayout_ = std::make_unique<PangoTextLayout>(family);
+  }
+  return textLayout_.get();
+}
+
+const ImageInfo* GtkWindowService::imageInfo() const {
+  if (!imageInfo_) imageInfo_ = std::make_unique<PixbufImageInfo>();
+  return imageInfo_.get();
 }
 
 void GtkWindowService::windowMade(GtkPlatformWindow* window) {

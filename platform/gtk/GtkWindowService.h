@@ -1,6 +1,7 @@
 // GtkWindowService: windows, tables and monitors through GTK 3 on X11.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <sigc++/connection.h>
@@ -28,6 +29,9 @@ class GtkWindowService : public WindowService {
   std::vector<Screen> screens() const override;
   void activateIgnoringOtherApps() override;
   void beep() override;
+  // Pango in the desktop's interface font family (GTK's "gtk-font-name"), and gdk-pixbuf.
+  const TextLayout* textLayout() const override;
+  const ImageInfo* imageInfo() const override;
 
   DefaultsStore& defaults() const { return defaults_; }
   // Whether a compositing manager runs (windows with an alpha channel show what lies below).
@@ -53,6 +57,8 @@ class GtkWindowService : public WindowService {
   unsigned long workareaAtom_ = 0;
   bool active_ = false;
   sigc::connection focusCheck_;
+  mutable std::unique_ptr<TextLayout> textLayout_;
+  mutable std::unique_ptr<ImageInfo> imageInfo_;
 };
 
 }  // namespace tw

@@ -41,9 +41,10 @@ std::string localIso(const CalendarDate& date) {
 
 std::string AgendaPrinter::rows(const std::vector<Row>& rows, Form form) {
   if (form == Form::Human) {
-    std::string out;
-    for (const auto& row : rows) out += HumanText::line({row.timeLeft, row.date, row.title});
-    return out;
+    std::vector<std::vector<std::string>> table;
+    table.reserve(rows.size());
+    for (const auto& row : rows) table.push_back({row.timeLeft, row.date, row.title});
+    return HumanText::table(table);
   }
   Value array = Value::array();
   array.get_ref<Value::array_t&>().reserve(rows.size());
@@ -113,14 +114,14 @@ TodoList AgendaPrinter::sortedTodos(TodoList todos) {
 std::string AgendaPrinter::todos(const TodoList& todos, Form form) {
   if (form == Form::Human) {
     std::string shortDate = UserFormats::shortDateFormat();
-    std::string out;
+    std::vector<std::vector<std::string>> table;
     for (const auto& todo : todos) {
       std::string due;
       if (todo->dateDue())
         due = formatCalendarDate(todo->dateDue()->inZone(TimeZone::defaultZone()), shortDate);
-      out += HumanText::line({priorityString(todo->priority()), due, todo->title()});
+      table.push_back({priorityString(todo->priority()), due, todo->title()});
     }
-    return out;
+    return HumanText::table(table);
   }
   Value array = Value::array();
   for (const auto& todo : todos) {
@@ -139,12 +140,16 @@ std::string AgendaPrinter::todos(const TodoList& todos, Form form) {
 std::string AgendaPrinter::calendars(const std::vector<std::unique_ptr<Calendar>>& calendars,
                                      Form form) {
   if (form == Form::Human) {
-    std::string out;
-    for (const auto& calendar : calendars)
-      out += HumanText::line({calendar->key(), calendar->description(),
-                              calendar->selected() ? "included" : "left out",
-                              std::to_string(calendar->objects().size())});
-    return out;
+    if (calendars.empty()) return {};
+    std::vector<std::vector<std::string>> table = {{"Key", "Title", "Included", "Events"}};
+    for (const auto& calendar : calendars) {
+      std::size_t events = 0;
+      for (const auto& component : calendar->objects())
+        if (dynamic_cast<const iCalEvent*>(component.get())) ++events;
+      table.push_back({calendar->key(), calendar->description(),
+                       calendar->selected() ? "yes" : "no", std::to_string(events)});
+    }
+    return HumanText::table(table, {3});
   }
   static const CalendarColours noTheme;
   Value array = Value::array();

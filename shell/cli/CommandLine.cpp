@@ -84,6 +84,19 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
   }
   switch (options->command) {
     case CommandOptions::Command::None:
+      if (!hasDisplay()) {
+        // The application's requests mean nothing in the terminal: no agenda in their place.
+        if (options->asks("--quit")) {
+          std::fprintf(stderr, "tidewell: Tidewell is not running\n");
+          return 1;
+        }
+        if (options->asks("--window-mode")) {
+          std::fprintf(stderr,
+                       "tidewell: --window-mode needs a display to open a window on (DISPLAY is "
+                       "not set)\n");
+          return 1;
+        }
+      }
       wantsApplication = true;
       return 0;
     case CommandOptions::Command::Render:

@@ -22,6 +22,19 @@ const std::map<std::string, CommandOptions::Command, std::less<>>& commands() {
 
 }  // namespace
 
+std::optional<int> CommandOptions::windowMode(std::string_view text) {
+  if (text == "0") return 0;
+  if (text == "2") return 2;
+  if (text == "4") return 4;
+  return std::nullopt;
+}
+
+bool CommandOptions::asks(std::string_view option) const {
+  for (const std::string& word : extra)
+    if (word == option) return true;
+  return false;
+}
+
 const char* CommandOptions::commandName(Command command) {
   for (const auto& [name, value] : commands())
     if (value == command) return name.c_str();
@@ -112,6 +125,10 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
       // The desktop application's own options (shell/Application.cpp acts on them).
       auto text = value();
       if (!text) return std::nullopt;
+      if (!windowMode(*text)) {
+        error = "--window-mode takes 0, 2 or 4, not '" + *text + "'";
+        return std::nullopt;
+      }
       options.extra.insert(options.extra.end(), {argument, *text});
     } else if (options.command == Command::None && argument == "--quit") {
       if (inlineValue) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/StoreLocation.h"
@@ -26,6 +27,10 @@ struct CommandOptions {
   static std::optional<CommandOptions> parse(const std::vector<std::string>& arguments,
                                              std::string& error);
   static const char* commandName(Command command);
+  // The window modes --window-mode takes: 0, 2 and 4; none for any other text.
+  static std::optional<int> windowMode(std::string_view text);
+  // Whether the application's option (--quit, --window-mode) was given.
+  bool asks(std::string_view option) const;
 };
 
 }  // namespace tw

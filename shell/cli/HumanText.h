@@ -1,4 +1,5 @@
-// HumanText: the command line's human form: fields two blanks apart, control characters escaped.
+// HumanText: the command line's human form: fields in aligned columns two blanks apart, control
+// characters escaped.
 #pragma once
 
 #include <string>
@@ -13,6 +14,14 @@ struct HumanText {
   static std::string escaped(std::string_view text);
   // The fields, each escaped, joined by two blanks (an empty field is kept), and a line feed.
   static std::string line(const std::vector<std::string>& fields);
+  // The columns a UTF-8 text takes in a terminal: wide and full-width characters take two,
+  // combining marks and other zero-width characters none, a byte that is not UTF-8 one.
+  static std::size_t displayWidth(std::string_view text);
+  // The rows as lines of escaped fields, each column as wide as its widest field (by display
+  // width) and two blanks from the next; the last column is not padded. Columns whose index is
+  // in rightAligned are padded on the left (numbers). No rows: "".
+  static std::string table(const std::vector<std::vector<std::string>>& rows,
+                           const std::vector<std::size_t>& rightAligned = {});
 };
 
 }  // namespace tw

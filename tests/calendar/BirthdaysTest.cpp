@@ -123,6 +123,31 @@ std::vector<Occurrence> occurrences(iCalBase& event, const CalendarDate& from,
   return result;
 }
 
+TEST_F(BirthdaysTest, TheVdirBirthdaysAreSpecialTwoWeeksAheadUntilTheUserSaysOtherwise) {
+  DefaultsStore defaults;  // in memory
+  AddressBook book;
+  BirthdaysCalendar own(std::string(BirthdaysCalendar::kVdirKey), true, "", "", book);
+  own.setDefaultsStore(&defaults);
+  EXPECT_TRUE(own.specialLookahead());
+  EXPECT_EQ(own.specialNumber(), "2");
+  EXPECT_EQ(own.specialUnits(), 1);  // weeks
+  EXPECT_TRUE(own.selected());
+  EXPECT_TRUE(defaults.dictionaryForKey("pData10").empty()) << "kept in memory only";
+  own.setSpecialNumber(3);
+  auto record = defaults.dictionaryForKey("pData10")[std::string(BirthdaysCalendar::kVdirKey)];
+  EXPECT_TRUE(record["specialLookahead"].asBool());
+  EXPECT_EQ(record["specialNumber"].asInteger(), 3);
+  EXPECT_EQ(record["specialUnits"].asInteger(), 1);
+
+  // A record the user has is used as it is; iCal's own birthdays calendar starts as any other.
+  BirthdaysCalendar again(std::string(BirthdaysCalendar::kVdirKey), true, "", "", book);
+  again.setDefaultsStore(&defaults);
+  EXPECT_EQ(again.specialNumber(), "3");
+  BirthdaysCalendar ical("ical-birthdays", true, "", "", book);
+  ical.setDefaultsStore(&defaults);
+  EXPECT_FALSE(ical.specialLookahead());
+}
+
 TEST_F(BirthdaysTest, EachOccurrenceIsTitledWithItsAge) {
   iCalEventBirthday ada(nullptr, "Ada Lovelace", local(1970, 3, 14));
   EXPECT_EQ(ada.title(), "Ada Lovelace's Birthday");  // no occurrence under way yet

@@ -188,3 +188,42 @@ TEST(CalendarColours, PaletteAndClassDefaults) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// The list view draws rows in their calendar's colour made readable on the table's background:
+// every colour a calendar can give reaches 4.5:1 on a light and on a dark theme.
+TEST(CalendarColoursTest, EveryPaletteThemeAndTableColourIsMadeReadableOnLightAndDark) {
+  const Colour backgrounds[] = {Colour::rgb(1, 1, 1), *Colour::fromHex("#2d2d2d"),
+                                *Colour::fromHex("#f6f5f4"), *Colour::fromHex("#000000")};
+  std::vector<Colour> colours;
+  for (const auto* palette :
+       {&CalendarColours::paletteBorder(), &CalendarColours::paletteGradientStart(),
+        &CalendarColours::paletteGradientEnd()})
+    colours.insert(colours.end(), palette->begin(), palette->end());
+  ASSERT_TRUE(shipped().themes);
+  for (const auto& [name, value] : *shipped().themes) {
+    CalendarColours theme(name, "k", shipped());
+    colours.push_back(theme.todoTextColour());
+    colours.push_back(theme.summaryTextColour());
+  }
+  const std::string& table = shipped().table;
+  for (std::size_t at = 0; at + CalendarColours::kRecordSize <= table.size();
+       at += CalendarColours::kRecordSize)
+    colours.push_back(CalendarColours::getTheColourFromR(
+        static_cast<unsigned char>(table[at + 3]), static_cast<unsigned char>(table[at + 4]),
+        static_cast<unsigned char>(table[at + 5])));
+  colours.push_back(Colour::rgb(1, 1, 1));  // the text colour of a calendar without a theme
+  for (const Colour& background : backgrounds) {
+    std::size_t unreadable = 0;
+    for (const Colour& colour : colours)
+      if (Colour::contrastRatio(colour.readableOn(background), background) <
+          Colour::kReadableContrast)
+        ++unreadable;
+    EXPECT_EQ(unreadable, 0u) << background.hexRGB();
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -90,10 +90,10 @@ TEST_F(ComponentsTest, DateReaderTakesOnlyItsParametersOffTheFront) {
   ASSERT_TRUE(iCalBase::getDateFrom(fields));
   EXPECT_EQ(fields, (std::vector<std::string>{"20080315T093000", "rest"}));
 
-  // After a zone, VALUE=DATE is not a parameter but the value, and it reads as no sensible date.
-  std::vector<std::string> both{"TZID=Europe/Paris", "VALUE=DATE", "20080315"};
-  iCalBase::getDateFrom(both);
-  EXPECT_EQ(both.front(), "VALUE=DATE");
+  // Every parameter is taken off, wherever the zone stands among them.
+  std::vector<std::string> both{"VALUE=DATE-TIME", "TZID=Europe/Paris", "20080315T093000"};
+  EXPECT_EQ(isoOrNone(iCalBase::getDateFrom(both)), "2008-03-15T09:30:00+01:00");
+  EXPECT_EQ(both, (std::vector<std::string>{"20080315T093000"}));
 }
 
 TEST_F(ComponentsTest, EveryShortOrOddDateValueIsReadWithoutReachingPastItsEnd) {

@@ -127,15 +127,40 @@ TEST_F(CorpusTest, HostileShapes) {
 }
 
 TEST_F(CorpusTest, RandomLinesInEveryKindOfComponent) {
-  const std::string names[] = {
-      "SUMMARY", "UID",           "DESCRIPTION", "EXDATE", "DTSTART",  "DTEND",   "DURATION",
-      "RRULE",   "RECURRENCE-ID", "COMPLETED",   "DUE",    "PRIORITY", "X-OTHER", ""};
-  const std::string pieces[] = {":",       ";",           "\"",     "TZID=", "VALUE=DATE",
-                                "Z",       "T",           "2008",   "0315",  "FREQ=",
-                                "WEEKLY",  "BYDAY=",      "-",      "1",     "MO",
-                                ",",       "P",           "\\",     "tdw++", " ",
-                                "UNTIL=",  "BYMONTHDAY=", "COUNT=", "W.",    "/a/b/Europe/Paris",
-                                "\xC3\xA9"};
+  const std::string names[] = {"SUMMARY",       "UID",       "DESCRIPTION", "EXDATE",
+                               "DTSTART",       "DTEND",     "DURATION",    "RRULE",
+                               "RECURRENCE-ID", "COMPLETED", "DUE",         "PRIORITY",
+                               "X-OTHER",       "RDATE",     "SEQUENCE",    ""};
+  const std::string pieces[] = {":",
+                                ";",
+                                "\"",
+                                "TZID=",
+                                "VALUE=DATE",
+                                "Z",
+                                "T",
+                                "2008",
+                                "0315",
+                                "FREQ=",
+                                "WEEKLY",
+                                "BYDAY=",
+                                "-",
+                                "1",
+                                "MO",
+                                ",",
+                                "P",
+                                "\\",
+                                "tdw++",
+                                " ",
+                                "UNTIL=",
+                                "BYMONTHDAY=",
+                                "COUNT=",
+                                "W.",
+                                "/a/b/Europe/Paris",
+                                "\xC3\xA9",
+                                "VALUE=DATE-TIME",
+                                "/",
+                                "VALUE=PERIOD",
+                                "PT1H"};
   std::mt19937 random(42);
   for (int round = 0; round < 3'000; ++round) {
     std::string line = names[random() % std::size(names)];
@@ -148,6 +173,7 @@ TEST_F(CorpusTest, RandomLinesInEveryKindOfComponent) {
                                 static_cast<iCalBase*>(&alarm)}) {
       component->addProperty(line);
       (void)component->getDuration();
+      (void)component->allDayDays();
     }
   }
 }

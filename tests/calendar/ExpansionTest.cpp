@@ -352,7 +352,7 @@ TEST_F(ExpansionTest, OverridesAcrossWindowEndsAreHandedOutOnceWithTheirTitles) 
       "DTSTART:20080319T090000\r\nDTEND:20080319T100000\r\n",
       "UID:w\r\nSUMMARY:Earlier\r\nRECURRENCE-ID:20080331T090000\r\n"
       "DTSTART:20080321T090000\r\nDTEND:20080321T100000\r\n",
-      // Not a start of the rule (a Tuesday): never shown.
+      // Not a start of the rule (a Tuesday): shown on its own, at its own time.
       "UID:w\r\nSUMMARY:Stray\r\nRECURRENCE-ID:20080311T090000\r\n"
       "DTSTART:20080312T090000\r\nDTEND:20080312T100000\r\n",
   });
@@ -368,9 +368,10 @@ TEST_F(ExpansionTest, OverridesAcrossWindowEndsAreHandedOutOnceWithTheirTitles) 
       seen.push_back(text(occurrence->getStart()) + " " + occurrence->summary());
     from = to;
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"2008-03-03 09:00 Weekly", "2008-03-17 09:00 Weekly",
-                                            "2008-03-19 09:00 Later", "2008-03-21 09:00 Earlier",
-                                            "2008-03-24 09:00 Weekly", "2008-04-07 09:00 Weekly"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2008-03-03 09:00 Weekly", "2008-03-12 09:00 Stray",
+                                            "2008-03-17 09:00 Weekly", "2008-03-19 09:00 Later",
+                                            "2008-03-21 09:00 Earlier", "2008-03-24 09:00 Weekly",
+                                            "2008-04-07 09:00 Weekly"}));
 
   // The same in one window.
   auto fresh = asEvent(calendarOf({

@@ -43,14 +43,14 @@ class AgendaCommandTest : public ::testing::Test {
 };
 
 const char* const kVdirList =
-    "15 mins  8:30 - March 14  Breakfast meeting\n"
-    "in 30 mins  9:30 - March 14  Stand-up\n"
-    "in 30 mins  9:30 - March 14  Review\n"
-    "in 24 hours 30 mins  9:30 - March 15  Stand-up\n"
-    "in 1 day 5 hours  14:00 - March 15  Plan next\\tsteps\n"
-    "in 1 day 15 hours  0:00 - March 16  Party\n"
-    "in 2 days  9:30 - March 16  Stand-up\n"
-    "in 2 days 15 hours  0:00 - March 17  Ann Lee's Birthday, 40 years old\n";
+    "15 mins              8:30 - March 14   Breakfast meeting\n"
+    "in 30 mins           9:30 - March 14   Stand-up\n"
+    "in 30 mins           9:30 - March 14   Review\n"
+    "in 24 hours 30 mins  9:30 - March 15   Stand-up\n"
+    "in 1 day 5 hours     14:00 - March 15  Plan next\\tsteps\n"
+    "in 1 day 15 hours    0:00 - March 16   Party\n"
+    "in 2 days            9:30 - March 16   Stand-up\n"
+    "in 2 days 15 hours   0:00 - March 17   Ann Lee's Birthday, 40 years old\n";
 
 TEST_F(AgendaCommandTest, ListsAndCountsTheCalendarsOfEachLayout) {
   struct Case {
@@ -59,17 +59,20 @@ TEST_F(AgendaCommandTest, ListsAndCountsTheCalendarsOfEachLayout) {
     std::string calendars;
   } cases[] = {
       {"vdir", kVdirList,
-       "home  home  included  3\n"
-       "work  Work  included  12\n"
-       "tidewell-birthdays  Birthdays  included  1\n"},
+       "Key                 Title      Included  Events\n"
+       "home                home       yes            3\n"
+       "work                Work       yes            5\n"
+       "tidewell-birthdays  Birthdays  yes            1\n"},
       {"folder",
-       "in 9 hours  18:00 - March 14  Gym\n"
-       "in 23 hours 15 mins  8:15 - March 15  Dentist\n",
-       "team-key  Team / Office  left out  1\n"
-       "personal-key  Personal  included  2\n"},
+       "in 9 hours           18:00 - March 14  Gym\n"
+       "in 23 hours 15 mins  8:15 - March 15   Dentist\n",
+       "Key           Title          Included  Events\n"
+       "team-key      Team / Office  no             1\n"
+       "personal-key  Personal       yes            2\n"},
       {"nodes", "in 9 hours  18:00 - March 14  Yoga\n",
-       "node-yoga  Wellbeing  included  1\n"
-       "node-archive  Archive  left out  1\n"},
+       "Key           Title      Included  Events\n"
+       "node-yoga     Wellbeing  yes            1\n"
+       "node-archive  Archive    no             1\n"},
   };
   for (const auto& c : cases) {
     auto list = run(on("list", cli(c.store), {"--contacts", cli("contacts")}));
@@ -160,16 +163,32 @@ TEST_F(AgendaCommandTest, ListsInJsonWithLocalTimesAndKeys) {
 )");
 }
 
+TEST_F(AgendaCommandTest, BirthdaysAreSpecialTwoWeeksAheadWithoutAnySetting) {
+  auto human = run(on("special", cli("vdir"), {"--contacts", cli("contacts")}));
+  EXPECT_EQ(human.status, 0);
+  EXPECT_EQ(human.out,
+            "in 2 days 15 hours  0:00 - March 17   Ann Lee's Birthday, 40 years old\n"
+            "in 2 weeks          10:00 - March 28  Board meeting\n"
+            "in 2 weeks 5 days   20:00 - April 2   Concert\n");
+  // The first record is not written: the settings file holds none for the birthdays.
+  std::string settings = test::readText(home_.path() + "/.config/tidewell/preferences.plist");
+  EXPECT_EQ(settings.find("tidewell-birthdays"), std::string::npos) << settings;
+  // Three weeks ahead the birthday is out of its two weeks.
+  auto later = run({"special", "--store", cli("vdir"), "--contacts", cli("contacts"), "--now",
+                    "2030-02-20T09:00:00"});
+  EXPECT_EQ(later.out.find("Birthday"), std::string::npos) << later.out;
+}
+
 TEST_F(AgendaCommandTest, ListsTodosInThePanelsOrder) {
   auto human = run(on("todos", cli("vdir")));
   EXPECT_EQ(human.status, 0);
   EXPECT_EQ(human.out,
             "1  03/20/30  Renew passport\n"
-            "1    Alpha\n"
-            "1    Prepare slides\n"
+            "1            Alpha\n"
+            "1            Prepare slides\n"
             "2  03/18/30  Book repair\n"
-            "3    Water plants\n"
-            "-    Sort photos\n");
+            "3            Water plants\n"
+            "-            Sort photos\n");
   auto json = run(on("todos", cli("vdir"), {"--json"}));
   EXPECT_EQ(json.status, 0);
   const std::string start = R"([
@@ -208,8 +227,8 @@ TEST_F(AgendaCommandTest, ListsTheComingSpecialEventsByStart) {
   auto human = run(on("special", cli("vdir")));
   EXPECT_EQ(human.status, 0);
   EXPECT_EQ(human.out,
-            "in 2 weeks  10:00 - March 28  Board meeting\n"
-            "in 2 weeks 5 days  20:00 - April 2  Concert\n");
+            "in 2 weeks         10:00 - March 28  Board meeting\n"
+            "in 2 weeks 5 days  20:00 - April 2   Concert\n");
   auto json = run(on("special", cli("vdir"), {"--json"}));
   EXPECT_EQ(json.out, R"([
   {
@@ -350,7 +369,9 @@ TEST_F(AgendaCommandTest, WritesInvalidUtf8AsReplacementCharactersInJson) {
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("\"title\": \"Caf\xef\xbf\xbd\""), std::string::npos) << json.out;
   auto human = run(on("calendars", store.path()));
-  EXPECT_EQ(human.out, "cafe  Caf\xff  included  0\n");
+  EXPECT_EQ(human.out,
+            "Key   Title  Included  Events\n"
+            "cafe  Caf\xff   yes            0\n");
 }
 
 TEST_F(AgendaCommandTest, FollowPrintsAgainWhenTheStoreChanges) {
@@ -364,8 +385,9 @@ TEST_F(AgendaCommandTest, FollowPrintsAgainWhenTheStoreChanges) {
       << follow.out();
 
   store.write("work/deep/added.ics", event("added", "Added", "20300314T120000", "20300314T130000"));
-  const std::string added =
-      review + "--\n" + review + "in 2 hours 59 mins  12:00 - March 14  Added\n";
+  const std::string added = review + "--\n" +
+                            "in 29 mins          9:30 - March 14   Review\n"
+                            "in 2 hours 59 mins  12:00 - March 14  Added\n";
   ASSERT_TRUE(follow.readUntil([&](const std::string& out) { return out == added; }, 10s))
       << follow.out();
 

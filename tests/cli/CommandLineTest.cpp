@@ -88,6 +88,35 @@ TEST(CommandOptionsTest, ReportsBadOptionsInOneLine) {
   EXPECT_EQ(options->command, CommandOptions::Command::None);
 }
 
+TEST(HumanTextTest, AlignsColumnsByDisplayWidth) {
+  struct Case {
+    const char* text;
+    std::size_t width;
+  } widths[] = {
+      {"Stand-up", 8},
+      {"caf\xc3\xa9", 4},               // é, one code point
+      {"cafe\xcc\x81", 4},              // e and a combining acute accent
+      {"\xe4\xbc\x9a\xe8\xad\xb0", 4},  // 会議: two wide characters
+      {"\xef\xbc\xa1", 2},              // a full-width A
+      {"\xf0\x9f\x8e\x82", 2},          // a birthday cake emoji
+      {"a\xff"
+       "b",
+       3},  // a byte that is not UTF-8 takes one column
+      {"", 0},
+  };
+  for (const Case& c : widths) EXPECT_EQ(HumanText::displayWidth(c.text), c.width) << c.text;
+
+  std::string table = HumanText::table({{"in 5 mins", "\xe4\xbc\x9a\xe8\xad\xb0", "12"},
+                                        {"in 2 hours", "cafe\xcc\x81", "3"},
+                                        {"now", "Plan\tit", ""}},
+                                       {2});
+  EXPECT_EQ(table,
+            "in 5 mins   \xe4\xbc\x9a\xe8\xad\xb0      12\n"
+            "in 2 hours  cafe\xcc\x81       3\n"
+            "now         Plan\\tit\n");
+  EXPECT_EQ(HumanText::table({}), "");
+}
+
 TEST(HumanTextTest, KeepsEmptyFieldsAndEscapesControlCharacters) {
   EXPECT_EQ(HumanText::line({"1", "", "Call\tBob\nnow"}), "1    Call\\tBob\\nnow\n");
   EXPECT_EQ(HumanText::escaped(std::string("a\x01\x7f\rb\xc3\xa9", 7)), "a\\x01\\x7f\\rb\xc3\xa9");

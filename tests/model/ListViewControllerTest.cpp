@@ -127,6 +127,11 @@ TEST_F(ListViewControllerTest, ATrickleAddsOnlyWhatIsNotListedYet) {
   controller.newEvents({occurrence("kept", 600, 800), occurrence("new", 650, 700)}, true);
   EXPECT_EQ(titles(controller), (Summaries{"kept", "new"}));
   EXPECT_EQ(controller.rows()[0].event, kept);
+  // The same occurrence twice in one trickle comes in once; another at the same start comes in.
+  controller.newEvents({occurrence("twice", 900, 950), occurrence("twice", 900, 950),
+                        occurrence("beside", 900, 950)},
+                       true);
+  EXPECT_EQ(titles(controller), (Summaries{"kept", "new", "beside", "twice"}));
   // A full delivery replaces the list.
   controller.newEvents({occurrence("only", 60, 70)}, false);
   EXPECT_EQ(titles(controller), Summaries{"only"});

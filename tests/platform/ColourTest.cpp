@@ -51,6 +51,44 @@ TEST(ColourTest, HighlightAndShadowBlendWithWhiteAndBlack) {
   expectColour(c.withAlpha(0.9), 0.2, 0.4, 0.6, 0.9);
 }
 
+TEST(ColourTest, ContrastFollowsTheWcagLuminance) {
+  const Colour white = Colour::rgb(1, 1, 1), black = Colour::rgb(0, 0, 0);
+  EXPECT_DOUBLE_EQ(white.relativeLuminance(), 1.0);
+  EXPECT_DOUBLE_EQ(Colour::contrastRatio(white, black), 21.0);
+  EXPECT_DOUBLE_EQ(Colour::contrastRatio(black, white), 21.0);
+  EXPECT_NEAR(Colour::contrastRatio(*Colour::fromHex("#777777"), white), 4.48, 0.01);
+  EXPECT_NEAR(Colour::contrastRatio(*Colour::fromHex("#767676"), white), 4.54, 0.01);
+}
+
+TEST(ColourTest, ReadableOnKeepsWhatReadsAndShiftsTheRestJustEnough) {
+  const Colour light = Colour::rgb(1, 1, 1), dark = *Colour::fromHex("#2d2d2d");
+  struct Case {
+    const char* text;
+    Colour background;
+    bool kept;
+  } cases[] = {
+      {"#FFFFFF", light, false},  // white on white: the invisible rows
+      {"#FFFF00", light, false}, {"#1E5AC8", light, true}, {"#000000", light, true},
+      {"#000000", dark, false},  {"#1E5AC8", dark, false}, {"#FFFF00", dark, true},
+      {"#777777", light, false},  // just short of 4.5:1
+  };
+  for (const Case& c : cases) {
+    Colour colour = *Colour::fromHex(c.text);
+    Colour readable = colour.readableOn(c.background);
+    EXPECT_GE(Colour::contrastRatio(readable, c.background), Colour::kReadableContrast) << c.text;
+    EXPECT_EQ(readable == colour, c.kept) << c.text;
+    if (!c.kept) {
+      // Just enough: a little less shift would not read.
+      EXPECT_LT(Colour::contrastRatio(readable, c.background), Colour::kReadableContrast + 0.01)
+          << c.text;
+      if (colour.saturation() > 0) {
+        EXPECT_NEAR(readable.hue(), colour.hue(), 1e-6) << c.text;
+      }
+    }
+  }
+  EXPECT_EQ(Colour::rgb(0, 0, 1, 0.5).readableOn(light).alpha, 1.0);
+}
+
 TEST(ColourTest, HexTexts) {
   EXPECT_EQ(Colour::rgb(1, 0, 0).hexRGB(), "#ff0000");
   EXPECT_EQ(Colour::rgb(0, 0, 0).hexRGB(), "#000000");

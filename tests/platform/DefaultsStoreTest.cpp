@@ -1,11 +1,14 @@
 #include "platform/DefaultsStore.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -183,6 +186,113 @@ TEST_F(DefaultsStoreTest, WriteFailureIsReportedAndKeptInMemory) {
   EXPECT_FALSE(store.synchronize());
   ASSERT_FALSE(log.lines().empty());
   EXPECT_EQ(log.lines()[0].rfind("Preferences could not be written to " + path, 0), 0u);
+}
+
+TEST_F(DefaultsStoreTest, EachKindOfWriteFailureIsLoggedOncePerRun) {
+  dir.write("config/tidewell", "a file where the folder should be");
+  LogCapture log;
+  DefaultsStore store(path);
+  for (int i = 0; i < 12; ++i) store.setInteger("key" + std::to_string(i), i);
+  EXPECT_FALSE(store.synchronize());
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(store.integerForKey("key11"), 11);
+}
+
+// Runs the body in a child process as a user without privileges (root opens every file), and
+// answers what it wrote to the pipe; "" when it could not run.
+std::string unprivileged(const std::function<std::string()>& body) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
+    std::string answer = body();
+    (void)!write(channel[1], answer.data(), answer.size());
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+  close(channel[0]);
+  waitpid(child, nullptr, 0);
+  return answer;
+}
+
+TEST_F(DefaultsStoreTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesStayInMemory) {
+  const std::string settings = writePropertyListXml(
+      PlistValue::dictionary({{"HoursLookAheadValue", PlistValue::integer(5)}}));
+  dir.write("config/tidewell/preferences.plist", settings);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(dir.file("config"), std::filesystem::perms(0777));
+  std::filesystem::permissions(dir.file("config/tidewell"), std::filesystem::perms(0777));
+  ::chmod(path.c_str(), 0600);  // another user's file
+  std::string answer = unprivileged([&] {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::string("unreachable");
+    LogCapture log;
+    DefaultsStore store(path);
+    store.registerDefaults({{"HoursLookAheadValue", PlistValue::integer(168)}});
+    std::string out = std::to_string(store.integerForKey("HoursLookAheadValue"));
+    store.setInteger("HoursLookAheadValue", 24);
+    store.setInteger("other", 1);
+    out += " " + std::to_string(store.integerForKey("HoursLookAheadValue"));
+    out += store.synchronize() ? " written" : " refused";
+    out += " " + std::to_string(store.integerForKey("HoursLookAheadValue"));
+    for (const auto& line : log.lines()) out += "\n" + line;
+    return out;
+  });
+  if (answer == "unreachable") GTEST_SKIP() << "the unprivileged user cannot reach " << path;
+  EXPECT_EQ(answer,
+            "168 24 refused 24\n"
+            "Preferences file " +
+                path +
+                " cannot be opened (Permission denied); using the defaults, and changes apply "
+                "until Tidewell quits\n"
+                "Preferences are not written to " +
+                path + ": it cannot be opened (Permission denied)");
+  EXPECT_EQ(readText(path), settings) << "the user's settings are untouched";
+  EXPECT_FALSE(FileSystem::exists(path + ".corrupt"));
+}
+
+TEST_F(DefaultsStoreTest, ASymbolicLinkStaysALinkAndItsTargetIsWritten) {
+  namespace fs = std::filesystem;
+  std::string target =
+      dir.write("dotfiles/tidewell/preferences.plist",
+                writePropertyListXml(PlistValue::dictionary({{"kept", PlistValue::integer(7)}})));
+  fs::create_directories(dir.file("config/tidewell"));
+  fs::create_symlink("../../dotfiles/tidewell/preferences.plist", path);
+  {
+    DefaultsStore store(path);
+    EXPECT_EQ(store.integerForKey("kept"), 7);
+    store.setInteger("added", 8);
+    EXPECT_TRUE(store.synchronize());
+  }
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(fs::read_symlink(path), "../../dotfiles/tidewell/preferences.plist");
+  auto written = readPropertyListFile(target);
+  ASSERT_TRUE(written);
+  EXPECT_EQ((*written)["kept"].asInteger(), 7);
+  EXPECT_EQ((*written)["added"].asInteger(), 8);
+  for (const auto& name : FileSystem::listDirectory(dir.file("dotfiles/tidewell")))
+    EXPECT_EQ(name, "preferences.plist") << "no temporary file left";
+
+  // A link that leads nowhere is an error, logged; the link is left and nothing is made.
+  fs::remove(target);
+  LogCapture log;
+  DefaultsStore dangling(path);
+  dangling.setInteger("added", 9);
+  EXPECT_FALSE(dangling.synchronize());
+  EXPECT_EQ(dangling.integerForKey("added"), 9);
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_FALSE(fs::exists(target));
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0],
+            "Preferences file " + path +
+                " cannot be opened (it is a symbolic link to a file that does not "
+                "exist); using the defaults, and changes apply until Tidewell quits");
 }
 
 TEST_F(DefaultsStoreTest, TwoStoresKeepEachOthersKeys) {

@@ -99,5 +99,51 @@ TEST(Log, CaptureReceivesTheBareMessagesAndStandardErrorNothing) {
   EXPECT_EQ(test::readText(path), "");
 }
 
+TEST(LogCap, EachWordingIsWrittenTenTimesThenCountedOnceTheScopeEnds) {
+  LogCapture log;
+  {
+    LogCap perFile;
+    for (int i = 0; i < 150; ++i) NSLog("Have a BEGIN:VEVENT while reading an event.");
+    // The same wording with other arguments counts as the same message.
+    for (int i = 0; i < 12; ++i)
+      NSLog("Unknown parameter in the recurring rule: 'X" + std::to_string(i) + "'.");
+    NSLog("Expect a valid day name.  Got: 'QQ'.");
+    EXPECT_EQ(log.lines().size(), 21u) << "nothing more while the file is read";
+  }
+  ASSERT_EQ(log.lines().size(), 23u);
+  EXPECT_EQ(log.lines()[0], "Have a BEGIN:VEVENT while reading an event.");
+  EXPECT_EQ(log.lines()[19], "Unknown parameter in the recurring rule: 'X9'.");
+  EXPECT_EQ(log.lines()[20], "Expect a valid day name.  Got: 'QQ'.");
+  EXPECT_EQ(log.lines()[21], "(140 more like this)");
+  EXPECT_EQ(log.lines()[22], "(2 more like this)");
+
+  // The next file starts afresh; outside a scope nothing is capped.
+  log.clear();
+  {
+    LogCap nextFile;
+    for (int i = 0; i < 10; ++i) NSLog("Have a BEGIN:VEVENT while reading an event.");
+  }
+  for (int i = 0; i < 20; ++i) NSLog("Have a BEGIN:VEVENT while reading an event.");
+  EXPECT_EQ(log.lines().size(), 30u);
+}
+
+TEST(LogCap, CountsOnlyTheThreadThatReadsTheFile) {
+  LogCapture log;
+  LogCap perFile;
+  for (int i = 0; i < 15; ++i) NSLog("mine");
+  std::thread other([] {
+    for (int i = 0; i < 15; ++i) NSLog("theirs");
+  });
+  other.join();
+  EXPECT_EQ(log.lines().size(), 25u);
+}
+
+TEST(LogCap, WordingsIgnoreArgumentsButKeepTheirText) {
+  EXPECT_EQ(Log::wordingOf("Preferences could not be written to /a/b1: Permission denied"),
+            "Preferences could not be written to /a/b#: Permission denied");
+  EXPECT_EQ(Log::wordingOf("Got: 'MO' and \"x\" (3 of 12)"), "Got: '' and \"\" (# of #)");
+  EXPECT_EQ(Log::wordingOf("%@'s Birthday"), "%@'s Birthday");
+}
+
 }  // namespace
 }  // namespace tw

@@ -178,3 +178,62 @@ TEST(TimeZone, CachedOffsetsAgreeWithIcu) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+// The offset the C library gives for the instant under the present TZ.
+long libcOffset(double instant) {
+  const auto seconds = static_cast<std::time_t>(instant);
+  std::tm fields{};
+  localtime_r(&seconds, &fields);
+  return fields.tm_gmtoff;
+}
+
+TEST(TimeZone, PosixRulesInTzReadAsTheCLibraryReadsThem) {
+  const char* rules[] = {
+      "CET-1CEST,M3.5.0,M10.5.0/3",  // central Europe
+      "<+03>-3",                     // a fixed offset with a quoted name
+      "GMT+5",                       // five hours west, not east
+      "EST5EDT4,M3.2.0/2:00:00,M11.1.0/2",
+      "AEST-10AEDT,M10.1.0,M4.1.0/3",     // southern hemisphere: summer across the new year
+      "IST-2IDT,M3.4.4/26,M10.5.0",       // a change two hours into the next day
+      "<-02>2<-01>,M3.5.0/-1,M10.5.0/0",  // a change before the day begins
+      "ABC-2DEF,J60/1,300/4",             // Julian days without and with 29 February
+      "UTC0",
+      "Nowhere/Special",  // neither a name nor a rule: UTC, as the C library takes it
+  };
+  std::mt19937_64 random(1729);
+  for (const char* rule : rules) {
+    SCOPED_TRACE(rule);
+    DefaultZoneGuard guard(rule);
+    const TimeZone zone = TimeZone::defaultZone();
+    // Every hour around the changes of a few years, and random instants from 1950 to 2200.
+    for (int year : {1960, 2000, 2018, 2024, 2038, 2100, 2300}) {
+      for (double t = utcSeconds(year, 1, 1); t < utcSeconds(year + 1, 1, 1); t += 3600 * 7 + 60) {
+        ASSERT_EQ(zone.offsetAt(t), libcOffset(t)) << "at " << std::fixed << t;
+      }
+    }
+    for (int i = 0; i < 2000; ++i) {
+      const double t =
+          utcSeconds(1950, 1, 1) +
+          static_cast<double>(random() % static_cast<std::uint64_t>(utcSeconds(2200, 1, 1) -
+                                                                    utcSeconds(1950, 1, 1)));
+      ASSERT_EQ(zone.offsetAt(t), libcOffset(t)) << "at " << t;
+    }
+  }
+}
+
+TEST(TimeZone, PosixRuleChangesFallOnTheCLibrarysSecond) {
+  DefaultZoneGuard guard("CET-1CEST,M3.5.0,M10.5.0/3");
+  const TimeZone zone = TimeZone::defaultZone();
+  // 31 March 2024 02:00 CET and 27 October 2024 03:00 CEST.
+  for (double change : {utcSeconds(2024, 3, 31, 1), utcSeconds(2024, 10, 27, 1)}) {
+    EXPECT_EQ(zone.offsetAt(change - 1), libcOffset(change - 1));
+    EXPECT_EQ(zone.offsetAt(change), libcOffset(change));
+    EXPECT_NE(zone.offsetAt(change - 1), zone.offsetAt(change));
+  }
+}
+
+}  // namespace
+}  // namespace tw

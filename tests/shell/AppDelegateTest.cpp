@@ -97,6 +97,28 @@ TEST_F(AppDelegateTest, WithoutAHostModeSixOpensTheNormalWindowAndSaysWhy) {
   EXPECT_TRUE(quiet.lines().empty());
 }
 
+TEST_F(AppDelegateTest, WithoutAHostClosingTheNormalOrListWindowQuits) {
+  for (int stored : {0, 4}) {
+    for (bool hasHost : {false, true}) {
+      WindowModeState::Global().reset();
+      quits = 0;
+      defaults.setInteger(kFullScreenMode, stored);
+      auto delegate = make(hasHost);
+      launch(*delegate);
+      auto* window = dynamic_cast<HeadlessWindow*>(delegate->windowModes().currentWindow());
+      ASSERT_NE(window, nullptr);
+      window->requestClose();
+      EXPECT_EQ(quits, hasHost ? 0 : 1) << "mode " << stored << " host " << hasHost;
+      // The normal window has no close button and stays; the list window closes.
+      EXPECT_EQ(window->isClosed(), stored == 4);
+      // A mode switch closes the window without quitting.
+      quits = 0;
+      delegate->windowModes().openWindowMode(stored == 4 ? 0 : 4);
+      EXPECT_EQ(quits, 0);
+    }
+  }
+}
+
 TEST_F(AppDelegateTest, ScreenChangesRefitTheDesktopWindowATenthOfASecondLater) {
   defaults.setInteger(kFullScreenMode, 2);
   defaults.setBool(kInsetDesktopWindow, false);

@@ -83,6 +83,9 @@ class ApplicationWindowTest : public ::testing::Test {
 };
 
 TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZero) {
+  // A panel shows the status menu, so the window's close button is not the way out.
+  StatusNotifierTestHost host(session.busAddress());
+  ASSERT_TRUE(host.waitUntilReady(5));
   tidewell.start();
   XWindow window = tidewell.waitForWindow(probe);
   ASSERT_NE(window, 0u) << tidewell.output();
@@ -111,6 +114,17 @@ TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZe
       },
       5));
   screenshot("mode0-normal-window");
+}
+
+TEST_F(ApplicationWindowTest, WithoutAStatusMenuClosingTheWindowQuits) {
+  for (int mode : {0, 4}) {
+    store(kFullScreenMode, mode);
+    tidewell.start();
+    XWindow window = tidewell.waitForWindow(probe);
+    ASSERT_NE(window, 0u) << tidewell.output();
+    probe.requestClose(window);
+    EXPECT_EQ(tidewell.process()->waitExit(5), std::optional<int>(0)) << "mode " << mode;
+  }
 }
 
 TEST_F(ApplicationWindowTest, WindowsShowTheNormalWindowBackgroundColour) {
@@ -339,8 +353,24 @@ TEST_F(ApplicationWindowTest, DesktopEntryActionsSwitchTheRunningApplicationAndQ
 
   EXPECT_EQ(tidewell.runToEnd({"--quit"}), 0);
   EXPECT_EQ(tidewell.process()->waitExit(5), std::optional<int>(0));
-  // With nothing running, asking it to quit starts nothing.
-  EXPECT_EQ(tidewell.runToEnd({"--quit"}), 0);
+  // With nothing running, asking it to quit starts nothing and says so.
+  EXPECT_EQ(tidewell.runToEnd({"--quit"}), 1);
+}
+
+TEST_F(ApplicationWindowTest, AWindowModeAskedWithNothingRunningStartsTheApplicationInIt) {
+  tidewell.start({"--window-mode", "4"});
+  XWindow list = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        list = tidewell.waitForWindow(probe, 0.1);
+        return list && probe.text(list, "_NET_WM_NAME") == "Tidewell List";
+      },
+      10))
+      << tidewell.output();
+  EXPECT_TRUE(tidewell.process()->running());
+  EXPECT_EQ(probe.windowsOf(tidewell.process()->pid()).size(), 1u) << "no other window first";
+  EXPECT_EQ(tidewell.stop(), 0);
+  EXPECT_EQ(stored(kFullScreenMode), 4);
 }
 
 TEST_F(ApplicationWindowTest, TheDesktopWindowFollowsAChangedWorkArea) {

@@ -3,6 +3,8 @@
 // controller coming and going with its window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "calendar/CalendarColours.h"
 #include "calendar/StoreLocation.h"
 #include "model/DataModel.h"
@@ -311,13 +313,34 @@ TEST_F(WindowModesTest, ListViewShowsTheRowsInTheirCalendarsColour) {
   EXPECT_GT(table.reloadCount(), reloads);
 }
 
+TEST_F(WindowModesTest, TheTitleNoteTellsWhyTheStoreShowsNothing) {
+  const std::string note =
+      "The calendar store folder \"/gone\" (set by \"calendarStorePath\") does not exist.";
+  modes.setTitleNote(note);
+  modes.openWindowMode(0);
+  EXPECT_EQ(current()->title(), "Tidewell \u2014 " + note);
+  modes.openWindowMode(4);
+  EXPECT_EQ(current()->title(), "Tidewell List \u2014 " + note);
+  modes.setTitleNote("");
+  modes.openWindowMode(0);
+  EXPECT_EQ(current()->title(), "Tidewell");
+}
+
 TEST_F(WindowModesTest, TogglingTheListViewAHundredTimesLeavesAtMostOneRegisteredView) {
   std::size_t pendingAfterFirst = 0;
+  // The timeline view stays registered for the run once made; list views come and go.
+  auto listViews = [this] {
+    const auto& views = model.myViewArray();
+    return std::count_if(views.begin(), views.end(), [this](DataModelView* view) {
+      return view != static_cast<DataModelView*>(modes.myView());
+    });
+  };
   for (int i = 0; i < 100; ++i) {
     modes.openWindowMode(4);
-    ASSERT_EQ(model.myViewArray().size(), 1u);
+    ASSERT_EQ(listViews(), 1);
     modes.openWindowMode(i % 2 ? 0 : 2);
-    ASSERT_EQ(model.myViewArray().size(), 0u);
+    ASSERT_EQ(listViews(), 0);
+    ASSERT_EQ(model.myViewArray().size(), 1u);
     if (i == 0) pendingAfterFirst = CalloutQueue::pendingCount();
   }
   // Every controller took its pending renewals with it.

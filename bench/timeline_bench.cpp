@@ -1,0 +1,93 @@
+// The timeline's costs: a full placement, a delivery of occurrences (cells made, measured and
+// placed), and one movement tick, on a view 1920 points wide showing the default week.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "calendar/iCalEvent.h"
+#include "model/CalloutQueue.h"
+#include "model/DataEvent.h"
+#include "model/DataModel.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ManualRunLoop.h"
+#include "platform/cairo/PangoTextLayout.h"
+#include "preferences/PreferenceKeys.h"
+#include "preferences/Preferences.h"
+#include "timeline/MyView.h"
+
+namespace {
+
+using namespace tw;
+
+// A timeline over an empty store with n one-hour occurrences spread over the shown window.
+struct Timeline {
+  explicit Timeline(int n) {
+    defaults.setInteger(kHoursLookAheadValue, 168);
+    defaults.setInteger(kLookaheadUnit, 2);
+    defaults.setBool(kShowDateValue, true);
+    defaults.setBool(kShowTimeToGoValue, true);
+    defaults.setBool(kDrawProportionalValue, false);
+    StoreLocation location;
+    location.layout = StoreLocation::Layout::Vdir;
+    location.storePath = "/nonexistent/tidewell-bench-store";
+    location.addressBookPath = "/nonexistent/tidewell-bench-contacts";
+    model = std::make_unique<DataModel>(location, &defaults, false);
+    view = std::make_unique<MyView>(Rect{0, 0, 1920, 1080}, nullptr,
+                                    MyViewServices{model.get(), &preferences, &layout});
+    const double span = 604800;
+    for (int i = 0; i < n; ++i) {
+      auto event = std::make_shared<iCalEvent>();
+      const std::string name = "Occurrence " + std::to_string(i);
+      event->setUid(name);
+      event->setSummary(name);
+      event->setDuration(3600);
+      CalendarDate start(time.now() - 0.05 * span + 0.9 * span * i / n, TimeZone::defaultZone());
+      auto occurrence = std::make_shared<DataEvent>(event, start, start.addingSeconds(3600));
+      occurrence->setSummary(name);
+      list.push_back(occurrence);
+    }
+  }
+  ~Timeline() {
+    view.reset();
+    CalloutQueue::resetForTesting();
+  }
+
+  VirtualTime time;
+  DefaultsStore defaults;
+  Preferences preferences{defaults};
+  PangoTextLayout layout;
+  std::unique_ptr<DataModel> model;
+  std::unique_ptr<MyView> view;
+  DataEventList list;
+};
+
+void BM_PlaceEvents(benchmark::State& state) {
+  Timeline timeline(static_cast<int>(state.range(0)));
+  timeline.view->newEvents(timeline.list, false);
+  for (auto _ : state) timeline.view->placeEventsWithAnimation(false);
+  state.counters["cells"] = static_cast<double>(timeline.view->displayEvents().size());
+}
+BENCHMARK(BM_PlaceEvents)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_NewEventsDelivery(benchmark::State& state) {
+  Timeline timeline(static_cast<int>(state.range(0)));
+  for (auto _ : state) timeline.view->newEvents(timeline.list, false);
+  state.counters["cells"] = static_cast<double>(timeline.view->displayEvents().size());
+}
+BENCHMARK(BM_NewEventsDelivery)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_MovementTick(benchmark::State& state) {
+  Timeline timeline(static_cast<int>(state.range(0)));
+  timeline.view->newEvents(timeline.list, false);
+  for (auto _ : state) {
+    timeline.time.advance(1);  // a second later: every cell recomputes its place
+    timeline.view->doMovementUpdating();
+  }
+  state.counters["cells"] = static_cast<double>(timeline.view->displayEvents().size());
+}
+BENCHMARK(BM_MovementTick)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,192 @@
+// What the commands say about a store or address book that cannot be used, and the options of
+// the application refused without a display.
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/DefaultsStore.h"
+#include "tests/support/CliRunner.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+using Arguments = std::vector<std::string>;
+
+constexpr uid_t kNobody = 65534;
+
+// Whether the user without privileges can start the built program (a checkout below a private
+// folder cannot be reached by it).
+bool unprivilegedCanRun() {
+  if (geteuid() != 0) return true;
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    _exit(access(TIDEWELL_BINARY, X_OK) == 0 ? 0 : 4);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs tidewell as a user without privileges when this process has them (root reads every
+// folder, whatever its permissions), so that a folder without read permission cannot be read.
+test::CliResult runUnprivileged(const Arguments& arguments, const std::string& home) {
+  if (geteuid() != 0) return test::runTidewell(arguments, home);
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    test::CliResult result = test::runTidewell(arguments, home);
+    std::string message = std::to_string(result.status) + "\n" + result.err;
+    (void)!write(channel[1], message.data(), message.size());
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string message;
+  char buffer[4096];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  test::CliResult result;
+  auto newline = message.find('\n');
+  if (newline == std::string::npos) return result;
+  result.status = std::stoi(message.substr(0, newline));
+  result.err = message.substr(newline + 1);
+  return result;
+}
+
+class BadStoreTest : public ::testing::Test {
+ protected:
+  BadStoreTest() {
+    // Reachable by the unprivileged user, but the store itself cannot be listed.
+    chmod(home.path().c_str(), 0755);
+    fs::create_directories(locked);
+    chmod(locked.c_str(), 0300);
+    home.write("plain-file", "not a folder\n");
+  }
+  ~BadStoreTest() override { chmod(locked.c_str(), 0700); }
+
+  void configure(const std::string& storePath) {
+    DefaultsStore stored(home.file(".config/tidewell/preferences.plist"));
+    stored.setString("calendarStorePath", storePath);
+    chmod(home.file(".config").c_str(), 0755);
+    chmod(home.file(".config/tidewell").c_str(), 0755);
+    chmod(home.file(".config/tidewell/preferences.plist").c_str(), 0644);
+  }
+
+  test::TempDir home;
+  std::string locked = home.file("locked");
+};
+
+TEST_F(BadStoreTest, EveryUnusableStoreIsNamedWithItsReasonAndExitStatusOne) {
+  std::string file = home.file("plain-file");
+  std::string set = " (set by \"calendarStorePath\")";
+  struct Case {
+    std::string configured;  // "calendarStorePath", or none
+    Arguments arguments;
+    std::string err;
+  } cases[] = {
+      {"", {"list", "--store", file}, "The calendar store \"" + file + "\" is not a folder."},
+      {"",
+       {"calendars", "--store", locked},
+       "The calendar store folder \"" + locked + "\" cannot be read: Permission denied."},
+      {"",
+       {"todos", "--contacts", locked},
+       "The address book folder \"" + locked + "\" cannot be read: Permission denied."},
+      {"~/gone",
+       {"list"},
+       "The calendar store folder \"" + home.file("gone") + "\"" + set + " does not exist."},
+      {file, {"special"}, "The calendar store \"" + file + "\"" + set + " is not a folder."},
+      {locked,
+       {"calendars", "--json"},
+       "The calendar store folder \"" + locked + "\"" + set +
+           " cannot be read: Permission denied."},
+      // With no subcommand and no display: the agenda's command says the same.
+      {"~/gone",
+       {},
+       "The calendar store folder \"" + home.file("gone") + "\"" + set + " does not exist."},
+  };
+  const bool canDropPrivileges = unprivilegedCanRun();
+  for (const Case& c : cases) {
+    if (!canDropPrivileges && c.err.find("Permission denied") != std::string::npos) {
+      std::printf("skipped (the unprivileged user cannot start %s): %s\n", TIDEWELL_BINARY,
+                  c.err.c_str());
+      continue;
+    }
+    fs::remove_all(home.file(".config"));
+    if (!c.configured.empty()) configure(c.configured);
+    test::CliResult result = runUnprivileged(c.arguments, home.path());
+    EXPECT_EQ(result.status, 1) << c.err;
+    EXPECT_EQ(result.err, "tidewell: " + c.err + "\n");
+    EXPECT_EQ(result.out, "") << c.err;
+  }
+}
+
+TEST_F(BadStoreTest, AConfiguredStoreThatWorksIsReadAndNeverReplacedByTheDemo) {
+  fs::create_directories(home.file("empty-store"));
+  configure("~/empty-store");
+  test::CliResult result = test::runTidewell({"calendars"}, home.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(BadStoreTest, ABrokenNodesMarkerIsLoggedOnceAndTheStoreReadAsWhatElseItShows) {
+  test::TempDir store;
+  store.write("nodes.plist", "<plist><dict><key>List</key>");  // cut short
+  store.write("Home.calendar/Info.plist",
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Type</key>"
+              "<string>Local</string><key>Key</key><string>home-key</string><key>Title</key>"
+              "<string>Home</string></dict></plist>");
+  test::CliResult result = test::runTidewell({"calendars", "--store", store.path()}, home.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("home-key"), std::string::npos) << result.out;
+  std::string marker = "The store marker " + store.file("nodes.plist") +
+                       " is not a property list dictionary; it is not used to choose the layout";
+  auto first = result.err.find(marker);
+  EXPECT_NE(first, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(marker, first + 1), std::string::npos) << "logged once";
+}
+
+TEST(ApplicationOptionsTest, WindowModeTakesZeroTwoOrFourAndNeedsADisplay) {
+  test::TempDir home;
+  struct Case {
+    Arguments arguments;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--window-mode", "3"},
+       2,
+       "tidewell: --window-mode takes 0, 2 or 4, not '3' (see tidewell --help)\n"},
+      {{"--window-mode=-1"},
+       2,
+       "tidewell: --window-mode takes 0, 2 or 4, not '-1' (see tidewell --help)\n"},
+      {{"--window-mode", "list"},
+       2,
+       "tidewell: --window-mode takes 0, 2 or 4, not 'list' (see tidewell --help)\n"},
+      {{"--window-mode", "4"},
+       1,
+       "tidewell: --window-mode needs a display to open a window on (DISPLAY is not set)\n"},
+      {{"--quit"}, 1, "tidewell: Tidewell is not running\n"},
+  };
+  for (const Case& c : cases) {
+    test::CliResult result = test::runTidewell(c.arguments, home.path());
+    EXPECT_EQ(result.status, c.status) << c.arguments.front();
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "") << "no agenda in place of the request";
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,74 @@
+// The real program's timeline under Xvfb: cells of the store's occurrences appear in the normal
+// window and travel toward the finish line as the clock runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "preferences/PreferenceKeys.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/TidewellProcess.h"
+#include "tests/shell/X11Probe.h"
+#include "tests/shell/XTestSession.h"
+#include "tests/support/DataModelTestStore.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace tw::test {
+namespace {
+
+class TimelineWindowTest : public ::testing::Test {
+ protected:
+  TimelineWindowTest()
+      : home_("HOME", temp.file("home")),
+        config_("XDG_CONFIG_HOME", temp.file("config")),
+        session(1280, 800),
+        probe(session.display()),
+        tidewell(session, temp.file("tidewell")) {}
+
+  void SetUp() override { ASSERT_TRUE(session.ok()) << session.error(); }
+
+  // The first x in the window's top row of cells whose colour is not the background's.
+  int leadingEdge(const XRect& window) {
+    const int y = window.y + 6;
+    const unsigned long background = probe.pixel(window.x + 2, y);
+    for (int x = window.x + 2; x < window.x + window.width; ++x)
+      if (probe.pixel(x, y) != background) return x - window.x;
+    return -1;
+  }
+
+  TempDir temp;
+  ScopedEnv home_;
+  ScopedEnv config_;
+  XTestSession session;
+  X11Probe probe;
+  TidewellProcess tidewell;
+  TestStore store;
+};
+
+TEST_F(TimelineWindowTest, CellsMoveTowardTheFinishLine) {
+  const double now = static_cast<double>(std::time(nullptr));
+  // One hour shown across the 896-point window: the cell of an occurrence ten minutes ahead
+  // starts at (600 + 360) x 896 / 3600 = 239 points and moves a point every 4 seconds.
+  store.event("standup.ics", "Standup", now + 600, now + 1200);
+  auto preferences = tidewell.preferences();
+  preferences->setInteger(kHoursLookAheadValue, 1);
+  preferences->setInteger(kLookaheadUnit, 2);
+  preferences->setInteger(kFullScreenMode, 0);
+  preferences.reset();
+  tidewell.start({"--store", store.path(), "--layout", "vdir"});
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  XRect frame = probe.geometry(window);
+  int first = -1;
+  EXPECT_TRUE(waitUntil([&] { return (first = leadingEdge(frame)) > 0; }, 5));
+  EXPECT_NEAR(first, 239, 3);
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const int later = leadingEdge(frame);
+  EXPECT_LT(later, first) << "moved toward the finish line";
+  EXPECT_GE(later, first - 4);
+  EXPECT_EQ(tidewell.stop(), 0);
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -1,0 +1,37 @@
+// CrossFadeAnimator: replaced cells fade out and new cells fade in over 0.8 seconds.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "timeline/Animator.h"
+
+namespace tw {
+
+class EventCell;
+class MyView;
+
+class CrossFadeAnimator : public Animator {
+ public:
+  // The single-precision 0.8 seconds.
+  static constexpr double kDuration = static_cast<double>(0.8f);
+
+  using Cells = std::vector<std::shared_ptr<EventCell>>;
+  // Turns fading on for every cell and takes the first step, so that the old cells are at full
+  // opacity and the new ones invisible.
+  CrossFadeAnimator(MyView& view, Cells oldCells, Cells newCells);
+
+  // Factors 1 - f for the old cells and f for the new ones, f the part of 0.8 s gone by; at the
+  // end the old cells leave the view's cells and fading stops.
+  void doStep() override;
+
+  double startTime() const { return startTime_; }
+
+ private:
+  MyView& view_;
+  Cells oldCells_;
+  Cells newCells_;
+  double startTime_;
+};
+
+}  // namespace tw

@@ -1,0 +1,329 @@
+#include "timeline/EventCell.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "calendar/iCalEvent.h"
+#include "calendar/iCalEventBirthday.h"
+#include "model/Clocks.h"
+#include "model/DataEvent.h"
+#include "platform/ImageInfo.h"
+#include "platform/StringFormat.h"
+#include "platform/StringTables.h"
+#include "platform/TextLayout.h"
+#include "preferences/Preferences.h"
+#include "timeline/MyView.h"
+
+namespace tw {
+
+namespace {
+
+constexpr std::string_view kLocalised = "Localised";
+
+bool endsWithIgnoringCase(const std::string& text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char a = static_cast<char>(
+        std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])));
+    if (a != suffix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Rect integralRect(const Rect& rect) {
+  if (rect.width <= 0 || rect.height <= 0) return {};
+  float x = std::floor(rect.x), y = std::floor(rect.y);
+  float maxX = std::ceil(rect.x + rect.width), maxY = std::ceil(rect.y + rect.height);
+  return {x, y, maxX - x, maxY - y};
+}
+
+Rect insetRect(const Rect& rect, float dx, float dy) {
+  return {rect.x + dx, rect.y + dy, rect.width - 2 * dx, rect.height - 2 * dy};
+}
+
+bool rectsIntersect(const Rect& a, const Rect& b) {
+  if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) return false;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+EventCell::EventCell(std::shared_ptr<DataEvent> dataEvent, MyView& view)
+    : dataEvent_(std::move(dataEvent)), view_(view) {
+  setTheTexts();
+  scheduleNextUpdateEvent();
+}
+
+EventCell::~EventCell() {
+  CalloutQueue::Global().removeCalloutForObject(this);
+}
+
+std::shared_ptr<iCalEvent> EventCell::icalEvent() const {
+  return dataEvent_->icalEvent();
+}
+
+std::shared_ptr<CalendarColours> EventCell::calendarColours() const {
+  auto event = dataEvent_->icalEvent();
+  return event ? event->calendarColours() : nullptr;
+}
+
+std::string EventCell::uid() const {
+  auto event = dataEvent_->icalEvent();
+  return event && event->uid() ? *event->uid() : std::string();
+}
+
+const std::string& EventCell::summary() const {
+  return dataEvent_->summary();
+}
+
+void EventCell::setYPos(float y) {
+  tempBounds_.y = y;
+  realBounds_.y = y;
+}
+
+const CalendarDate& EventCell::getStart() const {
+  return dataEvent_->getStart();
+}
+const CalendarDate& EventCell::getEnd() const {
+  return dataEvent_->getEnd();
+}
+
+double EventCell::duration() const {
+  auto event = dataEvent_->icalEvent();
+  return event ? event->getDuration() : getEnd().secondsSince(getStart());
+}
+
+std::string EventCell::relativeTimeString() const {
+  return dataEvent_->timeIntervalToString();
+}
+
+float EventCell::textWidth(std::string_view text) const {
+  return view_.textLayout().lineWidth(text, sharedDateFontAttibutes());
+}
+
+int EventCell::today() {
+  return CalendarDate::now().dayOfCommonEra();
+}
+
+void EventCell::setTheTexts() {
+  if (view_.displayDate()) {
+    std::string text = dataEvent_->makeDateTimeText();
+    if (!dateTimeText_ || *dateTimeText_ != text) {
+      dateTimeWidth_ = textWidth(text);
+      dateTimeText_ = std::move(text);
+      needsUpdate_ = true;
+    }
+  } else {
+    dateTimeText_.reset();
+  }
+  if (view_.displayToGo()) {
+    std::string text = relativeTimeString();
+    timeLeftWidth_ = textWidth(text);
+    if (!timeLeftText_ || *timeLeftText_ != text) {
+      timeLeftText_ = std::move(text);
+      needsUpdate_ = true;
+    }
+  } else {
+    timeLeftText_.reset();
+  }
+}
+
+void EventCell::scheduleNextUpdateEvent() {
+  CalloutQueue::Global().addTargetSeconds(dataEvent_->whenWillRemainingTimeTextChangeNext(), this,
+                                          kUpdateEvent);
+}
+
+void EventCell::updateEvent() {
+  setTheTexts();
+  needsUpdate_ = true;
+  view_.setNeedsDisplayInRect(previousBounds_);
+  view_.setNeedsDisplayInRect(tempBounds_);
+  scheduleNextUpdateEvent();
+}
+
+void EventCell::performCallout(Selector selector, void*) {
+  if (selector == kUpdateEvent) updateEvent();
+}
+
+float EventCell::titleHeight(float lineHeight, float width) const {
+  float height = view_.textLayout().wrappedHeight(summary(), width, sharedDateFontAttibutes());
+  return std::min(height, 4 * lineHeight);
+}
+
+float EventCell::cachedTitleHeight(float lineHeight, float width) {
+  // The title never changes; its height only with the width (settings, a resized view).
+  if (lineHeight != titleForLine_ || width != titleForWidth_) {
+    titleHeight_ = titleHeight(lineHeight, width);
+    titleForLine_ = lineHeight;
+    titleForWidth_ = width;
+  }
+  return titleHeight_;
+}
+
+std::optional<Size> EventCell::photoPixelSize() {
+  if (!photoRead_) {
+    photoRead_ = true;
+    auto birthday = std::dynamic_pointer_cast<iCalEventBirthday>(dataEvent_->icalEvent());
+    if (birthday && birthday->image() && view_.imageInfo())
+      photoPixelSize_ = view_.imageInfo()->pixelSize(*birthday->image());
+  }
+  return photoPixelSize_;
+}
+
+Rect EventCell::calcBounds() {
+  const Rect db = view_.drawingBounds();
+  const double W = db.width;
+  const double S = view_.displayTimeSpan();
+  const double O = view_.displayTimeOffset();
+  const double k = W / S;
+  const double d = duration();
+  auto event = dataEvent_->icalEvent();
+  const bool allDay = event ? event->allDayEvent() : dataEvent_->isAllDay();
+
+  if (titleLineHeight_ < 0.1f)
+    titleLineHeight_ = view_.textLayout().defaultLineHeight(sharedDateFontAttibutes());
+  const float l = titleLineHeight_;
+  radius_ = kRadius;
+
+  auto w = static_cast<float>(d / S * W);
+  if (!view_.proportionalWidth() && !allDay) {
+    w = std::max(dateTimeWidth_, timeLeftWidth_) + 10;
+    w = std::max(w, kMinimumTextWidth);
+  } else {
+    w = std::max(w, kMinimumProportionalWidth);
+  }
+
+  headerHeight_ = 1.0f;
+  if (view_.displayDate()) headerHeight_ += l;
+  if (view_.displayToGo()) headerHeight_ += l;
+
+  float h = cachedTitleHeight(l, w - 2) + headerHeight_ + 2 + 2 + 1;
+
+  photoSize_ = {};
+  if (view_.showAddressBookPhoto() && event && event->hasImage()) {
+    if (auto size = photoPixelSize()) {
+      photoSize_ = *size;
+      if (std::max(size->width, size->height) > kLargestPhotoSide) {
+        if (size->width > size->height)
+          photoSize_ = {kLargestPhotoSide, size->height * kLargestPhotoSide / size->width};
+        else
+          photoSize_ = {kLargestPhotoSide / size->height * size->width, kLargestPhotoSide};
+      }
+      h += photoSize_.height + 2;
+    }
+  }
+
+  const double now = currentTime();
+  const double s = getStart().instant() - now;
+  const double e = getEnd().instant() - now;
+  const bool left = view_.goingLeft();
+  double x;
+  if (s >= 0) {
+    x = left ? (s - O) * k : W - (s - O) * k - w;
+  } else if (e >= 0 && !allDay) {
+    const double D = getEnd().secondsSince(getStart());
+    const double along = (D > 0 ? s * w / D : 0) - O * k;
+    x = left ? along : W - along - w;
+  } else {
+    x = left ? (e - O) * k - w : W - (e - O) * k;
+  }
+  if (s < 0) ended_ = e < 0;
+
+  auto fx = static_cast<float>(x);
+  const float y = tempBounds_.y;
+  realBounds_ = {fx, y, w, h};
+
+  const float right = db.x + db.width;
+  offScreen_ = fx > right || db.x > fx + w;
+  if (!offScreen_) {
+    const float m = radius_ + 2;
+    if (fx + w > right + m) {
+      narrowingForText_ = m;
+      w = right - fx + m;
+    } else {
+      narrowingForText_ = 0;
+    }
+    if (fx < -m) {
+      const float c = -fx - m;
+      fx = -m;
+      w -= c;
+    }
+  }
+  return {fx, y, w, h};
+}
+
+Rect EventCell::calcAndSetBounds() {
+  Rect r = integralRect(calcBounds());
+  if (r != tempBounds_) {
+    view_.setNeedsDisplayInRect(insetRect(previousBounds_, -10, -10));
+    view_.setNeedsDisplayInRect(insetRect(tempBounds_, -10, -10));
+    view_.setNeedsDisplayInRect(r);
+    tempBounds_ = r;
+    moved_ = true;
+  }
+  return r;
+}
+
+std::string EventCell::dateAsStringShortened(const CalendarDate& date, int level,
+                                             DateFormatter& formatter) const {
+  using Style = DateFormatter::Style;
+  formatter.setDateStyle(level == 0   ? Style::Full
+                         : level == 1 ? Style::Long
+                         : level == 2 ? Style::Medium
+                                      : Style::Short);
+  if (date.year() == CalendarDate::now().inZone(date.zone()).year()) {
+    std::string pattern = formatter.pattern();
+    bool removed = false;
+    if (endsWithIgnoringCase(pattern, "yyyy")) {
+      pattern.resize(pattern.size() - 4);
+      removed = true;
+    }
+    if (endsWithIgnoringCase(pattern, "yy")) {
+      pattern.resize(pattern.size() - 2);
+      removed = true;
+    }
+    // ICU writes a year of any length as a single "y".
+    if (!removed && endsWithIgnoringCase(pattern, "y")) {
+      pattern.resize(pattern.size() - 1);
+      removed = true;
+    }
+    if (removed) {
+      while (pattern.size() >= 2) {
+        unsigned char last = static_cast<unsigned char>(pattern.back());
+        if (std::isalpha(last) || last == '\'') break;
+        pattern.pop_back();
+      }
+      formatter.setPattern(pattern);
+    }
+  }
+  return formatter.stringFromDate(date);
+}
+
+EventCell::DateLine EventCell::dateLine(float width) const {
+  DateFormatter formatter(DateFormatter::Style::None, DateFormatter::Style::Short);
+  const std::string time = formatter.stringFromDate(getStart());
+  formatter.setTimeStyle(DateFormatter::Style::None);
+  const int startDay = dayNumber(getStart());
+  const int now = today();
+  if (startDay == now) return {time, {}};
+  std::string text;
+  for (int level = 0; level <= 3; ++level) {
+    std::string day = startDay == now + 1   ? localizedString("Tomorrow", kLocalised)
+                      : startDay == now - 1 ? localizedString("Yesterday", kLocalised)
+                                            : dateAsStringShortened(getStart(), level, formatter);
+    text = formatString("%@ - %@", {day, time});
+    if (textWidth(text) <= width) break;
+  }
+  return {text, {}};
+}
+
+bool EventCell::toGoRightAligned(bool goingLeft) const {
+  const double now = currentTime();
+  const double s = std::round(getStart().instant() - now);
+  const double e = std::round(getEnd().instant() - now);
+  const bool past = s < 0 && (e < 0 || view_.preferences().displayTimeRemaining());
+  return goingLeft ? past : !past;
+}
+
+}  // namespace tw

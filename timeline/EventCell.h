@@ -1,0 +1,163 @@
+// EventCell: one occurrence on the timeline, with its texts, their renewal and its geometry.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/CalloutQueue.h"
+#include "platform/CalendarDate.h"
+#include "platform/DateFormatter.h"
+#include "platform/Rect.h"
+#include "swatches/BaseCell.h"
+
+namespace tw {
+
+class DataEvent;
+class MyView;
+
+// The smallest rectangle of whole points that encloses the rectangle (NSIntegralRect); a
+// rectangle of no width or no height gives the zero rectangle.
+Rect integralRect(const Rect& rect);
+// The rectangle grown by d on every side.
+Rect insetRect(const Rect& rect, float dx, float dy);
+// Rectangles that overlap with a positive area.
+bool rectsIntersect(const Rect& a, const Rect& b);
+
+class EventCell : public BaseCell, public CalloutTarget {
+ public:
+  static constexpr Selector kUpdateEvent = "updateEvent";
+  static constexpr float kRadius = 7;
+  // The cut of a box at the view's edges lies this far beyond them (radius + 2).
+  static constexpr float kEdgeMargin = kRadius + 2;
+  static constexpr float kMinimumTextWidth = 134;
+  static constexpr float kMinimumProportionalWidth = 50;
+  static constexpr float kLargestPhotoSide = 96;
+
+  // The texts of the date line: the left one drawn as it is, the right one right-aligned.
+  struct DateLine {
+    std::string left;
+    std::string right;
+  };
+
+  // initWithDataEvent:view: keeps the occurrence and the view (not owned), sets its texts and
+  // schedules their renewal.
+  EventCell(std::shared_ptr<DataEvent> dataEvent, MyView& view);
+  ~EventCell() override;
+  EventCell(const EventCell&) = delete;
+  EventCell& operator=(const EventCell&) = delete;
+
+  const std::shared_ptr<DataEvent>& dataEvent() const { return dataEvent_; }
+  std::shared_ptr<iCalEvent> icalEvent() const override;
+  std::shared_ptr<CalendarColours> calendarColours() const override;
+  std::string uid() const override;
+  const std::string& summary() const;
+  MyView& myView() const { return view_; }
+
+  bool ended() const { return ended_; }
+  bool needsUpdate() const { return needsUpdate_; }
+  void needsUpdate(bool flag) { needsUpdate_ = flag; }
+  bool moved() const { return moved_; }
+  void setMoved(bool flag) { moved_ = flag; }
+  bool offScreen() const { return offScreen_; }
+  bool fading() const { return fading_; }
+  float fadeFactor() const { return fadeFactor_; }
+  void turnFadingOn() { fading_ = true; }
+  void turnFadingOff() { fading_ = false; }
+  void setFadeFactor(float factor) { fadeFactor_ = factor; }
+  // The row chosen by placement: the y of both the drawn and the full rectangle.
+  void setYPos(float y);
+
+  const CalendarDate& getStart() const;
+  const CalendarDate& getEnd() const;
+  // The calendar event's duration in seconds (not this occurrence's end minus start).
+  virtual double duration() const;
+  // The time-to-go or time-since text.
+  virtual std::string relativeTimeString() const;
+
+  // Renews the date line and the time-to-go texts and their widths, marking the cell for
+  // re-rendering when one changed.
+  void setTheTexts();
+  // Schedules updateEvent for the moment the time-to-go text next changes.
+  void scheduleNextUpdateEvent();
+  // The texts' renewal: new texts, a repaint of the old and new places, the next renewal.
+  void updateEvent();
+  void performCallout(Selector selector, void* userInfo) override;
+
+  // Height of the title wrapped to the width: at most four lines of lineHeight.
+  virtual float titleHeight(float lineHeight, float width) const;
+  // The drawn rectangle: whole points, cut at the view's edges; y is the row from placement.
+  const Rect& bounds() const { return tempBounds_; }
+  // The full rectangle of the last geometry computation, not cut and not rounded.
+  const Rect& realBounds() const { return realBounds_; }
+  // Where the cell image was last drawn; drawing sets it.
+  const Rect& previousBounds() const { return previousBounds_; }
+  void setPreviousBounds(const Rect& rect) { previousBounds_ = rect; }
+  // After a re-render the full rectangle is the drawn one.
+  void setRealBounds(const Rect& rect) { realBounds_ = rect; }
+  // The geometry for the present moment (sets radius, header height, line height, photo size,
+  // ended, the full rectangle, offScreen and the narrowing of the texts).
+  Rect calcBounds();
+  // calcBounds rounded out to whole points and made the drawn rectangle, repainting the old and
+  // new places when it moved.
+  Rect calcAndSetBounds();
+
+  // The date in the formatter at a level of shortening (0 full, 1 long, 2 medium, 3 short),
+  // without its year when it lies in the current year.
+  virtual std::string dateAsStringShortened(const CalendarDate& date, int level,
+                                            DateFormatter& formatter) const;
+  // The date line that fits a width: "Tomorrow - 9:30", the shortened date and the time, or the
+  // time alone for today.
+  virtual DateLine dateLine(float width) const;
+  // Whether the time-to-go text is drawn right-aligned for the direction of travel.
+  bool toGoRightAligned(bool goingLeft) const;
+
+  float radius() const { return radius_; }
+  float headerHeight() const { return headerHeight_; }
+  float narrowingForText() const { return narrowingForText_; }
+  float titleLineHeight() const { return titleLineHeight_; }
+  const std::optional<std::string>& dateTimeText() const { return dateTimeText_; }
+  const std::optional<std::string>& timeLeftText() const { return timeLeftText_; }
+  float dateTimeWidth() const { return dateTimeWidth_; }
+  float timeLeftWidth() const { return timeLeftWidth_; }
+  Size photoSize() const { return photoSize_; }
+
+ protected:
+  // Width of a text on one line in the shared attributes.
+  float textWidth(std::string_view text) const;
+  // Whole days of the common era: the date's own, and today's in the local zone.
+  static int dayNumber(const CalendarDate& date) { return date.dayOfCommonEra(); }
+  static int today();
+
+ private:
+  // The photo's pixel size, read once; none when the event has no photo that can be read.
+  std::optional<Size> photoPixelSize();
+  // titleHeight, measured again only when the line height or the width changed.
+  float cachedTitleHeight(float lineHeight, float width);
+
+  std::shared_ptr<DataEvent> dataEvent_;
+  MyView& view_;
+  float radius_ = 0;
+  float headerHeight_ = 0;
+  float narrowingForText_ = 0;
+  float titleLineHeight_ = 0;
+  bool needsUpdate_ = false;
+  bool moved_ = false;
+  bool offScreen_ = false;
+  std::optional<std::string> dateTimeText_;
+  std::optional<std::string> timeLeftText_;
+  float dateTimeWidth_ = 0;
+  float timeLeftWidth_ = 0;
+  float fadeFactor_ = 0;
+  bool fading_ = false;
+  bool ended_ = false;
+  Rect tempBounds_;
+  Rect realBounds_;
+  Rect previousBounds_;
+  Size photoSize_;
+  bool photoRead_ = false;
+  float titleForLine_ = -1, titleForWidth_ = -1, titleHeight_ = 0;
+  std::optional<Size> photoPixelSize_;
+};
+
+}  // namespace tw
