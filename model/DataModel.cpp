@@ -226,6 +226,11 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
     startBackgroundRead(true);
     return;
   }
+  // The first reading is announced too: whatever asked the model before it had read the store
+  // was told nothing.
+  const bool announce = announceRead_ || !hasReading_;
+  hasReading_ = true;
+  announceRead_ = false;
   std::shared_ptr<iCalParser> replaced = std::move(icalParser_);
   icalParser_ = std::move(parser);
   searchedUntil_ = until;
@@ -249,10 +254,7 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
   }
   CalloutQueue::Global().addUniqueTarget(this, kPeriodicUpdate, kPeriodicUpdateSeconds);
   readInFlight_ = false;
-  if (announceRead_) {
-    announceRead_ = false;
-    NotificationCenter::Global().post(notifications::kDataChanged);
-  }
+  if (announce) NotificationCenter::Global().post(notifications::kDataChanged);
   if (readAgain_) {
     readAgain_ = false;
     bool announce = announceAgain_;

@@ -65,8 +65,9 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   // With background reads (the application's model), a full refresh reads the store and works out
   // the window's occurrences on a thread of its own while the views keep what they have; the
   // result is swapped in on the main thread in one step, the views receive it and, for a change
-  // of the store, "DataChanged" is posted. Requests made meanwhile are gathered into one more
-  // read. Without (the default), a full refresh runs on the calling thread before it returns.
+  // of the store and for the first reading, "DataChanged" is posted. Requests made meanwhile are
+  // gathered into one more read. Without (the default), a full refresh runs on the calling thread
+  // before it returns.
   void setReadsInBackground(bool background) { readsInBackground_ = background; }
   bool readsInBackground() const { return readsInBackground_; }
   // Whether a background read is under way.
@@ -136,6 +137,7 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   bool readsInBackground_ = false;
   bool readInFlight_ = false;
   bool announceRead_ = false;  // the read under way answers a change of the store
+  bool hasReading_ = false;    // a background read has been swapped in
   bool readAgain_ = false;     // a request came while a read was under way
   bool announceAgain_ = false;
   // Lets work handed to the main loop see whether the model still exists (main thread only).

@@ -78,7 +78,7 @@ TEST_F(DataModelBackgroundTest, ViewsKeepTheirEventsUntilTheNewReadingIsSwappedI
   ASSERT_EQ(view.deliveries.size(), 1u);
   EXPECT_EQ(view.deliveries[0].summaries, Summaries{"a"});
   EXPECT_FALSE(view.deliveries[0].trickle);
-  EXPECT_TRUE(changed.times.empty());  // a new window is no change of the store
+  EXPECT_EQ(changed.times.size(), 1u);  // the first reading is announced
   ASSERT_TRUE(model->searchedUntilDate());
   EXPECT_EQ(model->searchedUntilDate()->instant(), now_ + 86400 - 3600 + 300);
 
@@ -89,13 +89,19 @@ TEST_F(DataModelBackgroundTest, ViewsKeepTheirEventsUntilTheNewReadingIsSwappedI
   settle(*model);
   ASSERT_EQ(view.deliveries.size(), 2u);
   EXPECT_EQ(view.deliveries[1].summaries, (Summaries{"a", "b"}));
-  EXPECT_EQ(changed.times.size(), 1u);
+  EXPECT_EQ(changed.times.size(), 2u);
+
+  // A new window re-reads as well, but the store did not change.
+  model->notifyRangeChanged();
+  settle(*model);
+  EXPECT_EQ(view.deliveries.size(), 3u);
+  EXPECT_EQ(changed.times.size(), 2u);
 
   // The periodic extension still trickles from the swapped-in reading.
   store_.event("c.ics", "c", now_ + 86400, now_ + 86460);  // not read until the next change
   time_.advance(295);
-  ASSERT_EQ(view.deliveries.size(), 3u);
-  EXPECT_TRUE(view.deliveries[2].trickle);
+  ASSERT_EQ(view.deliveries.size(), 4u);
+  EXPECT_TRUE(view.deliveries[3].trickle);
   model->deRegisterMyViewObject(&view);
 }
 
@@ -120,7 +126,7 @@ TEST_F(DataModelBackgroundTest, RequestsDuringAReadAreGatheredIntoOneMoreRead) {
   settle(*model);
   ASSERT_EQ(view.deliveries.size(), 3u);
   EXPECT_EQ(view.deliveries.back().summaries, (Summaries{"a", "b"}));
-  EXPECT_EQ(changed.times.size(), 2u);
+  EXPECT_EQ(changed.times.size(), 3u);  // the first reading, the read under way, the gathered one
   model->deRegisterMyViewObject(&view);
 }
 
