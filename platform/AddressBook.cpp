@@ -365,6 +365,13 @@ std::vector<AddressBookPerson> AddressBook::parseCards(std::string_view text,
   return people;
 }
 
+const AddressBookPerson* AddressBook::personWithUid(std::string_view uid) const {
+  for (const AddressBookPerson& person : people_) {
+    if (person.uid == uid) return &person;
+  }
+  return nullptr;
+}
+
 AddressBook AddressBook::readFolder(const std::string& folder, int defaultNameOrdering) {
   AddressBook book(defaultNameOrdering);
   FolderWalk walk;
@@ -374,7 +381,10 @@ AddressBook AddressBook::readFolder(const std::string& folder, int defaultNameOr
       if (auto text = FileSystem::readFile(entry.path, kMaxCardFileBytes)) {
         std::string_view stem(entry.name);
         stem.remove_suffix(4);
-        for (auto& person : parseCards(*text, stem)) book.addPerson(std::move(person));
+        for (auto& person : parseCards(*text, stem)) {
+          person.file = entry.path;
+          book.addPerson(std::move(person));
+        }
       }
     }
     return true;

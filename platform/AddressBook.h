@@ -30,6 +30,7 @@ struct AddressBookPerson {
   // of 0x38 the name order (0 the book's default, 16 last name first, 32 first name first).
   std::int64_t flags = 0;
   std::optional<std::string> imageData;  // the picture's bytes (PNG, JPEG, ...), undecoded
+  std::string file;  // the card's file, when read from a folder
 };
 
 class AddressBook {
@@ -62,6 +63,8 @@ class AddressBook {
 
   const std::vector<AddressBookPerson>& people() const { return people_; }
   void addPerson(AddressBookPerson person) { people_.push_back(std::move(person)); }
+  // The first person with the uid, or none.
+  const AddressBookPerson* personWithUid(std::string_view uid) const;
   // kFirstNameFirst or kLastNameFirst.
   int defaultNameOrdering() const { return defaultNameOrdering_; }
   void setDefaultNameOrdering(int ordering) { defaultNameOrdering_ = ordering; }

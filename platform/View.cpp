@@ -27,6 +27,23 @@ void View::setNeedsDisplayInRect(const Rect& rect) {
 
 void View::drawRect(GraphicsContext&, const Rect&) {}
 
+const ViewCursors& View::validCursors() {
+  if (!cursors_.cursorRectsValid()) cursors_.rebuildCursorRects([this] { resetCursorRects(); });
+  return cursors_;
+}
+
+std::optional<Point> View::pointerLocation() const {
+  if (host_) {
+    if (auto point = host_->viewPointerLocation(*this)) return point;
+  }
+  return cursors_.pointerLocation();
+}
+
+void View::invalidateCursorRects() {
+  cursors_.invalidateCursorRects();
+  if (host_) host_->viewCursorsChanged(*this);
+}
+
 bool View::acceptsFirstMouse(const MouseEvent&) {
   return false;
 }
@@ -55,6 +72,8 @@ void View::attachToHost(ViewHost* host) {
     old->forgetView(*this);
   }
   host_ = host;
+  // A new window: the cursor areas are set anew for it.
+  cursors_.invalidateCursorRects();
 }
 
 void View::detachFromHost(ViewHost* host) {

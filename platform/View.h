@@ -1,11 +1,13 @@
 // View: a rectangle of a window that draws itself; hosted by the platform in a window.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/GraphicsContext.h"
 #include "platform/InputEvent.h"
 #include "platform/Rect.h"
+#include "platform/ViewCursors.h"
 
 namespace tw {
 
@@ -26,6 +28,10 @@ class ViewHost {
   virtual Window* hostWindow() const = 0;
   // The view is being destroyed, or moves to another host: show it no more.
   virtual void forgetView(View& view) = 0;
+  // The view's cursor rectangles or pushed cursor changed: show the cursor for the pointer.
+  virtual void viewCursorsChanged(View&) {}
+  // The pointer's place in the view's coordinates, read now; none when not known.
+  virtual std::optional<Point> viewPointerLocation(const View&) const { return std::nullopt; }
 
  protected:
   ~ViewHost() = default;
@@ -59,6 +65,18 @@ class View {
   // Draws the part of the view inside dirty (view coordinates).
   virtual void drawRect(GraphicsContext& context, const Rect& dirty);
 
+  // Cursor and tracking rectangles. resetCursorRects adds the cursor rectangles (after
+  // cursors().discardCursorRects()); the host runs it through validCursors() once they were
+  // invalidated.
+  virtual void resetCursorRects() {}
+  ViewCursors& cursors() { return cursors_; }
+  const ViewCursors& validCursors();
+  // Marks the cursor rectangles for rebuilding and tells the host.
+  void invalidateCursorRects();
+  // The pointer's place in view coordinates, asked of the host (else the last one the host
+  // reported); none when unknown.
+  std::optional<Point> pointerLocation() const;
+
   // Input from the host, locations in view coordinates. A press that follows another of the same
   // button within the desktop's double-click time and distance counts on (clickCount 2, 3, ...);
   // the release of a press comes as mouseUp even when the pointer left the view, and a lost
@@ -84,6 +102,7 @@ class View {
   Rect frame_;
   bool autoresizes_ = false;
   ViewHost* host_ = nullptr;
+  ViewCursors cursors_;
 };
 
 }  // namespace tw

@@ -13,6 +13,7 @@
 
 namespace tw {
 
+class ImageDecoder;
 class ImageInfo;
 class TextLayout;
 
@@ -46,6 +47,8 @@ class WindowService : public Screens {
   // views' own fallbacks.
   virtual const TextLayout* textLayout() const { return nullptr; }
   virtual const ImageInfo* imageInfo() const { return nullptr; }
+  // What cells decode their photos with for drawing (not owned); none: no photos drawn.
+  virtual const ImageDecoder* imageDecoder() const { return nullptr; }
 
  private:
   KeyHandler keyHandler_;

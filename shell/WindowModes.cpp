@@ -11,6 +11,7 @@
 #include "shell/ListViewWindow.h"
 #include "shell/WindowModeState.h"
 #include "timeline/MyView.h"
+#include "timeline/TimelineSwatchPanels.h"
 
 namespace tw {
 namespace {
@@ -177,10 +178,11 @@ MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
     if (Window* window = myView_->window()) window->setContentView(nullptr);
     return *myView_;
   }
-  myView_ = std::make_unique<MyView>(
-      Rect{0, 0, rect.width, rect.height}, nullptr,
-      MyViewServices{model_, &preferences_, windows_.textLayout(), windows_.imageInfo()});
+  MyViewServices services{model_, &preferences_, windows_.textLayout(), windows_.imageInfo()};
+  services.imageDecoder = windows_.imageDecoder();
+  myView_ = std::make_unique<MyView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
   myView_->setAutoresizesWithHost(true);
+  myView_->setSwatches(std::make_unique<TimelineSwatchPanels>(*myView_));
   return *myView_;
 }
 

@@ -8,6 +8,7 @@
 #include "model/CalloutQueue.h"
 #include "platform/CalendarDate.h"
 #include "platform/DateFormatter.h"
+#include "platform/GraphicsContext.h"
 #include "platform/Rect.h"
 #include "swatches/BaseCell.h"
 
@@ -69,6 +70,7 @@ class EventCell : public BaseCell, public CalloutTarget {
   void setYPos(float y);
 
   const CalendarDate& getStart() const;
+  std::optional<CalendarDate> occurrenceStart() const override { return getStart(); }
   const CalendarDate& getEnd() const;
   // The calendar event's duration in seconds (not this occurrence's end minus start).
   virtual double duration() const;
@@ -111,6 +113,29 @@ class EventCell : public BaseCell, public CalloutTarget {
   virtual DateLine dateLine(float width) const;
   // Whether the time-to-go text is drawn right-aligned for the direction of travel.
   bool toGoRightAligned(bool goingLeft) const;
+
+  // Drawing (timeline/EventCellDrawing.cpp).
+  // Composites the cell at the opacity (times the fade factor while fading, and fading out an
+  // ended cell beyond the finish line), re-rendering its image first when it needs one.
+  void drawInViewAlpha(GraphicsContext& context, float alpha);
+  // The opacity drawInViewAlpha composites at for the view's opacity, from the fade and the
+  // ended cell's distance beyond the finish line.
+  float compositingAlpha(float alpha) const;
+  // Renders the cell at its size with its origin at (0, 0): the rounded box clipped, the header
+  // strip in the border colour with its two lines, the body gradient, the title, the photo and
+  // the 2-point border.
+  void localDraw(GraphicsContext& context);
+  // The time-to-go line in the rectangle, right-aligned where toGoRightAligned says.
+  void drawToGoInRect(GraphicsContext& context, const Rect& rect, TextAttributes& attributes,
+                      bool goingLeft);
+  // The date line that fits the rectangle's width.
+  void drawDateTextInRect(GraphicsContext& context, const Rect& rect,
+                          TextAttributes& attributes);
+  // The body's horizontal blend from start to end, opaque; 0, or kGradientOutOfMemory.
+  static int fillGradient(GraphicsContext& context, const Colour& start, const Colour& end,
+                          const Rect& rect);
+  // The rendered image of the cell, if any.
+  const OffscreenImage* cachedImage() const { return cachedImage_.get(); }
 
   float radius() const { return radius_; }
   float headerHeight() const { return headerHeight_; }
@@ -158,6 +183,10 @@ class EventCell : public BaseCell, public CalloutTarget {
   bool photoRead_ = false;
   float titleForLine_ = -1, titleForWidth_ = -1, titleHeight_ = 0;
   std::optional<Size> photoPixelSize_;
+  std::unique_ptr<OffscreenImage> cachedImage_;
+  float cachedScale_ = 0;
+  std::shared_ptr<Image> photo_;
+  bool photoDecoded_ = false;
 };
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include "model/DataModel.h"
 #include "model/Notifications.h"
 #include "platform/DefaultsStore.h"
+#include "platform/ExposeMode.h"
 #include "platform/FixedTextLayout.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
@@ -27,7 +28,8 @@ MyView::MyView(const Rect& frame, iCalParser*, MyViewServices services)
       dataModel_(services.dataModel),
       preferences_(services.preferences ? services.preferences : &Preferences::Global()),
       textLayout_(services.textLayout),
-      imageInfo_(services.imageInfo) {
+      imageInfo_(services.imageInfo),
+      imageDecoder_(services.imageDecoder) {
   if (!textLayout_) {
     ownTextLayout_ = std::make_unique<FixedTextLayout>();
     textLayout_ = ownTextLayout_.get();
@@ -246,27 +248,8 @@ void MyView::hostResized(const Rect& frame) {
                          [this] { viewDidEndLiveResize(); });
 }
 
-void MyView::drawRect(GraphicsContext& context, const Rect&) {
-  Window* window = this->window();
-  const Colour background = window ? window->backgroundColour() : backgroundColour_;
-  if (window) context.fillRect(bounds(), background);
-  // Until cells are painted as boxes, each is its rectangle in the calendar's border colour,
-  // at the view's opacity (and the fade's) over the background.
-  for (const auto& cell : displayEvents_) {
-    if (cell->offScreen()) continue;
-    auto colours = cell->calendarColours();
-    Colour colour = colours ? colours->borderColour() : CalendarColours::borderColourDefault();
-    const double a = colour.alpha * alpha_ * (cell->fading() ? cell->fadeFactor() : 1.0f);
-    Colour over = colour;
-    over.red = background.red * (1 - a) + colour.red * a;
-    over.green = background.green * (1 - a) + colour.green * a;
-    over.blue = background.blue * (1 - a) + colour.blue * a;
-    over.alpha = background.alpha * (1 - a) + a;
-    context.fillRect(cell->bounds(), over);
-    cell->setPreviousBounds(cell->bounds());
-    cell->needsUpdate(false);
-    cell->setMoved(false);
-  }
+void MyView::resetCursorRects() {
+  if (swatches_) swatches_->resetCursorRects();
 }
 
 void MyView::performCallout(Selector selector, void*) {

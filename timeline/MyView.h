@@ -18,6 +18,7 @@ namespace tw {
 class DataModel;
 class DefaultsStore;
 class EventCell;
+class ImageDecoder;
 class ImageInfo;
 class Preferences;
 class TextLayout;
@@ -32,6 +33,8 @@ struct MyViewServices {
   Preferences* preferences = nullptr;
   const TextLayout* textLayout = nullptr;
   const ImageInfo* imageInfo = nullptr;
+  // Decodes birthday photos for drawing; none draws no photos.
+  const ImageDecoder* imageDecoder = nullptr;
 };
 
 // The one timeline view of the run: the application shell makes it once and moves it from
@@ -156,18 +159,30 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   // Repaints a rectangle of the view.
   using View::setNeedsDisplayInRect;
 
-  // The background, then every cell on screen filled in its calendar's border colour.
+  // Drawing (timeline/MyViewDrawing.cpp): the background, the todo panel, the cells in list
+  // order, the finish line over them, the special-events panel, and in the desktop's
+  // normal-size window an outline of the view.
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
+  // Where the finish line lies: 0.100000024 of the width going left, 0.9 going right.
+  float finishLineX() const;
+  // The hot-key view is up (the application's expose mode says so).
+  bool isInExposeMode() const;
+  const ImageDecoder* imageDecoder() const { return imageDecoder_; }
+
+  // The swatches' cursor areas.
+  void resetCursorRects() override;
 
   void performCallout(Selector selector, void* userInfo) override;
 
- private:
+  // The data model the view is supplied by.
   DataModel& dataModel() const;
 
+ private:
   DataModel* dataModel_;
   Preferences* preferences_;
   const TextLayout* textLayout_;
   const ImageInfo* imageInfo_;
+  const ImageDecoder* imageDecoder_;
   std::unique_ptr<TextLayout> ownTextLayout_;
   int showPhotoObservation_ = 0;
   bool registered_ = false;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "platform/Colour.h"
+#include "platform/Rect.h"
 
 namespace tw {
 
+class GraphicsContext;
 class MyView;
 
 // The panels of the timeline, reached through this interface so the view works without them.
@@ -21,6 +23,14 @@ class TimelineSwatches {
   virtual void updateTodos() = 0;
   // The special-events panel fetches its events again (nothing without one).
   virtual void getSpecialEvents() = 0;
+  // Paint the todo panel (under the cells) and the special-events panel (over the finish
+  // line) where they meet the dirty rectangle: alpha 1 draws them opaque, 0 at their opacity.
+  virtual void drawTodoList(GraphicsContext&, const Rect&, float) {}
+  virtual void drawSpecialEvents(GraphicsContext&, const Rect&, float) {}
+  // The panels' cursor areas, in the view's cursor-rectangle pass.
+  virtual void resetCursorRects() {}
+  // Both panels lose their selection.
+  virtual void clearSelection() {}
 };
 
 }  // namespace tw

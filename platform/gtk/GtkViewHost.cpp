@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-#include "platform/gtk/CairoGraphicsContext.h"
+#include "platform/cairo/CairoGraphicsContext.h"
+#include "platform/cairo/PangoTextLayout.h"
 #include "platform/gtk/GtkPlatformWindow.h"
 
 namespace tw {
@@ -14,7 +15,8 @@ GtkViewHost::GtkViewHost(Window& window) : window_(window) {
   set_app_paintable(true);
   set_hexpand(true);
   set_vexpand(true);
-  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK |
+             Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
   signal_grab_broken_event().connect([this](GdkEventGrabBroken*) { return grabBroken(); }, false);
 }
 
@@ -72,7 +74,11 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
     cairo->get_clip_extents(x1, y1, x2, y2);
     Rect dirty{static_cast<float>(x1), static_cast<float>(frame.height - y2),
                static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
-    CairoGraphicsContext context(cairo, frame.height);
+    CairoGraphicsContext context(cairo->cobj(), frame.height);
+    // Text in the system font is set in the family the window service's layout measures in.
+    if (auto settings = Gtk::Settings::get_default())
+      context.setSystemFontFamily(
+          PangoTextLayout::familyOfFontName(settings->property_gtk_font_name().get_value().raw()));
     view_->drawRect(context, dirty);
   }
   cairo->restore();
@@ -82,6 +88,73 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
 void GtkViewHost::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::DrawingArea::on_size_allocate(allocation);
   fitView();
+}
+
+bool GtkViewHost::on_enter_notify_event(GdkEventCrossing* event) {
+  pointerAt(Point{static_cast<float>(event->x), static_cast<float>(event->y)});
+  return Gtk::DrawingArea::on_enter_notify_event(event);
+}
+
+bool GtkViewHost::on_leave_notify_event(GdkEventCrossing* event) {
+  pointerAt(std::nullopt);
+  return Gtk::DrawingArea::on_leave_notify_event(event);
+}
+
+void GtkViewHost::pointerAt(std::optional<Point> widgetPoint) {
+  if (!view_) return;
+  std::optional<Point> point;
+  if (widgetPoint) point = viewPoint(widgetPoint->x, widgetPoint->y);
+  view_->cursors().pointerMoved(point);
+  if (view_) showCursor();  // a crossing may have replaced the view
+}
+
+void GtkViewHost::viewCursorsChanged(View& view) {
+  if (&view == view_) showCursor();
+}
+
+std::optional<Point> GtkViewHost::viewPointerLocation(const View& view) const {
+  auto window = get_window();
+  if (&view != view_ || !window) return std::nullopt;
+  GdkWindow* gdkWindow = const_cast<GdkWindow*>(window->gobj());
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdkWindow));
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return std::nullopt;
+  int x = 0, y = 0;
+  gdk_window_get_device_position(gdkWindow, pointer, &x, &y, nullptr);
+  return viewPoint(x, y);
+}
+
+void GtkViewHost::showCursor() {
+  auto window = get_window();
+  if (!view_ || !window) return;
+  auto pointer = view_->cursors().pointerLocation();
+  Cursor cursor = pointer ? view_->validCursors().cursorAt(*pointer) : Cursor::Arrow;
+  const char* name = nullptr;
+  switch (cursor) {
+    case Cursor::OpenHand:
+      name = "grab";
+      break;
+    case Cursor::ClosedHand:
+      name = "grabbing";
+      break;
+    case Cursor::SouthEastResize:
+      name = "se-resize";
+      break;
+    case Cursor::Arrow:
+      break;
+  }
+  if (name == shownCursor_) return;
+  shownCursor_ = name;
+  if (!name) {
+    window->set_cursor();
+    return;
+  }
+  auto shape = Gdk::Cursor::create(get_display(), name);
+  if (shape) {
+    window->set_cursor(shape);
+  } else {
+    window->set_cursor();
+  }
 }
 
 void GtkViewHost::fitView() {
@@ -153,6 +226,8 @@ bool GtkViewHost::on_button_release_event(GdkEventButton* event) {
 }
 
 bool GtkViewHost::on_motion_notify_event(GdkEventMotion* event) {
+  // Tracking rectangles and the cursor follow the pointer, also during a drag.
+  pointerAt(Point{static_cast<float>(event->x), static_cast<float>(event->y)});
   if (!view_ || swallowing_) return false;
   MouseEvent motion;
   motion.location = viewPoint(event->x, event->y);

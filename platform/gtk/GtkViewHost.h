@@ -22,6 +22,8 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   void viewNeedsDisplayInRect(View& view, const Rect& rect) override;
   Window* hostWindow() const override { return &window_; }
   void forgetView(View& view) override;
+  void viewCursorsChanged(View& view) override;
+  std::optional<Point> viewPointerLocation(const View& view) const override;
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) override;
@@ -29,6 +31,8 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   bool on_button_press_event(GdkEventButton* event) override;
   bool on_button_release_event(GdkEventButton* event) override;
   bool on_motion_notify_event(GdkEventMotion* event) override;
+  bool on_enter_notify_event(GdkEventCrossing* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
 
  private:
   void fitView();
@@ -36,6 +40,11 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   Point viewPoint(double x, double y) const;
   void endPress(MouseEvent event);
   bool grabBroken();
+  // The pointer moved to the widget's point (none: it left): crossings, then the cursor.
+  void pointerAt(std::optional<Point> widgetPoint);
+  // Shows the view's cursor for its pointer place: the desktop cursor theme's "grab",
+  // "grabbing" or "se-resize", or the window's own.
+  void showCursor();
 
   Window& window_;
   View* view_ = nullptr;
@@ -45,7 +54,8 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   // A first click on an inactive window that the view did not accept: its release is dropped.
   bool swallowing_ = false;
   int lastClickCount_ = 0;
-  Point lastLocation_;  // of the press or its last drag
+  Point lastLocation_;                 // of the press or its last drag
+  const char* shownCursor_ = nullptr;  // the theme cursor shown, none for the window's own
 };
 
 }  // namespace tw

@@ -12,6 +12,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/cairo/PangoTextLayout.h"
+#include "platform/cairo/PixbufImageDecoder.h"
 #include "platform/cairo/PixbufImageInfo.h"
 #include "platform/gtk/GtkPlatformWindow.h"
 #include "platform/gtk/GtkTableView.h"
@@ -129,6 +130,11 @@ const TextLayout* GtkWindowService::textLayout() const {
     textLayout_ = std::make_unique<PangoTextLayout>(family);
   }
   return textLayout_.get();
+}
+
+const ImageDecoder* GtkWindowService::imageDecoder() const {
+  if (!imageDecoder_) imageDecoder_ = std::make_unique<PixbufImageDecoder>();
+  return imageDecoder_.get();
 }
 
 const ImageInfo* GtkWindowService::imageInfo() const {

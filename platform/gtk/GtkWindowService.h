@@ -32,6 +32,8 @@ class GtkWindowService : public WindowService {
   // Pango in the desktop's interface font family (GTK's "gtk-font-name"), and gdk-pixbuf.
   const TextLayout* textLayout() const override;
   const ImageInfo* imageInfo() const override;
+  // gdk-pixbuf.
+  const ImageDecoder* imageDecoder() const override;
 
   DefaultsStore& defaults() const { return defaults_; }
   // Whether a compositing manager runs (windows with an alpha channel show what lies below).
@@ -59,6 +61,7 @@ class GtkWindowService : public WindowService {
   sigc::connection focusCheck_;
   mutable std::unique_ptr<TextLayout> textLayout_;
   mutable std::unique_ptr<ImageInfo> imageInfo_;
+  mutable std::unique_ptr<ImageDecoder> imageDecoder_;
 };
 
 }  // namespace tw

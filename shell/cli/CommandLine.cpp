@@ -7,6 +7,7 @@
 #include "platform/Resources.h"
 #include "shell/cli/AgendaCommand.h"
 #include "shell/cli/CommandOptions.h"
+#include "shell/cli/RenderCommand.h"
 
 namespace tw {
 
@@ -19,9 +20,10 @@ int usageError(const std::string& message) {
 
 // Nothing below is meant to throw; should something still do so, the command ends with a line
 // on standard error instead of an abort.
-int runGuarded(const CommandOptions& options) {
+int runGuarded(const CommandOptions& options,
+               int (*command)(const CommandOptions&) = AgendaCommand::run) {
   try {
-    return AgendaCommand::run(options);
+    return command(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tidewell: %s\n", error.what());
   } catch (...) {
@@ -42,8 +44,13 @@ const char* CommandLine::usage() {
          "its order\n"
          "  tidewell calendars [options]  the calendars found in the store, in order, with their "
          "settings\n"
-         "  tidewell render  [options] --out FILE.png [--width W --height H]   draw the timeline "
-         "off-screen\n"
+         "  tidewell render  [options] --out FILE.png [--width W] [--height H] [--scale S] "
+         "[--font FAMILY]\n"
+         "                                draw the timeline off-screen into a PNG file (1280 x "
+         "400\n"
+         "                                points at scale 1 unless given; with --follow, "
+         "rewritten\n"
+         "                                whenever the picture changes)\n"
          "  tidewell next    [options]    the running occurrence, or else the next one, for "
          "status bars\n"
          "                                (--format text|json|waybar)\n"
@@ -62,7 +69,8 @@ const char* CommandLine::usage() {
          "--follow\n"
          "  --json              one JSON array on standard output (with --follow: one array per "
          "line)\n"
-         "  --follow            (list, special, next) keep running and print again whenever the "
+         "  --follow            (list, special, next, render) keep running and print again "
+         "whenever the "
          "output "
          "changes\n"
          "  --help              show this help\n"
@@ -100,8 +108,7 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
       wantsApplication = true;
       return 0;
     case CommandOptions::Command::Render:
-      std::fprintf(stderr, "tidewell: 'render' is not built yet\n");
-      return 2;
+      return runGuarded(*options, RenderCommand::run);
     default:
       return runGuarded(*options);
   }

@@ -151,8 +151,9 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
   }
 
   if (options.follow && options.command != Command::None && options.command != Command::List &&
-      options.command != Command::Special && options.command != Command::Next) {
-    error = "--follow works with list, special and next only";
+      options.command != Command::Special && options.command != Command::Next &&
+      options.command != Command::Render) {
+    error = "--follow works with list, special, next and render only";
     return std::nullopt;
   }
   return options;

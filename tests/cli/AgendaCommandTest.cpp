@@ -326,7 +326,7 @@ TEST_F(AgendaCommandTest, AnswersBadInputWithOneLineAndTheRightStatus) {
        "tidewell: unknown option '--frobnicate' (see tidewell --help)\n"},
       {{"calendars", "--follow"},
        2,
-       "tidewell: --follow works with list, special and next only (see tidewell --help)\n"},
+       "tidewell: --follow works with list, special, next and render only (see tidewell --help)\n"},
       {{"list", "--now", "2030-02-30"},
        2,
        "tidewell: cannot read '2030-02-30' given to --now (ISO 8601, such as "

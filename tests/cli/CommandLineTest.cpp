@@ -62,7 +62,7 @@ TEST(CommandOptionsTest, ReportsBadOptionsInOneLine) {
       {{"list", "--store"}, "option '--store' needs a value"},
       {{"list", "--json=yes"}, "option '--json' takes no value"},
       {{"list", "extra"}, "unexpected argument 'extra'"},
-      {{"todos", "--follow"}, "--follow works with list, special and next only"},
+      {{"todos", "--follow"}, "--follow works with list, special, next and render only"},
       {{"list", "--layout", "flat"}, "unknown layout 'flat' (folder, nodes or vdir)"},
       {{"list", "--now", "soon"},
        "cannot read 'soon' given to --now (ISO 8601, such as 2008-03-14T09:30:00 or "

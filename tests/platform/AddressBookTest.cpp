@@ -156,6 +156,11 @@ TEST(AddressBook, AFolderWithLoopsAndSpecialFilesIsReadOnce) {
   EXPECT_EQ(book.people()[0].uid, "one");
   EXPECT_EQ(book.people()[1].uid, "two");
   EXPECT_TRUE(AddressBook::readFolder(dir.file("missing")).people().empty());
+  // Each card keeps the file it came from, found by its uid.
+  ASSERT_TRUE(book.personWithUid("two"));
+  EXPECT_EQ(book.personWithUid("two")->file, dir.file("b/TWO.VCF"));
+  EXPECT_EQ(book.personWithUid("one")->file, dir.file("a/one.vcf"));
+  EXPECT_FALSE(book.personWithUid("three"));
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ TEST_F(ApplicationWindowTest, WithoutAStatusMenuClosingTheWindowQuits) {
 TEST_F(ApplicationWindowTest, WindowsShowTheNormalWindowBackgroundColour) {
   // 0x336699; without a compositor the desktop window's transparency falls back to it as well.
   tidewell.preferences()->setColour(kPData4, Colour::rgb(0.2, 0.4, 0.6));
+  // The panels would cover the probed point.
+  tidewell.preferences()->setBool(kEnableTodosValue, false);
+  tidewell.preferences()->setBool(kSpecialEventEnableValue, false);
   for (int mode : {0, 2}) {
     SCOPED_TRACE(mode);
     store(kFullScreenMode, mode);

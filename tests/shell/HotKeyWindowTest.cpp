@@ -147,6 +147,9 @@ TEST_F(HotKeyWindowTest, OnTheDesktopTheTimelineComesInFrontOfTheShadeAndSinksBa
   // Without a compositor: the shade 0x993333, the desktop window's background 0x336699.
   tidewell.preferences()->setColour(kPData9, Colour::rgb(0.6, 0.2, 0.2, 0.5));
   tidewell.preferences()->setColour(kPData4, Colour::rgb(0.2, 0.4, 0.6));
+  // The panels would cover the probed point.
+  tidewell.preferences()->setBool(kEnableTodosValue, false);
+  tidewell.preferences()->setBool(kSpecialEventEnableValue, false);
   tidewell.start();
   XWindow desktop = tidewell.waitForWindow(probe);
   ASSERT_NE(desktop, 0u) << tidewell.output();

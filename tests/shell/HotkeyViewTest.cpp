@@ -2,6 +2,7 @@
 // virtual clock.
 #include <gtest/gtest.h>
 
+#include <cairomm/context.h>
 #include <cairomm/surface.h>
 
 #include "calendar/StoreLocation.h"
@@ -13,7 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Menu.h"
 #include "platform/NotificationCenter.h"
-#include "platform/gtk/CairoGraphicsContext.h"
+#include "platform/cairo/CairoGraphicsContext.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/FullScreenShadeView.h"
 #include "shell/FullScreenShadeWindow.h"
@@ -229,7 +230,7 @@ TEST_F(ShadeViewTest, DrawsTheFadedColourReplacingWhatWasThere) {
   cairo->paint();
   time.advance(0.15);
   {
-    CairoGraphicsContext context(cairo, 30);
+    CairoGraphicsContext context(cairo->cobj(), 30);
     shade.drawRect(context, shade.bounds());
   }
   surface->flush();

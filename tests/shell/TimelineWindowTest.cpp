@@ -28,12 +28,15 @@ class TimelineWindowTest : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(session.ok()) << session.error(); }
 
-  // The first x in the window's top row of cells whose colour is not the background's.
+  // The first x in the window's top row of cells whose colour is not the background's, leaving
+  // out the finish line, which runs down to the window's bottom row (where no cell is).
   int leadingEdge(const XRect& window) {
-    const int y = window.y + 6;
+    const int y = window.y + 6, bottom = window.y + window.height - 6;
     const unsigned long background = probe.pixel(window.x + 2, y);
+    const unsigned long bottomBackground = probe.pixel(window.x + 2, bottom);
     for (int x = window.x + 2; x < window.x + window.width; ++x)
-      if (probe.pixel(x, y) != background) return x - window.x;
+      if (probe.pixel(x, y) != background && probe.pixel(x, bottom) == bottomBackground)
+        return x - window.x;
     return -1;
   }
 

@@ -22,6 +22,7 @@
 // X11 last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 namespace tw::test {
@@ -38,6 +39,9 @@ class RecordingView : public View {
     keys.push_back(event);
     return true;
   }
+  void resetCursorRects() override {
+    for (const CursorRect& area : cursorAreas) cursors().addCursorRect(area.rect, area.cursor);
+  }
   // The mouse events of one kind, in order.
   std::vector<MouseEvent> of(MouseEventType type) const {
     std::vector<MouseEvent> found;
@@ -47,7 +51,22 @@ class RecordingView : public View {
   }
   std::vector<MouseEvent> mouse;
   std::vector<KeyEvent> keys;
+  std::vector<CursorRect> cursorAreas;
 };
+
+struct CrossingRecorder : TrackingRectOwner {
+  void mouseEntered() override { ++entered; }
+  void mouseExited() override { ++exited; }
+  int entered = 0, exited = 0;
+};
+
+// The name of the cursor the X server shows (as the cursor theme named it), or "".
+std::string shownCursorName(Display* display) {
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  std::string name = image && image->name ? image->name : "";
+  if (image) XFree(image);
+  return name;
+}
 
 // Runs GTK's main loop until the condition holds or the time is up.
 bool pumpUntil(const std::function<bool()>& condition, double seconds) {
@@ -177,6 +196,45 @@ TEST_F(ViewInputTest, ClicksDragsAndDoubleClicksArriveInTheViewsBottomLeftCoordi
   ASSERT_EQ(down.size(), 2u) << "GDK's double press is not handed on as a third press";
   EXPECT_EQ(down[0].clickCount, 1);
   EXPECT_EQ(down[1].clickCount, 2);
+}
+
+TEST_F(ViewInputTest, TrackingRectanglesSeeCrossingsAndCursorRectanglesShowTheThemesCursors) {
+  view.setAutoresizesWithHost(true);
+  view.cursorAreas = {{{0, 0, 200, 150}, Cursor::OpenHand},
+                      {{190, 0, 10, 10}, Cursor::SouthEastResize}};
+  view.invalidateCursorRects();
+  CrossingRecorder owner;
+  int tag = view.cursors().addTrackingRect({0, 0, 200, 150}, owner, false);
+  int left = static_cast<int>(frame.x), top = static_cast<int>(frame.y);
+  auto cursorBecomes = [&](const std::string& name) {
+    return pumpUntil([&] { return shownCursorName(session.display()) == name; }, 5);
+  };
+
+  moveTo(left + 300, top + 50);  // view (300, 250): in no rectangle
+  ASSERT_TRUE(pumpUntil([&] { return view.cursors().pointerLocation().has_value(); }, 5));
+  EXPECT_NE(shownCursorName(session.display()), "grab");
+  moveTo(left + 50, top + 250);  // view (50, 50)
+  EXPECT_TRUE(pumpUntil([&] { return owner.entered == 1; }, 5));
+  EXPECT_TRUE(cursorBecomes("grab")) << shownCursorName(session.display());
+  moveTo(left + 195, top + 295);  // view (195, 5): the resize corner
+  EXPECT_TRUE(cursorBecomes("se-resize")) << shownCursorName(session.display());
+  view.cursors().pushCursor(Cursor::ClosedHand);  // a drag in progress
+  view.invalidateCursorRects();
+  EXPECT_TRUE(cursorBecomes("grabbing")) << shownCursorName(session.display());
+  view.cursors().popCursor();
+  view.invalidateCursorRects();
+  EXPECT_TRUE(cursorBecomes("se-resize")) << shownCursorName(session.display());
+
+  moveTo(left + 50, top + 50);  // view (50, 250): out of the tracking rectangle
+  EXPECT_TRUE(pumpUntil([&] { return owner.exited == 1; }, 5));
+  EXPECT_EQ(owner.entered, 1);
+  auto pointer = view.pointerLocation();  // read from the server, outside the event stream
+  ASSERT_TRUE(pointer);
+  EXPECT_NEAR(pointer->x, 50, 1);
+  EXPECT_NEAR(pointer->y, 250, 1);
+  view.cursors().removeTrackingRect(tag);
+  view.cursorAreas.clear();
+  view.invalidateCursorRects();
 }
 
 TEST_F(ViewInputTest, ARightClickPopsUpTheWindowsMenuAndKeysGoToTheApplicationFirst) {

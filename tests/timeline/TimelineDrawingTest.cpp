@@ -1,0 +1,324 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "calendar/CalendarColours.h"
+#include "calendar/iCalEvent.h"
+#include "calendar/iCalEventBirthday.h"
+#include "model/CalloutQueue.h"
+#include "model/DataEvent.h"
+#include "model/DataModel.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ExposeMode.h"
+#include "platform/ManualRunLoop.h"
+#include "platform/TimeZone.h"
+#include "platform/cairo/PangoTextLayout.h"
+#include "platform/cairo/PixbufImageDecoder.h"
+#include "platform/cairo/PixbufImageInfo.h"
+#include "preferences/PreferenceKeys.h"
+#include "preferences/Preferences.h"
+#include "tests/support/DataModelTestStore.h"
+#include "tests/support/PixelProbe.h"
+#include "timeline/EventCell.h"
+#include "timeline/MyView.h"
+
+namespace tw {
+namespace {
+
+using test::at;
+using test::near;
+using test::Rgba;
+
+Rgba rgbaOf(const Colour& c) {
+  return {int(std::lround(c.red * 255)), int(std::lround(c.green * 255)),
+          int(std::lround(c.blue * 255)), int(std::lround(c.alpha * 255))};
+}
+
+// The colour over an opaque background at an opacity.
+Rgba over(const Colour& top, const Colour& background, double a) {
+  a *= top.alpha;
+  return rgbaOf(Colour::rgb(background.red * (1 - a) + top.red * a,
+                            background.green * (1 - a) + top.green * a,
+                            background.blue * (1 - a) + top.blue * a, 1));
+}
+
+struct HotkeyViewUp : ExposeMode {
+  HotkeyViewUp() { ExposeMode::install(this); }
+  ~HotkeyViewUp() override { ExposeMode::install(nullptr); }
+  bool on = false;
+  bool isInExposeMode() const override { return on; }
+  void closeHotkeyWindow() override { on = false; }
+};
+
+// A timeline of one hour on a view 1000 points wide (k = 1000/3600 points a second, the
+// finish line at 100 going left), with cells for the occurrences it is given, painted off
+// screen in the pinned fonts.
+class TimelineDrawingTest : public test::CairoDrawingTest {
+ protected:
+  void SetUp() override {
+    CairoDrawingTest::SetUp();
+    TimeZone::resetDefault();
+    CalloutQueue::resetForTesting();
+    defaults_.setInteger(kHoursLookAheadValue, 1);
+    defaults_.setFloat(kAlphaValue, 1);
+    defaults_.setBool(kShowDateValue, true);
+    defaults_.setBool(kShowTimeToGoValue, true);
+  }
+  void TearDown() override {
+    view_.reset();
+    CalloutQueue::resetForTesting();
+    TimeZone::resetDefault();
+  }
+
+  MyView& view(float width = 1000, float height = 300) {
+    MyViewServices services;
+    services.dataModel = &model_;
+    services.preferences = &preferences_;
+    services.textLayout = &layout_;
+    services.imageInfo = &imageInfo_;
+    services.imageDecoder = &imageDecoder_;
+    view_ = std::make_unique<MyView>(Rect{0, 0, width, height}, nullptr, services);
+    view_->setBackgroundColour(background_);
+    return *view_;
+  }
+  // An occurrence starting and ending in seconds from now.
+  std::shared_ptr<DataEvent> occurrence(const std::string& summary, double start, double end) {
+    auto event = std::make_shared<iCalEvent>();
+    event->setUid(summary);
+    event->setSummary(summary);
+    TimeZone zone = TimeZone::defaultZone();
+    auto made = std::make_shared<DataEvent>(event, CalendarDate(now_ + start, zone),
+                                            CalendarDate(now_ + end, zone));
+    made->setSummary(summary);
+    return made;
+  }
+  std::unique_ptr<CairoImage> paint(MyView& v) {
+    auto image = frame(v.bounds().width, v.bounds().height);
+    v.drawRect(image->context(), v.bounds());
+    return image;
+  }
+  EventCell& onlyCell(MyView& v) {
+    EXPECT_EQ(v.displayEvents().size(), 1u);
+    return *v.displayEvents().front();
+  }
+
+  test::ScopedEnv tz_{"TZ", "UTC"};
+  test::ScopedEnv locale_{"LC_ALL", "C"};
+  test::TempDir config_;
+  test::ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.path()};
+  VirtualTime time_;
+  const double now_ = time_.now();
+  DefaultsStore defaults_;
+  Preferences preferences_{defaults_};
+  test::TestStore store_;
+  DataModel model_{store_.location(), &defaults_, false};
+  PangoTextLayout layout_{"DejaVu Sans"};
+  PixbufImageInfo imageInfo_;
+  PixbufImageDecoder imageDecoder_;
+  HotkeyViewUp expose_;
+  Colour background_ = Colour::rgb(0, 0, 0, 1);
+  std::unique_ptr<MyView> view_;
+};
+
+TEST_F(TimelineDrawingTest, FinishLineOverTheCellsAtATenthFromTheLeadingEdge) {
+  for (bool goingLeft : {true, false}) {
+    SCOPED_TRACE(goingLeft);
+    defaults_.setBool(kGoingLeft, goingLeft);
+    // 1005 points wide: the line's centre falls on a pixel's middle (100.5 or 904.5).
+    MyView& v = view(1005, 200);
+    // A running cell lies under the finish line.
+    v.newEvents({occurrence("Running", -600, 1200)}, false);
+    auto image = paint(v);
+    Colour line = v.finishLineColour();
+    float x = goingLeft ? 100.5f : 904.5f;
+    EXPECT_FLOAT_EQ(v.finishLineX(), goingLeft ? 1005 * 0.100000024f : 1005 * 0.9f);
+    EXPECT_TRUE(near(at(*image, x, 5), over(line, background_, 1)));
+    EXPECT_TRUE(near(at(*image, x, onlyCell(v).bounds().y + 5), over(line, background_, 1), 3))
+        << "over the cell";
+    EXPECT_TRUE(near(at(*image, x - 2, 5), rgbaOf(background_)));
+    EXPECT_TRUE(near(at(*image, x + 2, 5), rgbaOf(background_)));
+  }
+}
+
+TEST_F(TimelineDrawingTest, CellHasBorderHeaderAndGradientInItsColours) {
+  MyView& v = view();
+  v.newEvents({occurrence("x", 1800, 5400)}, false);
+  auto image = paint(v);
+  EventCell& cell = onlyCell(v);
+  Rect b = cell.bounds();
+  EXPECT_NEAR(b.x, 600, 1);  // 30 minutes ahead
+  ASSERT_GE(b.width, 134);
+  const Colour border = CalendarColours::borderColourDefault();
+  const Colour start = CalendarColours::gradientStartDefault();
+  const Colour end = CalendarColours::gradientEndDefault();
+  float mid = b.y + b.height / 2;
+  // The 2-point border around the box inset by 2, at both sides.
+  EXPECT_TRUE(near(at(*image, b.x + 2, mid), rgbaOf(border), 3));
+  EXPECT_TRUE(near(at(*image, b.maxX() - 2.5f, mid), rgbaOf(border), 3));
+  // Outside the rounded corner, the background.
+  EXPECT_TRUE(near(at(*image, b.x + 1, b.maxY() - 1), rgbaOf(background_), 3));
+  // The header strip in the border colour, at its right end past the texts.
+  EXPECT_TRUE(
+      near(at(*image, b.maxX() - 4.5f, b.maxY() - cell.headerHeight() + 3), rgbaOf(border), 3));
+  // The body's gradient near its bottom, from the start colour at the left end to the end
+  // colour at the right end.
+  auto expected = [&](float x) {
+    double t = (x - b.x) / b.width;
+    return rgbaOf(Colour::rgb(start.red + t * (end.red - start.red),
+                              start.green + t * (end.green - start.green),
+                              start.blue + t * (end.blue - start.blue)));
+  };
+  EXPECT_TRUE(near(at(*image, b.x + 6.5f, b.y + 5.5f), expected(b.x + 7), 4));
+  EXPECT_TRUE(near(at(*image, b.maxX() - 6.5f, b.y + 5.5f), expected(b.maxX() - 6), 4));
+  // The header strip ends where the header texts have white ink.
+  bool white = false;
+  for (float x = b.x + 5; x < b.x + 40 && !white; x += 1) {
+    Rgba p = at(*image, x + 0.5f, b.maxY() - cell.headerHeight() + cell.titleLineHeight() / 2);
+    white = p.r > 220 && p.g > 220 && p.b > 220;
+  }
+  EXPECT_TRUE(white);
+}
+
+TEST_F(TimelineDrawingTest, EndedCellsFadeBeyondTheFinishLine) {
+  struct Case {
+    bool goingLeft;
+    double endsAgo;   // seconds
+    double expected;  // opacity
+  };
+  // Ended three minutes ago, the trailing edge is 50 points beyond the finish line (half way
+  // to the view's edge): three quarters of a half. Six minutes ago it is at the edge.
+  for (const Case& c : {Case{true, 180, 0.5 * 0.75}, Case{false, 180, 0.5 * 0.75},
+                        Case{true, 360, 0}, Case{false, 360, 0}, Case{true, 72, 0.8 * 0.75}}) {
+    SCOPED_TRACE(testing::Message() << c.goingLeft << " " << c.endsAgo);
+    defaults_.setBool(kGoingLeft, c.goingLeft);
+    MyView& v = view();
+    v.newEvents({occurrence("Ended", -c.endsAgo - 1800, -c.endsAgo)}, false);
+    EventCell& cell = onlyCell(v);
+    ASSERT_TRUE(cell.ended());
+    // The cell's whole-point rectangle rounds its edge out by less than a point.
+    EXPECT_NEAR(cell.compositingAlpha(1), c.expected, 0.0076);
+    if (c.expected == 0) continue;
+    auto image = paint(v);
+    Rect b = cell.bounds();
+    float x = c.goingLeft ? b.maxX() - 2.5f : b.x + 2.5f;
+    EXPECT_TRUE(near(
+        at(*image, x, b.y + b.height / 2),
+        over(CalendarColours::borderColourDefault(), background_, cell.compositingAlpha(1)), 3));
+  }
+}
+
+TEST_F(TimelineDrawingTest, HotKeyViewDrawsCellsOpaqueWhateverTheOpacitySetting) {
+  defaults_.setFloat(kAlphaValue, 0.5);
+  const Colour border = CalendarColours::borderColourDefault();
+  for (bool exposed : {false, true}) {
+    SCOPED_TRACE(exposed);
+    expose_.on = exposed;
+    MyView& v = view();
+    v.newEvents({occurrence("x", 1800, 5400)}, false);
+    auto image = paint(v);
+    Rect b = onlyCell(v).bounds();
+    EXPECT_TRUE(near(at(*image, b.x + 2, b.y + b.height / 2),
+                     over(border, background_, exposed ? 1 : 0.5), 3));
+  }
+}
+
+TEST_F(TimelineDrawingTest, CellCutAtTheLeftEdgeStartsItsTextsAtTheEdge) {
+  MyView& v = view();
+  // Ended one minute ago: its box is cut to begin 9 points left of the view.
+  v.newEvents({occurrence("Long title", -3660, -60)}, false);
+  EventCell& cell = onlyCell(v);
+  ASSERT_FLOAT_EQ(cell.bounds().x, -9);
+  auto image = paint(v);
+  Rect b = cell.bounds();
+  // White ink of the header texts and the title begins right of the view's edge plus the
+  // margins (3 + 2), never in the columns before. The ended cell is faded.
+  const int bright = int(200 * cell.compositingAlpha(1));
+  auto firstWhite = [&](float y) {
+    for (int column = 0; column < 60; ++column) {
+      Rgba p = at(*image, column + 0.5f, y);
+      if (p.r > bright && p.g > bright && p.b > bright) return column;
+    }
+    return -1;
+  };
+  auto leftmost = [&](float from, float to) {
+    int found = -1;
+    for (float y = from; y < to; y += 1) {
+      int column = firstWhite(y + 0.5f);
+      if (column >= 0 && (found < 0 || column < found)) found = column;
+    }
+    return found;
+  };
+  // The date line is the upper header line, left-aligned (the ended cell's time-since text
+  // below it is right-aligned).
+  float top = b.maxY() - 2;
+  int header = leftmost(top - cell.titleLineHeight(), top);
+  int title = leftmost(b.y + 3, b.maxY() - cell.headerHeight());
+  EXPECT_GE(header, 5);
+  EXPECT_LE(header, 8);
+  EXPECT_GE(title, 5);
+  EXPECT_LE(title, 8);
+}
+
+TEST_F(TimelineDrawingTest, CellImageIsRenderedOnceAndOnlyCompositedAfter) {
+  MyView& v = view();
+  v.newEvents({occurrence("x", 1800, 5400)}, false);
+  EventCell& cell = onlyCell(v);
+  paint(v);
+  const OffscreenImage* first = cell.cachedImage();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(cell.needsUpdate());
+  EXPECT_EQ(cell.previousBounds(), cell.bounds());
+  paint(v);
+  EXPECT_EQ(cell.cachedImage(), first);
+  cell.needsUpdate(true);
+  paint(v);
+  EXPECT_NE(cell.cachedImage(), nullptr);
+  EXPECT_FALSE(cell.needsUpdate());
+  // At twice the scale the image is made again, with twice the pixels.
+  auto hiDpi = frame(1000, 300, 2);
+  v.drawRect(hiDpi->context(), v.bounds());
+  auto* image = static_cast<const CairoImage*>(cell.cachedImage());
+  EXPECT_EQ(image->pixelWidth(), int(cell.bounds().width * 2));
+}
+
+TEST_F(TimelineDrawingTest, DesktopWindowIsOutlinedInDarkGrey) {
+  defaults_.setFloat(kAlphaValue, 1);
+  MyView& v = view(400, 200);
+  v.setSizedDesktop(true);
+  auto image = paint(v);
+  Rgba grey = rgbaOf(Colour::white(1.0 / 3.0));
+  EXPECT_TRUE(near(at(*image, 200, 0.5f), grey, 2));
+  EXPECT_TRUE(near(at(*image, 0.5f, 100), grey, 2));
+  EXPECT_TRUE(near(at(*image, 399.5f, 100), grey, 2));
+  EXPECT_TRUE(near(at(*image, 200, 2.5f), rgbaOf(background_), 2));
+}
+
+TEST_F(TimelineDrawingTest, BirthdayPhotoSitsAboveTheBottomCentredOnTheTitle) {
+  defaults_.setInteger(kHoursLookAheadValue, 48);
+  defaults_.setBool(kShowAddressBookPhoto, true);
+  // A 40 x 20 photo, red, as a card carries it.
+  auto photo = frame(40, 20);
+  photo->context().fillRect({0, 0, 40, 20}, Colour::rgb(1, 0, 0));
+  TimeZone zone = TimeZone::defaultZone();
+  CalendarDate midnight(now_ + 86400 - std::fmod(now_, 86400), zone);  // tomorrow, 00:00 UTC
+  auto birthday = std::make_shared<iCalEventBirthday>(nullptr, "Ada Lovelace", midnight);
+  birthday->setImage(*photo->pngBytes());
+  auto occurrence = std::make_shared<DataEvent>(birthday, midnight, midnight.addingSeconds(86400));
+  occurrence->setSummary("Ada's Birthday");
+  MyView& v = view(1000, 300);
+  v.newEvents({occurrence}, false);
+  EventCell& cell = onlyCell(v);
+  EXPECT_EQ(cell.photoSize(), (Size{40, 20}));
+  auto image = paint(v);
+  Rect b = cell.bounds();
+  // The title area: the body short of the cut, inset by 3 and 2 more on the left.
+  float titleWidth = b.width - cell.narrowingForText() - 6 - 2;
+  float left = b.x + (titleWidth - 40) / 2 + 2;
+  EXPECT_TRUE(near(at(*image, left + 1, b.y + 4), {255, 0, 0, 255}, 3));
+  EXPECT_TRUE(near(at(*image, left + 39, b.y + 22), {255, 0, 0, 255}, 3));
+  EXPECT_FALSE(near(at(*image, left - 1, b.y + 13), {255, 0, 0, 255}, 60));
+  EXPECT_FALSE(near(at(*image, left + 20, b.y + 24), {255, 0, 0, 255}, 60));
+}
+
+}  // namespace
+}  // namespace tw

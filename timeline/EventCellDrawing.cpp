@@ -1,0 +1,162 @@
+// EventCell's drawing: the cell rendered once into an image of its own, then composited.
+#include "calendar/CalendarColours.h"
+#include "calendar/iCalEventBirthday.h"
+#include "model/DataEvent.h"
+#include "timeline/EventCell.h"
+#include "timeline/MyView.h"
+
+namespace tw {
+
+namespace {
+
+struct CellColours {
+  Colour border, hourText, summaryText, gradientStart, gradientEnd;
+};
+
+CellColours coloursOf(const CalendarColours* colours) {
+  if (colours) {
+    return {colours->borderColour(), colours->hourTextColour(), colours->summaryTextColour(),
+            colours->gradientStart(), colours->gradientEnd()};
+  }
+  return {CalendarColours::borderColourDefault(), CalendarColours::hourTextColourDefault(),
+          CalendarColours::summaryTextColourDefault(), CalendarColours::gradientStartDefault(),
+          CalendarColours::gradientEndDefault()};
+}
+
+}  // namespace
+
+float EventCell::compositingAlpha(float alpha) const {
+  float a = alpha;
+  if (fading_) a *= fadeFactor_;
+  if (ended_) {
+    const float x = tempBounds_.x, w = tempBounds_.width;
+    const float W = view_.drawingBounds().width;
+    if (view_.goingLeft()) {
+      const float F = W * 0.100000024f;
+      const float r = x + w;
+      if (r < F) a = r <= 0 ? 0 : a * (r / F) * 0.75f;
+    } else {
+      const float F = W * 0.9f;
+      const float D = W - F;
+      if (x > F) a = x >= F + D ? 0 : a * (1 - (x - F) / D) * 0.75f;
+    }
+  }
+  return a;
+}
+
+void EventCell::drawInViewAlpha(GraphicsContext& context, float alpha) {
+  if (offScreen_) return;
+  const float scale = context.deviceScale();
+  if (needsUpdate_ || !cachedImage_ || cachedScale_ != scale) {
+    cachedImage_ = context.makeImage({tempBounds_.width, tempBounds_.height});
+    cachedScale_ = scale;
+    realBounds_ = tempBounds_;
+    if (cachedImage_) localDraw(cachedImage_->context());
+  }
+  const float a = compositingAlpha(alpha);
+  Size size = cachedImage_ ? cachedImage_->size() : Size{};
+  if (cachedImage_ && a > 0)
+    context.drawImage(*cachedImage_, Point{tempBounds_.x, tempBounds_.y}, a);
+  previousBounds_ = {tempBounds_.x, tempBounds_.y, size.width, size.height};
+  needsUpdate_ = false;
+  moved_ = false;
+  view_.resetShadow();
+}
+
+int EventCell::fillGradient(GraphicsContext& context, const Colour& start, const Colour& end,
+                            const Rect& rect) {
+  return context.drawAxialGradient(start, end, rect);
+}
+
+void EventCell::drawToGoInRect(GraphicsContext& context, const Rect& rect,
+                               TextAttributes& attributes, bool goingLeft) {
+  if (!timeLeftText_) setTheTexts();
+  const std::string text = timeLeftText_.value_or(std::string());
+  if (toGoRightAligned(goingLeft)) {
+    const TextAttributes::Alignment kept = attributes.alignment;
+    attributes.alignment = TextAttributes::Alignment::Right;
+    context.drawText(text, rect, attributes);
+    attributes.alignment = kept;
+  } else {
+    context.drawText(text, rect, attributes);
+  }
+}
+
+void EventCell::drawDateTextInRect(GraphicsContext& context, const Rect& rect,
+                                   TextAttributes& attributes) {
+  DateLine line = dateLine(rect.width);
+  context.drawText(line.left, rect, attributes);
+  if (!line.right.empty()) {
+    const TextAttributes::Alignment kept = attributes.alignment;
+    attributes.alignment = TextAttributes::Alignment::Right;
+    context.drawText(line.right, rect, attributes);
+    attributes.alignment = kept;
+  }
+}
+
+void EventCell::localDraw(GraphicsContext& context) {
+  TextAttributes& attributes = sharedDateFontAttibutes();
+  std::shared_ptr<CalendarColours> calendar = calendarColours();
+  const CellColours colours = coloursOf(calendar.get());
+  const float l = titleLineHeight_, n = narrowingForText_;
+  const float w = tempBounds_.width, h = tempBounds_.height;
+  const float rx = realBounds_.x;
+
+  context.save();
+  const BezierPath box = BezierPath::roundedRectangle({2, 2, w - 4, h - 4}, radius_);
+  context.clip(box);
+
+  // The header strip along the top edge and the body below it, both short of the cut at the
+  // right edge; where the cell begins left of the view, the header begins at the view's edge.
+  Rect header{0, h - headerHeight_, w - n, headerHeight_};
+  Rect body{0, 0, w - n, h - headerHeight_};
+  if (rx < 0) {
+    header.x += -rx;
+    header.width -= -rx;
+  }
+  context.blendRect(header, colours.border);
+
+  const Rect inset{header.x + 3, header.y, header.width - 6, header.height};
+  Rect line{inset.x + 2, inset.y, inset.width - 2, l};
+  attributes.colour = colours.hourText;
+  if (view_.displayToGo()) {
+    drawToGoInRect(context, line, attributes, view_.goingLeft());
+    line.y += l;
+  }
+  if (view_.displayDate()) drawDateTextInRect(context, line, attributes);
+
+  fillGradient(context, colours.gradientStart, colours.gradientEnd, body);
+
+  Rect title{body.x + 3, body.y + 1, body.width - 6, body.height - 2};
+  title.x += 2;
+  title.width -= 2;
+  if (rx < 0) {
+    title.x += -rx;
+    title.width -= -rx;
+  }
+  if (title.width > 2) {
+    attributes.colour = colours.summaryText;
+    context.drawText(summary(), title, attributes);
+  }
+
+  auto event = icalEvent();
+  if (view_.showAddressBookPhoto() && event && event->hasImage()) {
+    if (!photoDecoded_) {
+      photoDecoded_ = true;
+      auto birthday = std::dynamic_pointer_cast<iCalEventBirthday>(event);
+      if (birthday && birthday->image() && view_.imageDecoder())
+        photo_ = view_.imageDecoder()->decode(*birthday->image());
+    }
+    if (photo_) {
+      context.drawImage(
+          *photo_,
+          Rect{(title.width - photoSize_.width) / 2 + 2, 3, photoSize_.width, photoSize_.height},
+          1);
+    }
+  }
+
+  context.restore();
+  context.stroke(box, colours.border, 2);
+}
+
+}  // namespace tw
