@@ -1,5 +1,6 @@
-// The subcommands start without the desktop's libraries: GTK, AppIndicator and the D-Bus menu
-// are loaded only by the desktop program.
+// The subcommands start without the desktop's libraries: GTK, AppIndicator, the D-Bus menu and
+// the drawing's Cairo and Pango are loaded only by the desktop program (the application and
+// render).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -21,7 +22,8 @@ class BrokenDesktopLibraries {
   BrokenDesktopLibraries() {
     for (const char* name : {"libgtk-3.so.0", "libgdk-3.so.0", "libayatana-appindicator3.so.1",
                              "libdbusmenu-glib.so.4", "libdbusmenu-gtk3.so.4", "libgtkmm-3.0.so.1",
-                             "libgdkmm-3.0.so.1"})
+                             "libgdkmm-3.0.so.1", "libcairo.so.2", "libpango-1.0.so.0",
+                             "libpangocairo-1.0.so.0", "libgdk_pixbuf-2.0.so.0"})
       dir_.write(name, "not a shared object\n");
   }
   test::Environment environment() const { return {{"LD_LIBRARY_PATH", dir_.path()}}; }
