@@ -48,18 +48,32 @@ void DataModel::configureGlobal(StoreLocation location, DefaultsStore* defaults)
 }
 
 DataModel::DataModel(StoreLocation location, DefaultsStore* defaults, bool watchFiles)
-    : icalParser_(std::make_shared<iCalParser>(location, defaults)), defaults_(defaults) {
-  if (watchFiles) {
-    fileWatcher_ = std::make_unique<FileWatcher>();
-    fileWatcher_->setDelegate(this);
-    fileWatcher_->watchPath(location.storePath);
-    if (location.addressBookPath != location.storePath)
-      fileWatcher_->watchPath(location.addressBookPath);
-    fileWatcher_->start();
-  }
+    : icalParser_(std::make_shared<iCalParser>(location, defaults)),
+      defaults_(defaults),
+      watchFiles_(watchFiles) {
+  startWatching(location);
   NotificationCenter::Global().addObserver(
       this, notifications::kCalendarsUpdate,
       [this](const Notification& notification) { calendarsUpdate(notification); });
+}
+
+void DataModel::startWatching(const StoreLocation& location) {
+  if (!watchFiles_) return;
+  fileWatcher_ = std::make_unique<FileWatcher>();
+  fileWatcher_->setDelegate(this);
+  fileWatcher_->watchPath(location.storePath);
+  if (location.addressBookPath != location.storePath)
+    fileWatcher_->watchPath(location.addressBookPath);
+  fileWatcher_->start();
+}
+
+void DataModel::setLocation(StoreLocation location) {
+  if (fileWatcher_) fileWatcher_->stop();
+  fileWatcher_.reset();
+  RunLoop::Global().cancelPerform(this, kPostAKQueueNotification);
+  icalParser_ = std::make_shared<iCalParser>(location, defaults_);
+  startWatching(location);
+  updateCalendars();
 }
 
 DataModel::~DataModel() {
@@ -116,7 +130,7 @@ void DataModel::updateList(bool rebuild) {
   double now = Clock::now();
   bool trickle = !rebuild && searchedUntil_.has_value();
   if (!trickle && readsInBackground_) {
-    startBackgroundRead(false);
+    startBackgroundRead();
     return;
   }
   if (!trickle) {
@@ -149,7 +163,7 @@ void DataModel::updateList(bool rebuild) {
 
 void DataModel::updateCalendars() {
   if (readsInBackground_) {
-    startBackgroundRead(true);
+    startBackgroundRead();
     return;
   }
   updateList(true);
@@ -165,14 +179,12 @@ void DataModel::runOnWorker(std::function<void()> work) {
   }
 }
 
-void DataModel::startBackgroundRead(bool announce) {
+void DataModel::startBackgroundRead() {
   if (readInFlight_) {
     readAgain_ = true;
-    announceAgain_ = announceAgain_ || announce;
     return;
   }
   readInFlight_ = true;
-  announceRead_ = announce;
   auto parser = std::make_shared<iCalParser>(icalParser_->location(), defaults_);
   parser->setAddressBookOrdering(icalParser_->addressBookOrdering());
   RunLoop* loop = &RunLoop::Global();
@@ -222,15 +234,9 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
     // The model has moved to another store meanwhile: this reading is of no use.
     readInFlight_ = false;
     readAgain_ = false;
-    announceAgain_ = false;
-    startBackgroundRead(true);
+    startBackgroundRead();
     return;
   }
-  // The first reading is announced too: whatever asked the model before it had read the store
-  // was told nothing.
-  const bool announce = announceRead_ || !hasReading_;
-  hasReading_ = true;
-  announceRead_ = false;
   std::shared_ptr<iCalParser> replaced = std::move(icalParser_);
   icalParser_ = std::move(parser);
   searchedUntil_ = until;
@@ -241,6 +247,11 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
       view->newEvents(*events, false);
     }
   }
+  CalloutQueue::Global().addUniqueTarget(this, kPeriodicUpdate, kPeriodicUpdateSeconds);
+  readInFlight_ = false;
+  // Every swap hands out new calendars: whoever holds the old ones lets go of them now, before
+  // they are dropped.
+  NotificationCenter::Global().post(notifications::kDataChanged);
   // The old reading and the list the views have taken their copies from are dropped on a thread
   // of their own; whatever the views still hold of the old reading goes when they let go.
   if (disposer_.joinable()) disposer_.join();
@@ -252,14 +263,9 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
     });
   } catch (const std::system_error&) {
   }
-  CalloutQueue::Global().addUniqueTarget(this, kPeriodicUpdate, kPeriodicUpdateSeconds);
-  readInFlight_ = false;
-  if (announce) NotificationCenter::Global().post(notifications::kDataChanged);
   if (readAgain_) {
     readAgain_ = false;
-    bool announce = announceAgain_;
-    announceAgain_ = false;
-    startBackgroundRead(announce);
+    startBackgroundRead();
   }
 }
 

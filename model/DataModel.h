@@ -64,10 +64,10 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
 
   // With background reads (the application's model), a full refresh reads the store and works out
   // the window's occurrences on a thread of its own while the views keep what they have; the
-  // result is swapped in on the main thread in one step, the views receive it and, for a change
-  // of the store and for the first reading, "DataChanged" is posted. Requests made meanwhile are
-  // gathered into one more read. Without (the default), a full refresh runs on the calling thread
-  // before it returns.
+  // result is swapped in on the main thread in one step, the views receive it and "DataChanged"
+  // is posted (the calendars are new objects, whatever the refresh was for). Requests made
+  // meanwhile are gathered into one more read. Without (the default), a full refresh runs on the
+  // calling thread before it returns.
   void setReadsInBackground(bool background) { readsInBackground_ = background; }
   bool readsInBackground() const { return readsInBackground_; }
   // Whether a background read is under way.
@@ -101,6 +101,9 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   }
   iCalParser& icalParser() { return *icalParser_; }
   const StoreLocation& location() const { return icalParser_->location(); }
+  // Reads another store from now on: a fresh reader, the watcher moved to the new folders, and a
+  // full refresh with "DataChanged" at once. Calendars handed out before are gone.
+  void setLocation(StoreLocation location);
 
   // The file watcher's delegate call: every event pushes the "calendarsUpdate" back, so a burst
   // ends in one re-read one to two seconds after its last event.
@@ -116,7 +119,7 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
  private:
   // The steps of a background read: the read on a worker, the selection of its calendars on the
   // main thread, the occurrences on a worker, the swap on the main thread.
-  void startBackgroundRead(bool announce);
+  void startBackgroundRead();
   void backgroundReadParsed(std::shared_ptr<iCalParser> parser);
   void backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
                               std::optional<DataEventList> events, double until);
@@ -136,14 +139,14 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
 
   bool readsInBackground_ = false;
   bool readInFlight_ = false;
-  bool announceRead_ = false;  // the read under way answers a change of the store
-  bool hasReading_ = false;    // a background read has been swapped in
-  bool readAgain_ = false;     // a request came while a read was under way
-  bool announceAgain_ = false;
+  bool readAgain_ = false;  // a request came while a read was under way
   // Lets work handed to the main loop see whether the model still exists (main thread only).
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::thread worker_;    // the background read's current step
   std::thread disposer_;  // drops the calendars a swap replaced
+  bool watchFiles_ = false;
+
+  void startWatching(const StoreLocation& location);
 };
 
 }  // namespace tw

@@ -271,7 +271,10 @@ DefaultsStore::DefaultsStore(std::string path) : path_(std::move(path)) {
   load();
 }
 
-DefaultsStore::~DefaultsStore() = default;
+DefaultsStore::~DefaultsStore() {
+  // Nothing deferred is lost.
+  if (defersWrites_) save(false);
+}
 
 void DefaultsStore::load() {
   stored_.clear();
@@ -362,7 +365,7 @@ void DefaultsStore::setObject(std::string_view key, PlistValue value) {
     touchedKeys_.insert(name);
   }
   stored_.insert_or_assign(name, std::move(value));
-  save(false);
+  if (!defersWrites_) save(false);
   changed(key);
 }
 
@@ -395,7 +398,7 @@ void DefaultsStore::removeObject(std::string_view key) {
     touchedKeys_.insert(std::string(key));
   }
   if (current != stored_.end()) stored_.erase(current);
-  save(false);
+  if (!defersWrites_) save(false);
   changed(key);
 }
 
@@ -491,6 +494,12 @@ void DefaultsStore::logOnce(const std::string& message) {
 
 bool DefaultsStore::synchronize() {
   return save(true);
+}
+
+void DefaultsStore::setDefersWrites(bool defer) {
+  if (defersWrites_ == defer) return;
+  defersWrites_ = defer;
+  if (!defer) save(false);
 }
 
 int DefaultsStore::observe(std::string_view key, Observer observer) {

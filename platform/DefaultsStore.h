@@ -62,6 +62,12 @@ class DefaultsStore {
   // Why the preferences file cannot be opened; "" when it can (or does not exist).
   const std::string& cannotOpen() const { return cannotOpen_; }
 
+  // While writes are deferred, changes are kept in memory (and observers told at once) until the
+  // next synchronize() or the end of deferring, which writes them: a control dragged live sets its
+  // key many times a second.
+  void setDefersWrites(bool defer);
+  bool defersWrites() const { return defersWrites_; }
+
   // Calls the handler after every change of the key made through this store.
   using Observer = std::function<void(std::string_view key)>;
   int observe(std::string_view key, Observer observer);
@@ -89,6 +95,7 @@ class DefaultsStore {
   };
   std::vector<Observation> observers_;
   int nextToken_ = 1;
+  bool defersWrites_ = false;
   std::string cannotOpen_;
   std::set<std::string, std::less<>> loggedWordings_;
 };

@@ -30,7 +30,17 @@ class HeadlessTableView : public TableView {
   const std::vector<std::string>& row(int index) const { return rows_.at(index); }
   const Colour& rowColour(int index) const { return colours_.at(index); }
   int reloadCount() const { return reloads_; }
-  void selectRow(int row) { selected_ = row; }
+  void setSelectionAction(std::function<void()> action) override {
+    selectionAction_ = std::move(action);
+  }
+  void selectRow(int row) override { selected_ = row; }
+  void setEmptyText(std::string text) override { emptyText_ = std::move(text); }
+  const std::string& emptyText() const { return emptyText_; }
+  // The user clicks a row (-1: outside the rows).
+  void userSelectRow(int row) {
+    selected_ = row < numberOfRows() ? row : -1;
+    if (selectionAction_) selectionAction_();
+  }
   void doubleClick() {
     if (doubleAction_) doubleAction_();
   }
@@ -44,6 +54,8 @@ class HeadlessTableView : public TableView {
   int selected_ = -1;
   int reloads_ = 0;
   std::function<void()> doubleAction_;
+  std::function<void()> selectionAction_;
+  std::string emptyText_;
 };
 
 }  // namespace tw

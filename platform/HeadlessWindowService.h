@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/HeadlessAlertPanel.h"
+#include "platform/HeadlessControlWindow.h"
 #include "platform/WindowService.h"
 
 namespace tw {
@@ -21,6 +23,17 @@ class HeadlessWindowService : public WindowService {
   std::vector<Screen> screens() const override { return screens_; }
   void activateIgnoringOtherApps() override { ++activations_; }
   void beep() override { ++beeps_; }
+  // Every layout loads; the last window made stays reachable while it lives.
+  std::unique_ptr<ControlWindow> makeControlWindow(std::string_view layoutName) override {
+    auto window = std::make_unique<HeadlessControlWindow>();
+    lastControlWindow = window.get();
+    lastLayoutName = std::string(layoutName);
+    return window;
+  }
+  AlertPanel* alertPanel() override { return &alerts; }
+  HeadlessControlWindow* lastControlWindow = nullptr;
+  std::string lastLayoutName;
+  HeadlessAlertPanel alerts;
 
   // Replaces the screens and posts kApplicationDidChangeScreenParametersNotification.
   void setScreens(std::vector<Screen> screens);

@@ -39,6 +39,12 @@ class TableView {
   virtual int selectedRow() const = 0;
   // Called on a double click on a row.
   virtual void setDoubleAction(std::function<void()> action) = 0;
+  // Called when the user selects another row (or none).
+  virtual void setSelectionAction(std::function<void()> action) { (void)action; }
+  // Selects the row (-1: none) without calling the selection action.
+  virtual void selectRow(int row) { (void)row; }
+  // The text shown in place of the rows while there are none ("" for nothing).
+  virtual void setEmptyText(std::string text) { (void)text; }
   // The colour the rows are drawn on (the desktop theme's, light or dark).
   virtual Colour background() const = 0;
 };

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AlertPanel.h"
+#include "platform/ControlWindow.h"
 #include "platform/InputEvent.h"
 #include "platform/Screens.h"
 #include "platform/TableView.h"
@@ -43,6 +45,13 @@ class WindowService : public Screens {
   // Brings the application to the front, ignoring other applications.
   virtual void activateIgnoringOtherApps() = 0;
   virtual void beep() = 0;
+  // A window made from the layout file of that name in the resources (none when it cannot be
+  // loaded), and alerts that belong to no window.
+  virtual std::unique_ptr<ControlWindow> makeControlWindow(std::string_view layoutName) {
+    (void)layoutName;
+    return nullptr;
+  }
+  virtual AlertPanel* alertPanel() { return nullptr; }
   // What cells measure their texts and photos with on this platform (not owned); none: the
   // views' own fallbacks.
   virtual const TextLayout* textLayout() const { return nullptr; }

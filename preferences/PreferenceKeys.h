@@ -66,5 +66,14 @@ inline constexpr std::string_view kAddressBookPath = "addressBookPath";
 inline constexpr std::string_view kAddressBookNameOrder = "addressBookNameOrder";
 // The command that shows an item in the calendar application ("" = none set).
 inline constexpr std::string_view kCalendarApplicationCommand = "calendarApplicationCommand";
+// The command that opens a person's card in the contacts application ("" = none set).
+inline constexpr std::string_view kContactsApplicationCommand = "contactsApplicationCommand";
+// The addresses the status menu's housekeeping commands use ("" hides the command): the web site,
+// the developer's mail address, the version list (a property list with the latest version under
+// "Tidewell") and the download page.
+inline constexpr std::string_view kWebSiteAddress = "webSiteAddress";
+inline constexpr std::string_view kDeveloperMailAddress = "developerMailAddress";
+inline constexpr std::string_view kVersionListAddress = "versionListAddress";
+inline constexpr std::string_view kDownloadPageAddress = "downloadPageAddress";
 
 }  // namespace tw

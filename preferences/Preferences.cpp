@@ -84,6 +84,11 @@ const std::vector<PreferenceDefault>& Preferences::registeredDefaults() {
       text(kAddressBookPath, "~/.contacts"),
       integer(kAddressBookNameOrder, 0),
       text(kCalendarApplicationCommand, ""),
+      text(kContactsApplicationCommand, ""),
+      text(kWebSiteAddress, ""),
+      text(kDeveloperMailAddress, ""),
+      text(kVersionListAddress, ""),
+      text(kDownloadPageAddress, ""),
   };
   return table;
 }

@@ -9,15 +9,19 @@
 #include "calendar/StoreLocation.h"
 #include "model/DataModel.h"
 #include "platform/Clock.h"
+#include "platform/CurlFetcher.h"
 #include "platform/DefaultsStore.h"
+#include "platform/GioHostResolver.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/gtk/DBusScreenSaverService.h"
+#include "platform/gtk/GioLauncher.h"
 #include "platform/gtk/GtkApplicationSession.h"
 #include "platform/gtk/LogindSessionLockService.h"
 #include "platform/gtk/X11HotKeyService.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "shell/LoginItemXdg.h"
 #include "shell/appDelegate.h"
 #include "shell/cli/CommandLine.h"
 #include "shell/cli/CommandOptions.h"
@@ -34,6 +38,11 @@ bool takeApplicationOptions(std::vector<std::string>& arguments,
     const std::string& argument = arguments[i];
     if (argument == "--quit") {
       request.kind = ApplicationSession::Request::Kind::Quit;
+      continue;
+    }
+    if (argument == "--preferences") {
+      if (request.kind != ApplicationSession::Request::Kind::Quit)
+        request = {ApplicationSession::Request::Kind::OpenPreferences, 0};
       continue;
     }
     std::optional<std::string> value;
@@ -96,6 +105,10 @@ int runApplication(int argc, char** argv) {
   }
 
   GtkApplicationSession session(defaults);
+  LoginItemXdg loginItem(defaults);
+  GioLauncher launcher;
+  GioHostResolver resolver;
+  CurlFetcher fetcher;
   std::unique_ptr<X11HotKeyService> hotKeys;
   std::unique_ptr<DBusScreenSaverService> screenSaver;
   std::unique_ptr<LogindSessionLockService> sessionLock;
@@ -114,6 +127,10 @@ int runApplication(int argc, char** argv) {
                                    [&session] { session.quit(); }};
     services.defaults = &defaults;
     services.preferences = &preferences;
+    services.loginItem = &loginItem;
+    services.launcher = &launcher;
+    services.resolver = &resolver;
+    services.fetcher = &fetcher;
     hotKeys = std::make_unique<X11HotKeyService>();
     screenSaver = std::make_unique<DBusScreenSaverService>();
     sessionLock = std::make_unique<LogindSessionLockService>();

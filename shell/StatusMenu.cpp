@@ -22,9 +22,11 @@ StatusMenu::StatusMenu(Actions actions) {
   add("Open Calendar", std::move(actions.openCalendar));
   menu_.addSeparator();
   add("Tidewell Manual", std::move(actions.manual));
-  add("Tidewell Web Site", std::move(actions.webSite));
-  add("Email the Developer", std::move(actions.emailDeveloper));
-  add("Check for Updates\xE2\x80\xA6", std::move(actions.checkForUpdates));
+  // These need an address; without one (no action) they are not shown at all.
+  if (actions.webSite) add("Tidewell Web Site", std::move(actions.webSite));
+  if (actions.emailDeveloper) add("Email the Developer", std::move(actions.emailDeveloper));
+  if (actions.checkForUpdates)
+    add("Check for Updates\xE2\x80\xA6", std::move(actions.checkForUpdates));
   menu_.addSeparator();
   add("Quit Tidewell", std::move(actions.quit));
 }

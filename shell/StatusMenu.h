@@ -11,7 +11,8 @@ namespace tw {
 
 class StatusMenu {
  public:
-  // A command without an action is shown insensitive (its feature is not there yet).
+  // A command without an action is shown insensitive, except the web site, the mail to the
+  // developer and the version check, which are left out (their address is not set).
   struct Actions {
     MenuItem::Action normalWindow, desktop, listView;
     MenuItem::Action expose;

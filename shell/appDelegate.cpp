@@ -1,6 +1,7 @@
 #include "shell/appDelegate.h"
 
 #include "model/CalloutQueue.h"
+#include "model/DataModel.h"
 #include "platform/DefaultsStore.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/Log.h"
@@ -11,9 +12,12 @@
 #include "platform/WindowService.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "preferences/window/PreferencesPanel.h"
+#include "shell/HousekeepingCommands.h"
 #include "shell/HotkeyView.h"
 #include "shell/LoginItem.h"
 #include "shell/ScreenSaverHandling.h"
+#include "shell/VersionCheck.h"
 #include "shell/WindowModeState.h"
 
 namespace tw {
@@ -29,6 +33,11 @@ appDelegate::appDelegate(Services services)
     : services_(std::move(services)),
       defaults_(services_.defaults ? *services_.defaults : DefaultsStore::Global()),
       preferences_(services_.preferences ? *services_.preferences : Preferences::Global()),
+      housekeeping_(services_.launcher ? std::make_unique<HousekeepingCommands>(
+                                             defaults_, *services_.launcher, services_.windows)
+                                       : nullptr),
+      preferencesPanel_(
+          std::make_unique<PreferencesPanel>([this] { return preferencesServices(); })),
       statusMenu_(menuActions()),
       modes_(services_.windows, defaults_, preferences_, services_.model) {
   modes_.setMenuItems(&statusMenu_.normalMenuItem(), &statusMenu_.desktopMenuItem(),
@@ -43,6 +52,8 @@ appDelegate::appDelegate(Services services)
 }
 
 appDelegate::~appDelegate() {
+  preferencesPanel_.reset();
+  versionCheck_.reset();
   NotificationCenter::Global().removeObserver(this);
   services_.distributed.removeObserver(this);
   RunLoop::Global().cancelPerform(this);
@@ -57,9 +68,25 @@ StatusMenu::Actions appDelegate::menuActions() {
   actions.desktop = [this] { toggleFullScreenDesktopAction(); };
   actions.listView = [this] { toggleListView(); };
   actions.expose = [this] { exposeMenuAction(); };
-  // The preferences window, the calendar application, the manual, the web site, the mail to the
-  // developer and the version check come with their own parts; until then they are shown
-  // insensitive.
+  actions.preferences = [this] { openPreferencesWindowAction(); };
+  if (housekeeping_) {
+    actions.openCalendar = [this] { openiCalAction(); };
+    actions.manual = [this] { showManualAction(); };
+    // A command whose address is not set is not shown.
+    if (!defaults_.stringForKey(kWebSiteAddress).value_or("").empty())
+      actions.webSite = [this] { goToWebSiteAction(); };
+    if (!defaults_.stringForKey(kDeveloperMailAddress).value_or("").empty())
+      actions.emailDeveloper = [this] { emailDeveloperAction(); };
+    AlertPanel* alerts = services_.windows.alertPanel();
+    if (services_.resolver && services_.fetcher && alerts &&
+        !defaults_.stringForKey(kVersionListAddress).value_or("").empty()) {
+      versionCheck_ = std::make_unique<VersionCheck>(VersionCheck::Services{
+          defaults_, *services_.resolver, *services_.fetcher, *alerts, *services_.launcher,
+          [this] { services_.windows.activateIgnoringOtherApps(); }, Resources::version(), 10,
+          1 << 20, ""});
+      actions.checkForUpdates = [this] { checkForUpdatesAction(); };
+    }
+  }
   actions.quit = [this] { quitAction(); };
   return actions;
 }
@@ -127,6 +154,9 @@ void appDelegate::handleRequest(const ApplicationSession::Request& request) {
       else
         toggleNormalWindowAction();
       break;
+    case Kind::OpenPreferences:
+      openPreferencesWindowAction();
+      break;
     case Kind::Quit:
       quitAction();
       break;
@@ -175,6 +205,52 @@ void appDelegate::screenChangedNotification(const Notification&) {
 
 void appDelegate::performScreenChangedNotification() {
   modes_.performScreenChangedNotification();
+}
+
+TDWPreferencesWindowController::Services appDelegate::preferencesServices() {
+  PreferencesDelegate delegate;
+  delegate.setHotKey = [this](int index) { setHotKey(index); };
+  delegate.checkStartupItem = [this] { checkStartupItem(); };
+  delegate.setStatusItemImage = [this] { setStatusItemImage(); };
+  delegate.desktop = [this] { return desktop(); };
+  delegate.openDefaultWindow = [this] {
+    modes_.openDefaultWindow(statusItem_ && statusItem_->hasHost());
+  };
+  delegate.performScreenChangedNotification = [this] { performScreenChangedNotification(); };
+  WindowService& windows = services_.windows;
+  return {
+      defaults_,
+      preferences_,
+      windows,
+      [&windows] { return windows.makeControlWindow(TDWPreferencesWindowController::kLayoutName); },
+      std::move(delegate),
+      services_.model ? services_.model : &DataModel::Global(),
+      {}};
+}
+
+void appDelegate::openPreferencesWindowAction() {
+  services_.windows.activateIgnoringOtherApps();
+  preferencesPanel_->open();
+}
+
+void appDelegate::openiCalAction() {
+  if (housekeeping_) housekeeping_->openiCalAction();
+}
+
+void appDelegate::showManualAction() {
+  if (housekeeping_) housekeeping_->showManualAction();
+}
+
+void appDelegate::goToWebSiteAction() {
+  if (housekeeping_) housekeeping_->goToWebSiteAction();
+}
+
+void appDelegate::emailDeveloperAction() {
+  if (housekeeping_) housekeeping_->emailDeveloperAction();
+}
+
+void appDelegate::checkForUpdatesAction() {
+  if (versionCheck_) versionCheck_->checkForUpdatesAction();
 }
 
 void appDelegate::quitAction() {

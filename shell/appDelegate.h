@@ -7,6 +7,7 @@
 
 #include "platform/ApplicationSession.h"
 #include "platform/StatusItem.h"
+#include "preferences/window/TDWPreferencesWindowController.h"
 #include "shell/StatusMenu.h"
 #include "shell/WindowModes.h"
 
@@ -15,9 +16,15 @@ namespace tw {
 class DataModel;
 class DefaultsStore;
 class DistributedNotificationCenter;
+class HostResolver;
+class HousekeepingCommands;
+class HttpFetcher;
+class Launcher;
+class VersionCheck;
 class HotKeyService;
 class HotkeyView;
 class LoginItem;
+class PreferencesPanel;
 class Preferences;
 class ScreenSaverHandling;
 class ScreenSaverService;
@@ -41,6 +48,9 @@ class appDelegate {
     ScreenSaverService* screenSaver = nullptr;  // none: the screen-saver mode never shows
     SessionLockService* sessionLock = nullptr;  // none: the screen-saver mode never shows
     LoginItem* loginItem = nullptr;             // none yet: the autostart entry is left alone
+    Launcher* launcher = nullptr;      // none: no calendar program, manual, web site or mail
+    HostResolver* resolver = nullptr;  // with the fetcher and the launcher: the version check
+    HttpFetcher* fetcher = nullptr;
   };
 
   explicit appDelegate(Services services);
@@ -66,6 +76,12 @@ class appDelegate {
   void performScreenChangedNotification();
 
   // Menu actions.
+  void openPreferencesWindowAction();
+  void openiCalAction();
+  void showManualAction();
+  void goToWebSiteAction();
+  void emailDeveloperAction();
+  void checkForUpdatesAction();
   void toggleNormalWindowAction() { modes_.toggleNormalWindowAction(); }
   void toggleFullScreenDesktopAction() { modes_.toggleFullScreenDesktopAction(); }
   void toggleNormalWindowDesktopAction() { modes_.toggleNormalWindowDesktopAction(); }
@@ -82,6 +98,7 @@ class appDelegate {
   bool fullScreen() const { return fullScreen_; }
 
   WindowModes& windowModes() { return modes_; }
+  PreferencesPanel& preferencesPanel() { return *preferencesPanel_; }
   StatusMenu& statusMenu() { return statusMenu_; }
   StatusItem* statusItem() const { return statusItem_.get(); }
   HotkeyView& hotkeyView() { return *hotkeyView_; }
@@ -89,10 +106,14 @@ class appDelegate {
 
  private:
   StatusMenu::Actions menuActions();
+  TDWPreferencesWindowController::Services preferencesServices();
 
   Services services_;
   DefaultsStore& defaults_;
   Preferences& preferences_;
+  std::unique_ptr<HousekeepingCommands> housekeeping_;
+  std::unique_ptr<VersionCheck> versionCheck_;
+  std::unique_ptr<PreferencesPanel> preferencesPanel_;
   std::unique_ptr<StatusItem> statusItem_;
   StatusMenu statusMenu_;
   WindowModes modes_;

@@ -25,6 +25,8 @@ std::vector<std::string> requestWords(const ApplicationSession::Request& request
   switch (request.kind) {
     case Kind::OpenWindowMode:
       return {"tidewell", "window-mode", std::to_string(request.mode)};
+    case Kind::OpenPreferences:
+      return {"tidewell", "preferences"};
     case Kind::Quit:
       return {"tidewell", "quit"};
     case Kind::Activate:
@@ -43,6 +45,8 @@ ApplicationSession::Request requestFromWords(const std::vector<std::string>& wor
     }
   }
   if (words.size() >= 2 && words[1] == "quit") return Request{Request::Kind::Quit, 0};
+  if (words.size() >= 2 && words[1] == "preferences")
+    return Request{Request::Kind::OpenPreferences, 0};
   return Request{};
 }
 
@@ -77,7 +81,7 @@ struct GtkApplicationSession::Impl {
       signalSources.push_back(g_unix_signal_add(SIGTERM, &Impl::terminate, this));
       signalSources.push_back(g_unix_signal_add(SIGINT, &Impl::terminate, this));
       if (handlers.launched) handlers.launched();
-      if (request.kind == Request::Kind::OpenWindowMode && handlers.requested)
+      if (request.kind != Request::Kind::Activate && handlers.requested)
         handlers.requested(request);
       return 0;
     }
@@ -126,6 +130,10 @@ int GtkApplicationSession::run(const Request& request, Handlers handlers) {
           impl_->handlers.requested(Request{Request::Kind::OpenWindowMode, mode});
       });
   application->add_action("quit", [this] { quit(); });
+  application->add_action("preferences", [this] {
+    if (impl_->launched && impl_->handlers.requested)
+      impl_->handlers.requested(Request{Request::Kind::OpenPreferences, 0});
+  });
   application->signal_startup().connect([this] {
     impl_->windows = std::make_unique<GtkWindowService>(impl_->defaults);
     impl_->distributed = std::make_unique<GioDistributedNotificationCenter>();

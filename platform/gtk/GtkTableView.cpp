@@ -1,6 +1,8 @@
 #include "platform/gtk/GtkTableView.h"
 
 #include <gtk/gtk.h>
+#include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
@@ -192,6 +194,21 @@ struct GtkTableView::Impl {
       tree.queue_draw();
     });
     readBackground();
+    tree.get_selection()->signal_changed().connect([this] {
+      if (!quiet && selectionAction) selectionAction();
+    });
+    overlay.add(scrolled);
+    emptyLabel.set_no_show_all(true);
+    emptyLabel.set_halign(Gtk::ALIGN_CENTER);
+    emptyLabel.set_valign(Gtk::ALIGN_CENTER);
+    emptyLabel.get_style_context()->add_class("dim-label");
+    overlay.add_overlay(emptyLabel);
+    overlay.show_all();
+  }
+
+  void showEmptyText() {
+    emptyLabel.set_text(emptyText);
+    emptyLabel.set_visible(!emptyText.empty() && model->rows == 0);
   }
   ~Impl() {
     gtk_tree_view_set_model(tree.gobj(), nullptr);
@@ -218,6 +235,7 @@ struct GtkTableView::Impl {
   }
 
   void reload() {
+    quiet = true;
     int selected = selectedRow();
     int old = model->rows;
     int count = source ? source->numberOfRows() : 0;
@@ -256,6 +274,8 @@ struct GtkTableView::Impl {
       gtk_tree_selection_select_path(selection, path);
       gtk_tree_path_free(path);
     }
+    quiet = false;
+    showEmptyText();
   }
 
   std::vector<TableColumn> columns;
@@ -264,6 +284,11 @@ struct GtkTableView::Impl {
   Gtk::ScrolledWindow scrolled;
   TableDataSource* source = nullptr;
   std::function<void()> doubleAction;
+  std::function<void()> selectionAction;
+  Gtk::Overlay overlay;
+  Gtk::Label emptyLabel;
+  std::string emptyText;
+  bool quiet = false;  // the program changes the rows or the selection
 };
 
 GtkTableView::GtkTableView(const std::vector<TableColumn>& columns)
@@ -293,13 +318,35 @@ void GtkTableView::setDoubleAction(std::function<void()> action) {
   impl_->doubleAction = std::move(action);
 }
 
+void GtkTableView::setSelectionAction(std::function<void()> action) {
+  impl_->selectionAction = std::move(action);
+}
+
+void GtkTableView::selectRow(int row) {
+  impl_->quiet = true;
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(impl_->tree.gobj());
+  if (row >= 0 && row < numberOfRows()) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_selection_select_path(selection, path);
+    gtk_tree_path_free(path);
+  } else {
+    gtk_tree_selection_unselect_all(selection);
+  }
+  impl_->quiet = false;
+}
+
+void GtkTableView::setEmptyText(std::string text) {
+  impl_->emptyText = std::move(text);
+  impl_->showEmptyText();
+}
+
 Colour GtkTableView::background() const {
   const GdkRGBA& rgba = impl_->model->background;
   return Colour::rgb(rgba.red, rgba.green, rgba.blue);
 }
 
 Gtk::Widget& GtkTableView::widget() {
-  return impl_->scrolled;
+  return impl_->overlay;
 }
 
 }  // namespace tw

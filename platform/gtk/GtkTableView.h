@@ -25,9 +25,12 @@ class GtkTableView : public TableView {
   int numberOfRows() const override;
   int selectedRow() const override;
   void setDoubleAction(std::function<void()> action) override;
+  void setSelectionAction(std::function<void()> action) override;
+  void selectRow(int row) override;
+  void setEmptyText(std::string text) override;
   Colour background() const override;
 
-  // The scrolled tree view, for the window that shows it.
+  // The scrolled tree view (under the empty text), for the window that shows it.
   Gtk::Widget& widget();
 
  private:

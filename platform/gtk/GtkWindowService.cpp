@@ -11,9 +11,12 @@
 #include <gtkmm/settings.h>
 
 #include "platform/NotificationCenter.h"
+#include "platform/Resources.h"
 #include "platform/cairo/PangoTextLayout.h"
 #include "platform/cairo/PixbufImageDecoder.h"
 #include "platform/cairo/PixbufImageInfo.h"
+#include "platform/gtk/GtkAlertPanel.h"
+#include "platform/gtk/GtkControlWindow.h"
 #include "platform/gtk/GtkPlatformWindow.h"
 #include "platform/gtk/GtkTableView.h"
 
@@ -78,6 +81,15 @@ GtkWindowService::~GtkWindowService() {
 std::unique_ptr<Window> GtkWindowService::makeWindow(const Rect& contentRect,
                                                      const WindowStyle& style) {
   return std::make_unique<GtkPlatformWindow>(*this, contentRect, style);
+}
+
+std::unique_ptr<ControlWindow> GtkWindowService::makeControlWindow(std::string_view layoutName) {
+  return GtkControlWindow::load(Resources::folder(), std::string(layoutName));
+}
+
+AlertPanel* GtkWindowService::alertPanel() {
+  static GtkAlertPanel panel;  // no state of its own: a panel with no parent window
+  return &panel;
 }
 
 std::unique_ptr<TableView> GtkWindowService::makeTableView(

@@ -29,6 +29,8 @@ class GtkWindowService : public WindowService {
   std::vector<Screen> screens() const override;
   void activateIgnoringOtherApps() override;
   void beep() override;
+  std::unique_ptr<ControlWindow> makeControlWindow(std::string_view layoutName) override;
+  AlertPanel* alertPanel() override;
   // Pango in the desktop's interface font family (GTK's "gtk-font-name"), and gdk-pixbuf.
   const TextLayout* textLayout() const override;
   const ImageInfo* imageInfo() const override;

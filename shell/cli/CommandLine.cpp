@@ -57,6 +57,8 @@ const char* CommandLine::usage() {
          "  tidewell --window-mode MODE   ask the application for a window mode (0 normal window, "
          "2 "
          "on the desktop, 4 list view)\n"
+         "  tidewell --preferences        open the running application's preferences window "
+         "(starting it first when none runs)\n"
          "  tidewell --quit               end the running application\n"
          "\n"
          "Options:\n"

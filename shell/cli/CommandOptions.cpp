@@ -130,9 +130,10 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
         return std::nullopt;
       }
       options.extra.insert(options.extra.end(), {argument, *text});
-    } else if (options.command == Command::None && argument == "--quit") {
+    } else if (options.command == Command::None &&
+               (argument == "--quit" || argument == "--preferences")) {
       if (inlineValue) {
-        error = "option '--quit' takes no value";
+        error = "option '" + argument + "' takes no value";
         return std::nullopt;
       }
       options.extra.push_back(argument);

@@ -78,7 +78,7 @@ TEST_F(DataModelBackgroundTest, ViewsKeepTheirEventsUntilTheNewReadingIsSwappedI
   ASSERT_EQ(view.deliveries.size(), 1u);
   EXPECT_EQ(view.deliveries[0].summaries, Summaries{"a"});
   EXPECT_FALSE(view.deliveries[0].trickle);
-  EXPECT_EQ(changed.times.size(), 1u);  // the first reading is announced
+  EXPECT_EQ(changed.times.size(), 1u);  // the calendars are new
   ASSERT_TRUE(model->searchedUntilDate());
   EXPECT_EQ(model->searchedUntilDate()->instant(), now_ + 86400 - 3600 + 300);
 
@@ -91,11 +91,11 @@ TEST_F(DataModelBackgroundTest, ViewsKeepTheirEventsUntilTheNewReadingIsSwappedI
   EXPECT_EQ(view.deliveries[1].summaries, (Summaries{"a", "b"}));
   EXPECT_EQ(changed.times.size(), 2u);
 
-  // A new window re-reads as well, but the store did not change.
+  // A new window re-reads as well, and hands out new calendars too.
   model->notifyRangeChanged();
   settle(*model);
   EXPECT_EQ(view.deliveries.size(), 3u);
-  EXPECT_EQ(changed.times.size(), 2u);
+  EXPECT_EQ(changed.times.size(), 3u);
 
   // The periodic extension still trickles from the swapped-in reading.
   store_.event("c.ics", "c", now_ + 86400, now_ + 86460);  // not read until the next change

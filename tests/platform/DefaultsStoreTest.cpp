@@ -402,3 +402,32 @@ TEST_F(DefaultsStoreTest, ObserversHearChangesOfTheirKey) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST_F(DefaultsStoreTest, DeferredWritesReachTheDiskOnSynchronizeAndAtTheEnd) {
+  {
+    DefaultsStore store(path);
+    store.setFloat("AlphaValue", 0.5f);
+    store.setDefersWrites(true);
+    int seen = 0;
+    store.observe("AlphaValue", [&](std::string_view) { ++seen; });
+    store.setFloat("AlphaValue", 0.6f);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(store.floatForKey("AlphaValue"), 0.6f);
+    EXPECT_NEAR(onDisk()["AlphaValue"].asReal(), 0.5, 1e-6);
+    store.synchronize();
+    EXPECT_NEAR(onDisk()["AlphaValue"].asReal(), 0.6, 1e-6);
+    store.setFloat("AlphaValue", 0.7f);
+    store.setDefersWrites(false);
+    EXPECT_NEAR(onDisk()["AlphaValue"].asReal(), 0.7, 1e-6);
+    store.setDefersWrites(true);
+    store.setFloat("AlphaValue", 0.25f);
+  }
+  // A store destroyed while deferring still writes what it holds.
+  EXPECT_NEAR(onDisk()["AlphaValue"].asReal(), 0.25, 1e-6);
+}
+
+}  // namespace
+}  // namespace tw

@@ -198,12 +198,6 @@ TEST(ShippedStringTables, EnglishTextsAreExact) {
       "A New Version is Available",
       "A newer version of Tidewell is available (version %@).  Download it now?",
       "Warning",
-      "This feature relies on Quartz Extreme to composite the Tidewell window over the screen "
-      "saver "
-      "window.  You do not appear to have Quartz Extreme, so it is likely that the graphics become "
-      "jerky.\n\nIf you want Tidewell to appear over a screen saver and do not like the quality of "
-      "the "
-      "result, try a more basic screen saver module like 'Computer Name'.",
   };
   std::string defaultTable = test::readText(Resources::folder() + "/strings/en/Default.strings");
   Table parsed = StringsFile::parse(defaultTable);
@@ -211,6 +205,14 @@ TEST(ShippedStringTables, EnglishTextsAreExact) {
     EXPECT_EQ(english.localized(key), key);
     EXPECT_EQ(parsed.count(key), 1u) << "missing from Default.strings: " << key;
   }
+  // The screen-saver warning keeps its key; the English text speaks of a compositing manager.
+  const std::string quartz =
+      "This feature relies on Quartz Extreme to composite the Tidewell window over the screen "
+      "saver window.  You do not appear to have Quartz Extreme, so it is likely that the graphics "
+      "become jerky.\n\nIf you want Tidewell to appear over a screen saver and do not like the "
+      "quality of the result, try a more basic screen saver module like 'Computer Name'.";
+  ASSERT_EQ(parsed.count(quartz), 1u);
+  EXPECT_NE(english.localized(quartz).find("compositing manager"), std::string::npos);
   EXPECT_TRUE(log.lines().empty());  // the shipped files parse cleanly
 }
 

@@ -9,9 +9,12 @@
 #include "platform/HeadlessScreenSaverService.h"
 #include "platform/HeadlessStatusItem.h"
 #include "platform/HeadlessWindow.h"
+#include "platform/HostResolver.h"
+#include "platform/HttpFetcher.h"
 #include "platform/Log.h"
 #include "platform/Menu.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/StatusMenu.h"
 #include "shell/appDelegate.h"
@@ -187,11 +190,21 @@ TEST_F(AppDelegateTest, MenuItemsAndRequestsOfASecondStart) {
   EXPECT_EQ(quits, 1);
   delegate->statusMenu().menu().itemWithTitle("Quit Tidewell")->activate();
   EXPECT_EQ(quits, 2);
-  // Commands of later parts do nothing while they are insensitive.
+  // Preferences… opens the one preferences window; a second start asking for it raises it.
   MenuItem* preferencesItem =
       delegate->statusMenu().menu().itemWithTitle("Preferences\xE2\x80\xA6");
   ASSERT_NE(preferencesItem, nullptr);
-  EXPECT_FALSE(preferencesItem->isEnabled());
+  ASSERT_TRUE(preferencesItem->isEnabled());
+  preferencesItem->activate();
+  ASSERT_NE(windows.lastControlWindow, nullptr);
+  EXPECT_EQ(windows.lastLayoutName, "TDWPreferences");
+  EXPECT_TRUE(windows.lastControlWindow->shown);
+  HeadlessControlWindow* preferencesWindow = windows.lastControlWindow;
+  delegate->handleRequest(Request{Request::Kind::OpenPreferences, 0});
+  EXPECT_EQ(windows.lastControlWindow, preferencesWindow);
+  EXPECT_EQ(preferencesWindow->raiseCount, 1);
+  // Without a launcher the commands that start other programs are insensitive.
+  EXPECT_FALSE(delegate->statusMenu().menu().itemWithTitle("Open Calendar")->isEnabled());
 }
 
 TEST(StatusMenuTest, IconResourceByMenubarIconIndex) {
@@ -215,6 +228,62 @@ TEST(StatusMenuTest, TheShippedIconsExist) {
     EXPECT_NE(path.find(StatusMenu::statusIconName(index) + ".svg"), std::string::npos) << path;
     EXPECT_NE(readText(path).find("<svg"), std::string::npos) << path;
   }
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+class NoFetcher : public HttpFetcher {
+ public:
+  void fetch(const HttpRequest&, std::function<void(HttpResponse)>) override { ++fetches; }
+  int fetches = 0;
+};
+
+class AlwaysReachable : public HostResolver {
+ public:
+  void resolve(const std::string&, std::function<void(bool)> done) override { done(true); }
+};
+
+TEST_F(AppDelegateTest, HousekeepingItemsAreShownWhenTheirAddressesAreSet) {
+  RecordingLauncher launcher;
+  AlwaysReachable resolver;
+  NoFetcher fetcher;
+  auto makeWith = [&] {
+    appDelegate::Services services{windows, distributed, nullptr, [this] { ++quits; }};
+    services.defaults = &defaults;
+    services.preferences = &preferences;
+    services.model = &model;
+    services.launcher = &launcher;
+    services.resolver = &resolver;
+    services.fetcher = &fetcher;
+    return std::make_unique<appDelegate>(std::move(services));
+  };
+  {
+    auto delegate = makeWith();
+    Menu& menu = delegate->statusMenu().menu();
+    EXPECT_TRUE(menu.itemWithTitle("Open Calendar")->isEnabled());
+    EXPECT_TRUE(menu.itemWithTitle("Tidewell Manual")->isEnabled());
+    EXPECT_EQ(menu.itemWithTitle("Tidewell Web Site"), nullptr);
+    EXPECT_EQ(menu.itemWithTitle("Email the Developer"), nullptr);
+    EXPECT_EQ(menu.itemWithTitle("Check for Updates\xE2\x80\xA6"), nullptr);
+    menu.itemWithTitle("Open Calendar")->activate();
+    EXPECT_EQ(launcher.defaultApplications, std::vector<std::string>{"text/calendar"});
+  }
+  defaults.setString(kWebSiteAddress, "https://tidewell.example/");
+  defaults.setString(kDeveloperMailAddress, "dev@tidewell.example");
+  defaults.setString(kVersionListAddress, "https://tidewell.example/versions.plist");
+  auto delegate = makeWith();
+  Menu& menu = delegate->statusMenu().menu();
+  menu.itemWithTitle("Tidewell Web Site")->activate();
+  menu.itemWithTitle("Email the Developer")->activate();
+  menu.itemWithTitle("Check for Updates\xE2\x80\xA6")->activate();
+  EXPECT_EQ(launcher.opened,
+            (std::vector<std::string>{"https://tidewell.example/",
+                                      "mailto:dev@tidewell.example?subject=Tidewell%20Message"}));
+  EXPECT_EQ(fetcher.fetches, 1);
 }
 
 }  // namespace

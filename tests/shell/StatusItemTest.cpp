@@ -56,7 +56,7 @@ class StatusItemTest : public ::testing::Test {
   std::unique_ptr<StatusNotifierTestHost> host;
 };
 
-TEST_F(StatusItemTest, MenuListsTheModesWithTheirMarksAndTheLaterCommandsInsensitive) {
+TEST_F(StatusItemTest, MenuListsTheModesWithTheirMarksAndTheCommandsWhoseAddressesAreSet) {
   auto menu = startAndConnect();
   ASSERT_TRUE(menu) << tidewell.output();
   EXPECT_EQ(menu->itemProperty("IconName"), "tdw22");
@@ -75,13 +75,10 @@ TEST_F(StatusItemTest, MenuListsTheModesWithTheirMarksAndTheLaterCommandsInsensi
       {"", false, false},
       {"Full-Screen View", true, false},
       {"", false, false},
-      {"Preferences\xE2\x80\xA6", false, false},
-      {"Open Calendar", false, false},
+      {"Preferences\xE2\x80\xA6", true, false},
+      {"Open Calendar", true, false},
       {"", false, false},
-      {"Tidewell Manual", false, false},
-      {"Tidewell Web Site", false, false},
-      {"Email the Developer", false, false},
-      {"Check for Updates\xE2\x80\xA6", false, false},
+      {"Tidewell Manual", true, false},
       {"", false, false},
       {"Quit Tidewell", true, false},
   };

@@ -1,0 +1,183 @@
+#include "preferences/window/PreferencesWindowCalendarTableController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "calendar/Calendar.h"
+#include "calendar/CalendarColours.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
+#include "platform/DefaultsStore.h"
+#include "platform/HeadlessControlWindow.h"
+#include "platform/ManualRunLoop.h"
+#include "tests/support/DataModelTestStore.h"
+
+namespace tw {
+namespace {
+
+class CalendarTableTest : public ::testing::Test {
+ protected:
+  CalendarTableTest() {
+    CalloutQueue::resetForTesting();
+    store.event("a.ics", "standup", time.now() + 3600, time.now() + 7200, "work");
+    store.event("b.ics", "dinner", time.now() + 3600, time.now() + 7200, "home");
+    std::filesystem::create_directories(store.path() + "/work");
+    writeText(store.path() + "/work/displayname", "Work\n");
+    writeText(store.path() + "/work/color", "#FFFF00\n");  // yellow: unreadable on white
+    writeText(store.path() + "/home/color", "#1020C0\n");
+  }
+  ~CalendarTableTest() override { CalloutQueue::resetForTesting(); }
+
+  static void writeText(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  std::unique_ptr<DataModel> makeModel() {
+    auto model = std::make_unique<DataModel>(store.location(), &defaults, false);
+    model->updateCalendars();
+    return model;
+  }
+  int rowOf(PreferencesWindowCalendarTableController& table, const std::string& key) {
+    auto all = table.calendars();
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i]->key() == key) return static_cast<int>(i);
+    return -1;
+  }
+  PlistValue record(const std::string& key) { return defaults.dictionaryForKey("pData10")[key]; }
+
+  test::ScopedEnv tz{"TZ", "UTC"};
+  VirtualTime time;
+  test::TestStore store;
+  DefaultsStore defaults;
+  HeadlessControlWindow window;
+  ControlSet& c = window.controls();
+};
+
+TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
+  auto model = makeModel();
+  PreferencesWindowCalendarTableController table(window, *model);
+  HeadlessTableView& view = *window.headlessTableView("calendarTable");
+  ASSERT_EQ(view.numberOfRows(), 2);
+  int work = rowOf(table, "work");
+  EXPECT_EQ(view.row(work)[0], "Work");
+  EXPECT_EQ(view.row(1 - work)[0], "home");
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_GE(
+        PreferencesWindowCalendarTableController::contrast(view.rowColour(row), Colour::white(1)),
+        4.5)
+        << row;
+  }
+  // A colour that already reads is kept; yellow is darkened but stays a yellow.
+  Colour home = table.calendarAtIndex(1 - work)->calendarColours()->borderColour();
+  EXPECT_EQ(view.rowColour(1 - work), home.withAlpha(1));
+  Colour yellow = view.rowColour(work);
+  EXPECT_GT(yellow.red, yellow.blue + 0.2);
+  // On a dark theme the rows are lightened where they need it.
+  const Colour dark = Colour::rgb(0.12, 0.12, 0.14);
+  view.setBackground(dark);
+  view.reloadData();
+  for (int row = 0; row < 2; ++row)
+    EXPECT_GE(PreferencesWindowCalendarTableController::contrast(view.rowColour(row), dark), 4.5)
+        << row;
+  EXPECT_GT(view.rowColour(1 - work).brightness(), home.brightness());
+  // Opening selects calendar 0 and shows its settings.
+  EXPECT_EQ(view.selectedRow(), 0);
+  EXPECT_EQ(table.selectedCalendarKey(), table.calendarAtIndex(0)->key());
+  EXPECT_EQ(c.radioGroup("includeRadioCluster").selectedTag(), 0);
+  EXPECT_FALSE(c.checkBox("specialLookaheadCheckbox").state());
+  EXPECT_TRUE(c.numberField("numberTextField").isEmpty());                // no number in the record
+  EXPECT_EQ(c.popUpButton("unitsPopUpButton").indexOfSelectedItem(), 2);  // months
+  EXPECT_FALSE(c.numberField("numberTextField").isEnabled());
+}
+
+TEST_F(CalendarTableTest, IncludeChangesNotifyAfterATenthOfASecondTheRestAtOnce) {
+  auto model = makeModel();
+  PreferencesWindowCalendarTableController table(window, *model);
+  std::vector<std::string> posts;
+  struct Observer {
+  } observer;
+  for (std::string_view name : {"specialEventsUpdated", "calendarsUpdate"})
+    NotificationCenter::Global().addObserver(&observer, name, [&, name](const Notification&) {
+      posts.push_back(std::string(name) + " at " + std::to_string(time.now() - 1e9));
+    });
+  window.headlessTableView("calendarTable")->userSelectRow(rowOf(table, "home"));
+  c.radioGroup("includeRadioCluster").userSelectTag(1);
+  EXPECT_EQ(record("home")["select"].asInteger(-1), 1);
+  EXPECT_TRUE(posts.empty());
+  time.advance(0.1);
+  EXPECT_EQ(posts, (std::vector<std::string>{"specialEventsUpdated at 0.100000",
+                                             "calendarsUpdate at 0.100000"}));
+  posts.clear();
+
+  c.checkBox("specialLookaheadCheckbox").userSetState(true);
+  EXPECT_TRUE(c.numberField("numberTextField").isEnabled());
+  EXPECT_TRUE(c.popUpButton("unitsPopUpButton").isEnabled());
+  c.numberField("numberTextField").userCommit(3);
+  c.popUpButton("unitsPopUpButton").userSelectItem(1);
+  EXPECT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts.back(), "specialEventsUpdated at 0.100000");
+  // Off: the number and units are disabled but keep their values.
+  c.checkBox("specialLookaheadCheckbox").userSetState(false);
+  EXPECT_FALSE(c.numberField("numberTextField").isEnabled());
+  EXPECT_EQ(c.numberField("numberTextField").integerValue(), 3);
+  EXPECT_EQ(c.popUpButton("unitsPopUpButton").indexOfSelectedItem(), 1);
+  Calendar* home = table.selectedCalendar();
+  EXPECT_EQ(home->specialNumber(), "3");
+  EXPECT_EQ(home->specialUnits(), 1);
+  // A click outside the rows and a group with no selection change nothing.
+  window.headlessTableView("calendarTable")->userSelectRow(-1);
+  EXPECT_EQ(table.selectedCalendarKey(), "home");
+  c.radioGroup("includeRadioCluster").userSelectTag(7);
+  EXPECT_EQ(record("home")["select"].asInteger(-1), 1);
+  NotificationCenter::Global().removeObserver(&observer);
+}
+
+TEST_F(CalendarTableTest, AReReadWhileOpenKeepsEditingTheCalendarWithTheSameKey) {
+  auto model = makeModel();
+  PreferencesWindowCalendarTableController table(window, *model);
+  window.headlessTableView("calendarTable")->userSelectRow(rowOf(table, "home"));
+  // Another calendar appears ahead of it and the store is read again: the objects are new.
+  store.event("c.ics", "gym", time.now() + 3600, time.now() + 7200, "aaa");
+  model->updateCalendars();
+  EXPECT_NE(table.selectedCalendar(), nullptr);
+  EXPECT_EQ(table.selectedCalendar()->key(), "home");
+  EXPECT_EQ(window.headlessTableView("calendarTable")->numberOfRows(), 3);
+  EXPECT_EQ(window.headlessTableView("calendarTable")->selectedRow(), rowOf(table, "home"));
+  c.checkBox("specialLookaheadCheckbox").userSetState(true);
+  EXPECT_TRUE(record("home")["specialLookahead"].asBool());
+  EXPECT_TRUE(model->calendarsByOrder()[rowOf(table, "home")]->specialLookahead());
+
+  // The calendar goes away: the controls show nothing and edit nothing.
+  std::filesystem::remove_all(store.path() + "/home");
+  model->updateCalendars();
+  EXPECT_EQ(table.selectedCalendar(), nullptr);
+  EXPECT_FALSE(c.radioGroup("includeRadioCluster").isEnabled());
+  EXPECT_FALSE(c.checkBox("specialLookaheadCheckbox").isEnabled());
+  EXPECT_EQ(window.headlessTableView("calendarTable")->selectedRow(), -1);
+  test::PostCounter special("specialEventsUpdated", [] { return 0.0; });
+  table.doSpecialLookahead();
+  table.doTheMatrix();
+  time.advance(0.2);
+  EXPECT_TRUE(special.times.empty());
+}
+
+TEST_F(CalendarTableTest, WithNoCalendarsTheControlsAreDisabledAndEmpty) {
+  std::filesystem::remove_all(store.path());
+  auto model = makeModel();
+  PreferencesWindowCalendarTableController table(window, *model);
+  HeadlessTableView& view = *window.headlessTableView("calendarTable");
+  EXPECT_EQ(view.numberOfRows(), 0);
+  EXPECT_EQ(view.emptyText(), "No calendars found");
+  EXPECT_EQ(table.selectedCalendar(), nullptr);
+  EXPECT_FALSE(c.radioGroup("includeRadioCluster").isEnabled());
+  EXPECT_EQ(c.radioGroup("includeRadioCluster").selectedTag(), -1);
+  EXPECT_FALSE(c.numberField("numberTextField").isEnabled());
+  EXPECT_TRUE(c.numberField("numberTextField").isEmpty());
+  EXPECT_FALSE(c.popUpButton("unitsPopUpButton").isEnabled());
+  EXPECT_EQ(c.popUpButton("unitsPopUpButton").indexOfSelectedItem(), -1);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,190 @@
+// The preferences window on GTK under Xvfb: every control the controller uses has its widget in
+// the layout, the widgets show the prepared store, and the user's changes reach the store.
+#include <gtest/gtest.h>
+#include <gtkmm/colorbutton.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/main.h>
+#include <gtkmm/radiobutton.h>
+#include <gtkmm/scale.h>
+#include <gtkmm/spinbutton.h>
+#include <gtkmm/togglebutton.h>
+#include <gtkmm/treeview.h>
+
+#include <cstdlib>
+
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
+#include "model/Notifications.h"
+#include "platform/DefaultsStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Resources.h"
+#include "platform/Screens.h"
+#include "platform/TableView.h"
+#include "platform/gtk/GtkControlWindow.h"
+#include "preferences/PreferenceKeys.h"
+#include "preferences/Preferences.h"
+#include "preferences/window/TDWPreferencesWindowController.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/XTestSession.h"
+
+namespace tw::test {
+namespace {
+
+class OneScreen : public Screens {
+ public:
+  std::vector<Screen> screens() const override {
+    return {Screen{{0, 0, 1280, 800}, {0, 0, 1280, 800}, true}};
+  }
+};
+
+class PreferencesWindowGtkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.ok()) << session.error();
+    setenv("DISPLAY", session.displayName().c_str(), 1);
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", session.busAddress().c_str(), 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    Gtk::Main::init_gtkmm_internals();
+    CalloutQueue::resetForTesting();
+  }
+  void TearDown() override { CalloutQueue::resetForTesting(); }
+
+  static void settle() {
+    for (int i = 0; i < 50 && gtk_events_pending(); ++i) gtk_main_iteration_do(false);
+  }
+
+  template <class Widget>
+  Widget& widget(const std::string& id) {
+    Widget* found = dynamic_cast<Widget*>(window->widget(id));
+    EXPECT_NE(found, nullptr) << id;
+    static Widget* none = nullptr;
+    return found ? *found : *none;
+  }
+
+  XTestSession session;
+  TempDir home;
+  ScopedEnv home_{"HOME", home.path()};
+  DefaultsStore defaults;
+  Preferences preferences{defaults};
+  OneScreen screens;
+  GtkControlWindow* window = nullptr;
+};
+
+TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndAnswersTheUser) {
+  defaults.setInteger(kHoursLookAheadValue, 36);
+  defaults.setInteger(kLookaheadUnit, 3);
+  defaults.setBool(kGoingLeft, false);
+  defaults.setFloat(kAlphaValue, 0.5f);
+  defaults.setColour(kPData3, Colour::rgb(0, 1, 0, 1));
+  defaults.setInteger(kHowBuildEvents, 0);
+  defaults.setInteger(kTodoCycleTimeValue, 17);
+  defaults.setInteger(kTodoLimitType, 2);
+  defaults.setString(kCalendarApplicationCommand, "khal 'interactive");
+  DataModel model(StoreLocation{StoreLocation::Layout::Vdir, shellStore(), home.file("contacts")},
+                  &defaults, false);
+
+  TDWPreferencesWindowController::Services services{defaults,
+                                                    preferences,
+                                                    screens,
+                                                    [this] {
+                                                      auto made = GtkControlWindow::load(
+                                                          Resources::folder(), "TDWPreferences");
+                                                      window = made.get();
+                                                      return made;
+                                                    },
+                                                    {},
+                                                    &model,
+                                                    {}};
+  TDWPreferencesWindowController controller(std::move(services));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->unboundControls(), std::vector<std::string>{});
+  controller.window().showCentred();
+  settle();
+  EXPECT_NE(window->xid(), 0u);
+
+  // Filled from the store; the calendar table lists the store's one calendar, selected.
+  TableView* table = controller.window().tableView("calendarTable");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->numberOfRows(), 1);
+  EXPECT_EQ(table->selectedRow(), 0);
+  EXPECT_EQ(widget<Gtk::SpinButton>("hoursLookaheadTF").get_value_as_int(), 36);
+  EXPECT_EQ(widget<Gtk::ComboBoxText>("lookaheadUnitsPopup").get_active_text(), "days");
+  EXPECT_FALSE(widget<Gtk::ToggleButton>("goingLeftCB").get_active());
+  EXPECT_TRUE(widget<Gtk::ToggleButton>("showDateCB").get_active());
+  EXPECT_DOUBLE_EQ(widget<Gtk::Scale>("alphaSlider").get_value(), 0.5);
+  Gdk::RGBA finish = widget<Gtk::ColorButton>("finishLineColourCW").get_rgba();
+  EXPECT_EQ(finish.get_green(), 1.0);
+  EXPECT_EQ(finish.get_red(), 0.0);
+  EXPECT_TRUE(widget<Gtk::ColorButton>("exposeColourCW").get_use_alpha());
+  EXPECT_TRUE(widget<Gtk::RadioButton>("howBuildEventsMatrix_0").get_active());
+  EXPECT_EQ(widget<Gtk::Label>("todoCycleTimeTF").get_text(), "17");
+  EXPECT_TRUE(widget<Gtk::RadioButton>("todoLimitTypeRadioCluster_2").get_active());
+  EXPECT_TRUE(widget<Gtk::SpinButton>("todoLimitLookaheadNumberTF").get_sensitive());
+  EXPECT_FALSE(widget<Gtk::ColorButton>("todoPri1CW").get_sensitive());
+  EXPECT_EQ(widget<Gtk::Entry>("calendarApplicationCommandTF").get_text(), "khal 'interactive");
+  std::string message = widget<Gtk::Label>("calendarApplicationCommandTF_message").get_text();
+  EXPECT_NE(message.find("not closed"), std::string::npos) << message;
+
+  // The user's changes through the widgets.
+  std::vector<long long> whats;
+  struct Observer {
+  } observer;
+  NotificationCenter::Global().addObserver(
+      &observer, notifications::kDisplayUpdate,
+      [&](const Notification& n) { whats.push_back(n.userInfo["What"].asInteger(-1)); });
+  widget<Gtk::SpinButton>("hoursLookaheadTF").set_value(12);
+  EXPECT_EQ(defaults.integerForKey(kHoursLookAheadValue), 12);
+  widget<Gtk::ToggleButton>("goingLeftCB").set_active(true);
+  EXPECT_TRUE(defaults.boolForKey(kGoingLeft));
+  widget<Gtk::RadioButton>("howBuildEventsMatrix_1").set_active(true);
+  EXPECT_EQ(defaults.integerForKey(kHowBuildEvents), 1);
+  widget<Gtk::ComboBoxText>("lookaheadUnitsPopup").set_active(4);
+  EXPECT_EQ(defaults.integerForKey(kLookaheadUnit), 4);
+  widget<Gtk::Scale>("alphaSlider").set_value(0.25);
+  EXPECT_NEAR(defaults.floatForKey(kAlphaValue), 0.25, 1e-6);
+  Gdk::RGBA pink;
+  pink.set_rgba(1, 0.5, 0.5, 0.5);
+  widget<Gtk::ColorButton>("finishLineColourCW").set_rgba(pink);
+  g_signal_emit_by_name(widget<Gtk::ColorButton>("finishLineColourCW").gobj(), "color-set");
+  EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(1, 0.5, 0.5, 0.5));
+  // The chooser's steps take effect live (held from the disk) and a cancel puts the colour back.
+  std::size_t before = whats.size();
+  widget<Gtk::ColorButton>("finishLineColourCW").clicked();
+  settle();
+  GtkWidget* chooser = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next)
+    if (GTK_IS_COLOR_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+      chooser = GTK_WIDGET(item->data);
+  g_list_free(toplevels);
+  ASSERT_NE(chooser, nullptr);
+  GdkRGBA blue{0, 0, 1, 0.75};
+  gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &blue);
+  EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(0, 0, 1, 0.75));
+  EXPECT_TRUE(defaults.defersWrites());
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+  settle();
+  EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(1, 0.5, 0.5, 0.5));
+  EXPECT_FALSE(defaults.defersWrites());
+  // Each step and the cancel told the finish line colour's code.
+  ASSERT_GE(whats.size(), before + 2);
+  for (std::size_t i = before; i < whats.size(); ++i) EXPECT_EQ(whats[i], 10);
+  whats.resize(before);
+  widget<Gtk::RadioButton>("todoLimitTypeRadioCluster_0").set_active(true);
+  EXPECT_FALSE(widget<Gtk::SpinButton>("todoLimitLookaheadNumberTF").get_sensitive());
+  EXPECT_EQ(whats, (std::vector<long long>{2, 5, 17, 2, 8, 10, 16}));
+  // A value typed into a spin button is stored when the window closes with it focused.
+  Gtk::SpinButton& limit = widget<Gtk::SpinButton>("hoursLookaheadTF");
+  limit.grab_focus();
+  limit.set_text("9");
+  controller.window().close();
+  EXPECT_EQ(defaults.integerForKey(kHoursLookAheadValue), 9);
+  NotificationCenter::Global().removeObserver(&observer);
+}
+
+}  // namespace
+}  // namespace tw::test
