@@ -77,6 +77,9 @@ class iCalParser {
   static std::optional<CalendarDate> todoLimit(const DefaultsStore& defaults,
                                                std::int32_t lookaheadSeconds);
 
+  // The address book of the store location, read once per reading of the store.
+  const AddressBook& addressBook();
+
  private:
   DefaultsStore& defaults() const;
   // The timeline's look-ahead in seconds, from the preferences of the defaults store.
@@ -90,8 +93,6 @@ class iCalParser {
   // Reads and parses the files the walk queued, on worker threads, then hands each calendar its
   // components and writes the files' log lines, all in walk order.
   void readQueuedFiles();
-  // The address book of the store location, read once per reading of the store.
-  const AddressBook& addressBook();
 
   StoreLocation location_;
   DefaultsStore* defaults_;

@@ -2,6 +2,8 @@
 // swatch followed from press to release.
 #include <cmath>
 
+#include "calendar/iCalParser.h"
+#include "model/DataModel.h"
 #include "platform/ExposeMode.h"
 #include "swatches/ListBaseCell.h"
 #include "timeline/EventCell.h"
@@ -73,7 +75,12 @@ void MyView::mouseDown(const MouseEvent& event) {
   if (event.clickCount >= 2) {
     // The press that makes a double click shows the item; those after it (a triple click) belong
     // to the same double click.
-    if (event.clickCount == 2) graphic->doDoubleClick(doubleClickServices_);
+    if (event.clickCount == 2) {
+      // The address book of the reading now shown: every re-read of the store replaces it.
+      DoubleClickServices services = doubleClickServices_;
+      if (!services.addressBook) services.addressBook = &dataModel().icalParser().addressBook();
+      graphic->doDoubleClick(services);
+    }
     return;
   }
   if (std::shared_ptr<ListBaseCell> swatch = swatchForGraphic(graphic)) {

@@ -2,6 +2,9 @@
 // with synthetic events on virtual time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "calendar/CalendarColours.h"
 #include "calendar/iCalTodo.h"
 #include "model/Notifications.h"
@@ -314,6 +317,11 @@ TEST_F(MouseTest, ADoubleClickOnARecurringEventShowsItsDayAndOnABirthdayTheCard)
   occurrence->setSummary("weekly");
   auto birthday = allDay("Ann's Birthday", 0);
   birthday->icalEvent()->setUid("addressbook://ann-card");
+  // The card's file and name come from the address book of the store's reading.
+  const std::string card = store_.location().addressBookPath + "/ann.vcf";
+  std::filesystem::create_directories(store_.location().addressBookPath);
+  std::ofstream(card) << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-card\r\nN:Lee;Ann;;;\r\n"
+                         "FN:Ann Lee\r\nBDAY:1990-03-17\r\nEND:VCARD\r\n";
   view_->newEvents({occurrence, birthday}, false);
   ASSERT_TRUE(cell("weekly") && cell("Ann's Birthday"));
 
@@ -330,6 +338,8 @@ TEST_F(MouseTest, ADoubleClickOnARecurringEventShowsItsDayAndOnABirthdayTheCard)
   doubleClick({b.x + 2, b.y + 2});
   ASSERT_EQ(runner_.people.size(), 1u);
   EXPECT_EQ(runner_.people[0].uid, "ann-card");
+  EXPECT_EQ(runner_.people[0].file, card);
+  EXPECT_EQ(runner_.people[0].name, "Ann Lee");
   EXPECT_EQ(runner_.scripts.size(), 1u);
   EXPECT_TRUE(expose_.up) << "a birthday's card leaves the hot-key view up";
 }
