@@ -9,8 +9,10 @@
 #include "calendar/StoreLocation.h"
 #include "model/DataModel.h"
 #include "platform/Clock.h"
+#include "platform/CommandScriptRunner.h"
 #include "platform/CurlFetcher.h"
 #include "platform/DefaultsStore.h"
+#include "platform/GioApplicationLauncher.h"
 #include "platform/GioHostResolver.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
@@ -112,6 +114,12 @@ int runApplication(int argc, char** argv) {
   std::unique_ptr<X11HotKeyService> hotKeys;
   std::unique_ptr<DBusScreenSaverService> screenSaver;
   std::unique_ptr<LogindSessionLockService> sessionLock;
+  // A double click shows the item with the user's calendar or contacts command, read at each use.
+  GioApplicationLauncher commandLauncher;
+  CommandScriptRunner scriptRunner(
+      [&defaults] { return defaults.stringForKey(kCalendarApplicationCommand).value_or(""); },
+      [&defaults] { return defaults.stringForKey("contactsApplicationCommand").value_or(""); },
+      commandLauncher);
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
   // A window mode asked of a Tidewell that was not running is the one it starts in (the
@@ -137,6 +145,7 @@ int runApplication(int argc, char** argv) {
     services.hotKeys = hotKeys.get();
     services.screenSaver = screenSaver.get();
     services.sessionLock = sessionLock.get();
+    services.scriptRunner = &scriptRunner;
     delegate = std::make_unique<appDelegate>(std::move(services));
     delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error : choice.notice);
     delegate->awakeFromNib();

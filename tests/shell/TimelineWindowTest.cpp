@@ -2,9 +2,7 @@
 // window and travel toward the finish line as the clock runs.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
-#include <thread>
 
 #include "preferences/PreferenceKeys.h"
 #include "tests/shell/ProgramSessionFixture.h"
@@ -46,12 +44,15 @@ TEST_F(TimelineWindowTest, CellsMoveTowardTheFinishLine) {
   ASSERT_NE(window, 0u) << tidewell.output();
   XRect frame = probe.geometry(window);
   int first = -1;
-  EXPECT_TRUE(waitUntil([&] { return (first = leadingEdge(frame)) > 0; }, 5));
-  EXPECT_NEAR(first, 239, 3);
-  std::this_thread::sleep_for(std::chrono::seconds(10));
-  const int later = leadingEdge(frame);
-  EXPECT_LT(later, first) << "moved toward the finish line";
-  EXPECT_GE(later, first - 4);
+  ASSERT_TRUE(waitUntil([&] { return (first = leadingEdge(frame)) > 0; }, 30));
+  // A loaded machine may take a while to start: the expected place moves with the time taken.
+  const double elapsed = static_cast<double>(std::time(nullptr)) - now;
+  EXPECT_NEAR(first, (960 - elapsed) * 896 / 3600, 3);
+  // A point every 4 seconds: it moves within a few seconds, and not by much.
+  int later = first;
+  EXPECT_TRUE(waitUntil([&] { return (later = leadingEdge(frame)) > 0 && later < first; }, 30))
+      << "moved toward the finish line";
+  EXPECT_GE(later, first - 2);
   EXPECT_EQ(tidewell.stop(), 0);
 }
 
