@@ -12,12 +12,11 @@
 #include "platform/CommandScriptRunner.h"
 #include "platform/CurlFetcher.h"
 #include "platform/DefaultsStore.h"
-#include "platform/GioApplicationLauncher.h"
 #include "platform/GioHostResolver.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/gtk/DBusScreenSaverService.h"
-#include "platform/gtk/GioLauncher.h"
+#include "platform/GioLauncher.h"
 #include "platform/gtk/GtkApplicationSession.h"
 #include "platform/gtk/LogindSessionLockService.h"
 #include "platform/gtk/X11HotKeyService.h"
@@ -115,11 +114,10 @@ int runApplication(int argc, char** argv) {
   std::unique_ptr<DBusScreenSaverService> screenSaver;
   std::unique_ptr<LogindSessionLockService> sessionLock;
   // A double click shows the item with the user's calendar or contacts command, read at each use.
-  GioApplicationLauncher commandLauncher;
   CommandScriptRunner scriptRunner(
       [&defaults] { return defaults.stringForKey(kCalendarApplicationCommand).value_or(""); },
-      [&defaults] { return defaults.stringForKey("contactsApplicationCommand").value_or(""); },
-      commandLauncher);
+      [&defaults] { return defaults.stringForKey(kContactsApplicationCommand).value_or(""); },
+      launcher);
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
   // A window mode asked of a Tidewell that was not running is the one it starts in (the
