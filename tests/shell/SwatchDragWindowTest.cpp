@@ -8,12 +8,9 @@
 #include <thread>
 
 #include "preferences/PreferenceKeys.h"
+#include "tests/shell/ProgramSessionFixture.h"
 #include "tests/shell/ShellTestSupport.h"
-#include "tests/shell/TidewellProcess.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
 #include "tests/support/DataModelTestStore.h"
-#include "tests/support/TestEnvironment.h"
 
 // X11 last: its macros clash with names above.
 #include <X11/Xlib.h>
@@ -22,17 +19,8 @@
 namespace tw::test {
 namespace {
 
-class SwatchDragWindowTest : public ::testing::Test {
+class SwatchDragWindowTest : public ProgramSessionFixture {
  protected:
-  SwatchDragWindowTest()
-      : home_("HOME", temp.file("home")),
-        config_("XDG_CONFIG_HOME", temp.file("config")),
-        session(1280, 800),
-        probe(session.display()),
-        tidewell(session, temp.file("tidewell")) {}
-
-  void SetUp() override { ASSERT_TRUE(session.ok()) << session.error(); }
-
   static void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
@@ -58,12 +46,6 @@ class SwatchDragWindowTest : public ::testing::Test {
     pause(0.2);
   }
 
-  TempDir temp;
-  ScopedEnv home_;
-  ScopedEnv config_;
-  XTestSession session;
-  X11Probe probe;
-  TidewellProcess tidewell;
   TestStore store;
 };
 
