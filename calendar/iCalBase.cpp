@@ -44,6 +44,19 @@ bool equalsIgnoringCase(std::string_view text, std::string_view upper) {
   return true;
 }
 
+// Calls each with every comma-separated piece of a value that lists several (an empty value is
+// one empty piece).
+template <typename Each>
+void forEachListed(std::string_view value, Each each) {
+  for (std::string_view::size_type start = 0;;) {
+    auto comma = value.find(',', start);
+    each(value.substr(start,
+                      comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 iCalBase::iCalBase() = default;
@@ -407,15 +420,9 @@ void iCalBase::addExdate(std::vector<std::string> fields, std::optional<std::siz
   const std::size_t count = parameters ? *parameters : leadingParameterCount(fields);
   if (count >= fields.size()) return;
   const DateParameters read = readDateParameters(fields, count);
-  std::string_view value = fields[count];
-  for (std::string_view::size_type start = 0;;) {
-    auto comma = value.find(',', start);
-    auto piece = value.substr(
-        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+  forEachListed(fields[count], [&](std::string_view piece) {
     if (auto date = dateFromValue(piece, read)) exdates_.push_back(*date);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
+  });
 }
 
 void iCalBase::addDatestart(std::vector<std::string> fields,
@@ -448,11 +455,7 @@ void iCalBase::addRdate(std::vector<std::string> fields, std::optional<std::size
   const std::size_t count = parameters ? *parameters : leadingParameterCount(fields);
   if (count >= fields.size()) return;
   const DateParameters read = readDateParameters(fields, count);
-  std::string_view value = fields[count];
-  for (std::string_view::size_type start = 0;;) {
-    auto comma = value.find(',', start);
-    auto piece = value.substr(
-        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+  forEachListed(fields[count], [&](std::string_view piece) {
     // A period is its start, a '/', and its end or its duration.
     auto slash = piece.find('/');
     if (auto date = dateFromValue(piece.substr(0, slash), read)) {
@@ -468,9 +471,7 @@ void iCalBase::addRdate(std::vector<std::string> fields, std::optional<std::size
       }
       rdates_.push_back(ListedDate{*date, seconds});
     }
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
+  });
 }
 
 void iCalBase::addRecurrenceDate(std::vector<std::string> fields,

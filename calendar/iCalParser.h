@@ -48,6 +48,16 @@ class iCalParser {
   void enumerateCalendars(const PlistValue::Array& nodes);
   void readVdirCalendars();
   std::vector<std::unique_ptr<Calendar>>& calendarsByOrder() { return calendarsByOrder_; }
+  // The threads that read and parse the store's files and expand its events (0, the default: one
+  // per core, at most 16, or TIDEWELL_THREADS). Every count gives the same calendars,
+  // components, occurrences and log lines.
+  void setReadThreads(unsigned threads) { readThreads_ = threads; }
+  // The name order of the address book's people (AddressBook::kFirstNameFirst or
+  // kLastNameFirst), given before a read on another thread so that the read does not consult the
+  // defaults store; without it the read takes it from the defaults store.
+  void setAddressBookOrdering(int ordering) { addressBookOrdering_ = ordering; }
+  // The order given, else the defaults store's.
+  int addressBookOrdering() const;
   const StoreLocation& location() const { return location_; }
 
   // --- queries ---
@@ -67,6 +77,9 @@ class iCalParser {
   static std::optional<CalendarDate> todoLimit(const DefaultsStore& defaults,
                                                std::int32_t lookaheadSeconds);
 
+  // The address book of the store location, read once per reading of the store.
+  const AddressBook& addressBook();
+
  private:
   DefaultsStore& defaults() const;
   // The timeline's look-ahead in seconds, from the preferences of the defaults store.
@@ -77,15 +90,28 @@ class iCalParser {
   // Reads every ".ics" file below the folder into the calendar's objects, overrides linked.
   void readCalendarFiles(const std::string& folder, Calendar& calendar);
   void addCalendar(std::unique_ptr<Calendar> calendar);
-  // The address book of the store location, read once per reading of the store.
-  const AddressBook& addressBook();
+  // Reads and parses the files the walk queued, on worker threads, then hands each calendar its
+  // components and writes the files' log lines, all in walk order.
+  void readQueuedFiles();
 
   StoreLocation location_;
   DefaultsStore* defaults_;
   std::vector<std::unique_ptr<Calendar>> calendarsByOrder_;
   CalendarDate searchedHorizon_ = CalendarDate::distantPast();
   FolderWalk walk_;  // what the current reading of the store has met
+  // One calendar file the walk found, read once the walk is over. A calendar's files are
+  // queued together, in walk order.
+  struct QueuedFile {
+    std::string path;
+    Calendar* calendar;  // owned by calendarsByOrder_
+    bool walked;         // found by the folder walk (else named by the store, as corestorage.ics)
+    std::optional<ComponentList> components;
+    std::vector<std::string> logLines;  // what reading the file logged, in order
+  };
+  std::vector<QueuedFile> queuedFiles_;
+  unsigned readThreads_ = 0;
   std::optional<AddressBook> addressBook_;
+  std::optional<int> addressBookOrdering_;
 };
 
 }  // namespace tw

@@ -9,6 +9,8 @@
 #include "calendar/iCalTodo.h"
 #include "model/DataEvent.h"
 #include "platform/DefaultsStore.h"
+#include "platform/Log.h"
+#include "platform/WorkerPool.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 
@@ -18,6 +20,10 @@ namespace {
 // Look-ahead lengths beyond these lie past the end of the calendar (year 4001) in any unit.
 constexpr long long kMaxDays = 4001LL * 366;
 constexpr long long kMaxMonths = 4001LL * 12;
+
+// The components one worker expands at a time: small enough to share a store out evenly, large
+// enough that handing out a slice costs nothing next to its expansion.
+constexpr std::size_t kComponentsPerExpansionSlice = 16;
 
 int clamped(long long value, long long limit) {
   return static_cast<int>(std::clamp(value, -limit, limit));
@@ -67,10 +73,44 @@ std::optional<DataEventList> iCalParser::getEventsBetween(const CalendarDate& fr
 }
 
 DataEventList iCalParser::getEventsFrom(const CalendarDate& from, const CalendarDate& to) {
-  DataEventList list;
+  std::vector<iCalBase*> components;
   for (const auto& calendar : calendarsByOrder_) {
     if (!calendar->selected()) continue;
-    for (const auto& component : calendar->objects()) component->getEventsBetween(from, to, list);
+    for (const auto& component : calendar->objects()) components.push_back(component.get());
+  }
+  DataEventList list;
+  WorkerPool pool(readThreads_);
+  if (pool.threads() == 1 || components.size() < kComponentsPerExpansionSlice * 2) {
+    for (iCalBase* component : components) component->getEventsBetween(from, to, list);
+    return list;
+  }
+  // Each component expands on its own (an override belongs to the one event it overrides), so
+  // slices of the list expand side by side; their occurrences and log lines are joined in order.
+  struct Slice {
+    DataEventList events;
+    std::vector<std::string> logLines;
+  };
+  const std::size_t sliceCount =
+      (components.size() + kComponentsPerExpansionSlice - 1) / kComponentsPerExpansionSlice;
+  std::vector<Slice> slices(sliceCount);
+  pool.forEach(
+      sliceCount,
+      [&](std::size_t index) {
+        LogBuffer buffer;
+        const std::size_t first = index * kComponentsPerExpansionSlice;
+        const std::size_t end = std::min(components.size(), first + kComponentsPerExpansionSlice);
+        for (std::size_t i = first; i < end; ++i)
+          components[i]->getEventsBetween(from, to, slices[index].events);
+        slices[index].logLines = buffer.take();
+      },
+      2);
+  std::size_t total = 0;
+  for (const Slice& slice : slices) total += slice.events.size();
+  list.reserve(total);
+  for (Slice& slice : slices) {
+    for (const std::string& line : slice.logLines) NSLog(line);
+    list.insert(list.end(), std::make_move_iterator(slice.events.begin()),
+                std::make_move_iterator(slice.events.end()));
   }
   return list;
 }

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/StringFormat.h"
+#include "platform/WorkerPool.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace tw {
@@ -18,6 +19,8 @@ namespace {
 // Property lists and the small vdir files are never this big in a real store.
 constexpr std::uint64_t kMaxPropertyListBytes = 16ull << 20;
 constexpr std::uint64_t kMaxVdirMetadataBytes = 64ull << 10;
+// A thread of the pool pays for itself from about this many calendar files on.
+constexpr std::size_t kFilesPerThread = 32;
 
 constexpr std::array<std::string_view, 6> kCalendarTypes = {"Birthday", "Local",  "Subscription",
                                                             "IMAP",     "CalDAV", "Exchange"};
@@ -104,6 +107,8 @@ void iCalParser::readPropertyList() {
   calendarsByOrder_.clear();
   searchedHorizon_ = CalendarDate::distantPast();
   walk_ = FolderWalk();
+  walk_.setThreads(readThreads_);
+  queuedFiles_.clear();
   addressBook_.reset();
   if (location_.storePath.empty()) return;
   if (location_.layoutDetected)
@@ -125,6 +130,7 @@ void iCalParser::readPropertyList() {
       readVdirCalendars();
       break;
   }
+  readQueuedFiles();
   addressBook_.reset();
 }
 
@@ -133,11 +139,15 @@ void iCalParser::addCalendar(std::unique_ptr<Calendar> calendar) {
   calendarsByOrder_.push_back(std::move(calendar));
 }
 
+int iCalParser::addressBookOrdering() const {
+  if (addressBookOrdering_) return *addressBookOrdering_;
+  return defaults().integerForKey(kAddressBookNameOrder) == 1 ? AddressBook::kLastNameFirst
+                                                              : AddressBook::kFirstNameFirst;
+}
+
 const AddressBook& iCalParser::addressBook() {
   if (!addressBook_) {
-    int ordering = defaults().integerForKey(kAddressBookNameOrder) == 1
-                       ? AddressBook::kLastNameFirst
-                       : AddressBook::kFirstNameFirst;
+    int ordering = addressBookOrdering();
     addressBook_ = location_.addressBookPath.empty()
                        ? AddressBook(ordering)
                        : AddressBook::readFolder(location_.addressBookPath, ordering);
@@ -146,21 +156,51 @@ const AddressBook& iCalParser::addressBook() {
 }
 
 void iCalParser::readCalendarFiles(const std::string& folder, Calendar& calendar) {
-  std::optional<ComponentList> components;
   walk_.walk(folder, [&](const FolderWalk::Entry& entry) {
-    if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics") {
-      if (auto found = readCalendarFile(entry.path, calendar)) {
-        if (!components) components.emplace();
-        components->insert(components->end(), std::make_move_iterator(found->begin()),
-                           std::make_move_iterator(found->end()));
-      }
-    }
+    if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics")
+      queuedFiles_.push_back({entry.path, &calendar, true, std::nullopt, {}});
     return true;
   });
-  if (components) {
-    allocateRecurrenceIds(*components);
-    calendar.setObjects(std::move(*components));
+}
+
+void iCalParser::readQueuedFiles() {
+  // Each file is read and parsed on its own: the reader touches nothing but the file's bytes and
+  // the calendar's colours, which it only reads.
+  WorkerPool pool(readThreads_);
+  pool.forEach(
+      queuedFiles_.size(),
+      [this](std::size_t index) {
+        QueuedFile& file = queuedFiles_[index];
+        LogBuffer buffer;
+        file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
+                                      : scanDocument(file.path, *file.calendar);
+        file.logLines = buffer.take();
+      },
+      kFilesPerThread);
+
+  for (std::size_t first = 0; first < queuedFiles_.size();) {
+    Calendar* calendar = queuedFiles_[first].calendar;
+    std::optional<ComponentList> components;
+    std::size_t end = first;
+    for (; end < queuedFiles_.size() && queuedFiles_[end].calendar == calendar; ++end) {
+      QueuedFile& file = queuedFiles_[end];
+      for (const std::string& line : file.logLines) NSLog(line);
+      if (!file.components) continue;
+      if (!components) {
+        components = std::move(file.components);
+        continue;
+      }
+      components->insert(components->end(), std::make_move_iterator(file.components->begin()),
+                         std::make_move_iterator(file.components->end()));
+    }
+    if (components) {
+      allocateRecurrenceIds(*components);
+      calendar->setObjects(std::move(*components));
+    }
+    first = end;
   }
+  queuedFiles_.clear();
+  queuedFiles_.shrink_to_fit();
 }
 
 // --- folder layout ---
@@ -253,10 +293,8 @@ void iCalParser::readNode(const PlistValue& node) {
         std::make_unique<BirthdaysCalendar>(key, selection, sourceKey, themeColour, addressBook());
   } else {
     calendar = std::make_unique<Calendar>(key, selection, sourceKey, themeColour);
-    if (auto components = scanDocument(FileSystem::join(folder, "corestorage.ics"), *calendar)) {
-      allocateRecurrenceIds(*components);
-      calendar->setObjects(std::move(*components));
-    }
+    queuedFiles_.push_back(
+        {FileSystem::join(folder, "corestorage.ics"), calendar.get(), false, std::nullopt, {}});
   }
   calendar->setDescription(stringMember(*info, "Title"));
   addCalendar(std::move(calendar));

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 #include "model/Notifications.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/WorkerPool.h"
 
 namespace tw {
 
@@ -34,7 +36,9 @@ DataModel& DataModel::Global() {
         configuration.defaults ? *configuration.defaults : DefaultsStore::Global();
     StoreLocation location = configuration.location ? *configuration.location
                                                     : StoreLocation::choose({}, defaults).location;
-    return new DataModel(std::move(location), &defaults, true);
+    auto* shared = new DataModel(std::move(location), &defaults, true);
+    shared->setReadsInBackground(true);
+    return shared;
   }();
   return *model;
 }
@@ -44,7 +48,7 @@ void DataModel::configureGlobal(StoreLocation location, DefaultsStore* defaults)
 }
 
 DataModel::DataModel(StoreLocation location, DefaultsStore* defaults, bool watchFiles)
-    : icalParser_(std::make_unique<iCalParser>(location, defaults)),
+    : icalParser_(std::make_shared<iCalParser>(location, defaults)),
       defaults_(defaults),
       watchFiles_(watchFiles) {
   startWatching(location);
@@ -67,12 +71,15 @@ void DataModel::setLocation(StoreLocation location) {
   if (fileWatcher_) fileWatcher_->stop();
   fileWatcher_.reset();
   RunLoop::Global().cancelPerform(this, kPostAKQueueNotification);
-  icalParser_ = std::make_unique<iCalParser>(location, defaults_);
+  icalParser_ = std::make_shared<iCalParser>(location, defaults_);
   startWatching(location);
   updateCalendars();
 }
 
 DataModel::~DataModel() {
+  alive_.reset();
+  if (worker_.joinable()) worker_.join();
+  if (disposer_.joinable()) disposer_.join();
   if (fileWatcher_) fileWatcher_->stop();
   NotificationCenter::Global().removeObserver(this);
   CalloutQueue::Global().removeCalloutForObject(this);
@@ -122,6 +129,10 @@ void DataModel::setSearchedUntilDate(std::optional<CalendarDate> date) {
 void DataModel::updateList(bool rebuild) {
   double now = Clock::now();
   bool trickle = !rebuild && searchedUntil_.has_value();
+  if (!trickle && readsInBackground_) {
+    startBackgroundRead();
+    return;
+  }
   if (!trickle) {
     icalParser_->readPropertyList();
     getTimeOffsetsFromAllViews();
@@ -151,8 +162,111 @@ void DataModel::updateList(bool rebuild) {
 }
 
 void DataModel::updateCalendars() {
+  if (readsInBackground_) {
+    startBackgroundRead();
+    return;
+  }
   updateList(true);
   NotificationCenter::Global().post(notifications::kDataChanged);
+}
+
+void DataModel::runOnWorker(std::function<void()> work) {
+  if (worker_.joinable()) worker_.join();  // its last act was to hand its result over
+  try {
+    worker_ = std::thread(work);
+  } catch (const std::system_error&) {
+    work();  // no thread to be had: the work runs here
+  }
+}
+
+void DataModel::startBackgroundRead() {
+  if (readInFlight_) {
+    readAgain_ = true;
+    return;
+  }
+  readInFlight_ = true;
+  auto parser = std::make_shared<iCalParser>(icalParser_->location(), defaults_);
+  parser->setAddressBookOrdering(icalParser_->addressBookOrdering());
+  RunLoop* loop = &RunLoop::Global();
+  std::weak_ptr<bool> alive = alive_;
+  runOnWorker([this, parser, loop, alive] {
+    WorkerPool::yieldToForeground();
+    parser->readPropertyList();
+    loop->performOnMainThread(
+        [this, parser, alive] {
+          if (alive.lock()) backgroundReadParsed(parser);
+        },
+        false);
+  });
+}
+
+void DataModel::backgroundReadParsed(std::shared_ptr<iCalParser> parser) {
+  // The per-calendar settings live in the defaults store, which only the main thread touches:
+  // loaded here, the expansion on the worker reads each calendar's own copy.
+  for (const auto& calendar : parser->calendarsByOrder()) (void)calendar->selected();
+  getTimeOffsetsFromAllViews();
+  double now = Clock::now();
+  double from = now + earliestOffsetOfAllDisplays_;
+  double until = now + latestOffsetOfAllDisplays_ + kLookForwardBuffer;
+  if (!std::isfinite(from) || !std::isfinite(until)) {
+    backgroundReadExpanded(std::move(parser), std::nullopt, until);
+    return;
+  }
+  RunLoop* loop = &RunLoop::Global();
+  std::weak_ptr<bool> alive = alive_;
+  runOnWorker([this, parser, loop, alive, from, until] {
+    WorkerPool::yieldToForeground();
+    TimeZone zone = TimeZone::defaultZone();
+    auto events = parser->getEventsBetween(CalendarDate(from, zone), CalendarDate(until, zone));
+    loop->performOnMainThread(
+        [this, parser, alive, events = std::move(events), until]() mutable {
+          if (alive.lock()) backgroundReadExpanded(parser, std::move(events), until);
+        },
+        false);
+  });
+}
+
+void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
+                                       std::optional<DataEventList> events, double until) {
+  const StoreLocation& current = icalParser_->location();
+  if (parser->location().storePath != current.storePath ||
+      parser->location().addressBookPath != current.addressBookPath) {
+    // The model has moved to another store meanwhile: this reading is of no use.
+    readInFlight_ = false;
+    readAgain_ = false;
+    startBackgroundRead();
+    return;
+  }
+  std::shared_ptr<iCalParser> replaced = std::move(icalParser_);
+  icalParser_ = std::move(parser);
+  searchedUntil_ = until;
+  if (events) {
+    const std::vector<DataModelView*> views = myViewArray_;
+    for (DataModelView* view : views) {
+      if (std::find(myViewArray_.begin(), myViewArray_.end(), view) == myViewArray_.end()) continue;
+      view->newEvents(*events, false);
+    }
+  }
+  CalloutQueue::Global().addUniqueTarget(this, kPeriodicUpdate, kPeriodicUpdateSeconds);
+  readInFlight_ = false;
+  // Every swap hands out new calendars: whoever holds the old ones lets go of them now, before
+  // they are dropped.
+  NotificationCenter::Global().post(notifications::kDataChanged);
+  // The old reading and the list the views have taken their copies from are dropped on a thread
+  // of their own; whatever the views still hold of the old reading goes when they let go.
+  if (disposer_.joinable()) disposer_.join();
+  try {
+    disposer_ = std::thread([replaced = std::move(replaced), events = std::move(events)]() mutable {
+      WorkerPool::yieldToForeground();
+      events.reset();
+      replaced.reset();
+    });
+  } catch (const std::system_error&) {
+  }
+  if (readAgain_) {
+    readAgain_ = false;
+    startBackgroundRead();
+  }
 }
 
 void DataModel::calendarsUpdate(const Notification&) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "calendar/StoreLocation.h"
@@ -61,6 +62,17 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   void deRegisterMyViewObject(DataModelView* view);
   const std::vector<DataModelView*>& myViewArray() const { return myViewArray_; }
 
+  // With background reads (the application's model), a full refresh reads the store and works out
+  // the window's occurrences on a thread of its own while the views keep what they have; the
+  // result is swapped in on the main thread in one step, the views receive it and "DataChanged"
+  // is posted (the calendars are new objects, whatever the refresh was for). Requests made
+  // meanwhile are gathered into one more read. Without (the default), a full refresh runs on the
+  // calling thread before it returns.
+  void setReadsInBackground(bool background) { readsInBackground_ = background; }
+  bool readsInBackground() const { return readsInBackground_; }
+  // Whether a background read is under way.
+  bool readInProgress() const { return readInFlight_; }
+
   // A view's window changed or a view was added: full refresh.
   void notifyRangeChanged() { updateList(true); }
   // A full refresh when the value lies beyond the furthest end of all windows.
@@ -105,8 +117,18 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   void performCallout(Selector selector, void* userInfo) override;
 
  private:
+  // The steps of a background read: the read on a worker, the selection of its calendars on the
+  // main thread, the occurrences on a worker, the swap on the main thread.
+  void startBackgroundRead();
+  void backgroundReadParsed(std::shared_ptr<iCalParser> parser);
+  void backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
+                              std::optional<DataEventList> events, double until);
+  // Runs the work on the model's worker thread (after the previous work has ended).
+  void runOnWorker(std::function<void()> work);
+
   std::vector<DataModelView*> myViewArray_;
-  std::unique_ptr<iCalParser> icalParser_;
+  std::shared_ptr<iCalParser> icalParser_;
+  DefaultsStore* defaults_;
   // searchedUntilDate as an instant; none before the first search. May be infinite when no
   // view gives a window (then nothing is ever found).
   std::optional<double> searchedUntil_;
@@ -114,7 +136,14 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   double latestOffsetOfAllDisplays_ = 0;
   bool soonRequestPending_ = false;
   std::unique_ptr<FileWatcher> fileWatcher_;
-  DefaultsStore* defaults_ = nullptr;
+
+  bool readsInBackground_ = false;
+  bool readInFlight_ = false;
+  bool readAgain_ = false;  // a request came while a read was under way
+  // Lets work handed to the main loop see whether the model still exists (main thread only).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::thread worker_;    // the background read's current step
+  std::thread disposer_;  // drops the calendars a swap replaced
   bool watchFiles_ = false;
 
   void startWatching(const StoreLocation& location);

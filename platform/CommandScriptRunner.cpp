@@ -7,7 +7,7 @@ namespace tw {
 
 CommandScriptRunner::CommandScriptRunner(CommandSource calendarCommand,
                                          CommandSource contactsCommand,
-                                         ApplicationLauncher& launcher)
+                                         Launcher& launcher)
     : calendarCommand_(std::move(calendarCommand)),
       contactsCommand_(std::move(contactsCommand)),
       launcher_(launcher) {}
@@ -43,7 +43,7 @@ void CommandScriptRunner::run(const Setting& setting, const std::string& command
   }
   if (command.empty()) {
     NSLog(setting.noCommandMessage);
-    launcher_.launchDefaultApplication(setting.contentType);
+    launcher_.openDefaultApplication(setting.contentType);
     return;
   }
   std::string whyNot;
@@ -52,7 +52,7 @@ void CommandScriptRunner::run(const Setting& setting, const std::string& command
     NSLog(std::string(setting.key) + " is not run: " + whyNot);
     return;
   }
-  launcher_.runCommand(*arguments);
+  launcher_.run(*arguments);
 }
 
 }  // namespace tw

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ApplicationLauncher.h"
+#include "platform/Launcher.h"
 #include "platform/ScriptRunner.h"
 
 namespace tw {
@@ -16,7 +16,7 @@ class CommandScriptRunner : public ScriptRunner {
   // The command texts are read at each use ("" when none is set).
   using CommandSource = std::function<std::string()>;
   CommandScriptRunner(CommandSource calendarCommand, CommandSource contactsCommand,
-                      ApplicationLauncher& launcher);
+                      Launcher& launcher);
 
   // Runs the calendar command with {uid}, {calendar}, {kind}, {date} and {file} replaced, each
   // inside its own argument. With no command, the default application for text/calendar is
@@ -38,7 +38,7 @@ class CommandScriptRunner : public ScriptRunner {
            const std::map<std::string, std::string>& values);
 
   CommandSource calendarCommand_, contactsCommand_;
-  ApplicationLauncher& launcher_;
+  Launcher& launcher_;
 };
 
 }  // namespace tw

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/WorkerPool.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -14,6 +16,9 @@
 
 namespace tw {
 namespace {
+
+// A thread of the pool pays for itself from about this many lookups in one folder on.
+constexpr std::size_t kLookupsPerThread = 512;
 
 std::mutex& observerMutex() {
   static std::mutex mutex;
@@ -115,6 +120,31 @@ std::vector<std::string> FileSystem::listDirectory(const std::string& path) {
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::vector<DirectoryEntry> FileSystem::readDirectory(const std::string& path, unsigned threads) {
+  std::vector<DirectoryEntry> entries;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return entries;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    entries.push_back({std::string(name), {}});
+  }
+  // The lookups of a big folder (a calendar of thousands of files) are shared out to the pool.
+  const int folder = ::dirfd(dir);
+  WorkerPool(threads).forEach(
+      entries.size(),
+      [&](std::size_t index) {
+        struct stat st;
+        if (::fstatat(folder, entries[index].name.c_str(), &st, 0) == 0)
+          entries[index].info = fromStat(st);
+      },
+      kLookupsPerThread);
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return entries;
 }
 
 std::string FileSystem::join(std::string_view folder, std::string_view name) {

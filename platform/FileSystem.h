@@ -19,6 +19,11 @@ struct FileInfo {
   double modified = 0;  // seconds since 1970
 };
 
+struct DirectoryEntry {
+  std::string name;
+  FileInfo info;  // of what the name leads to, symbolic links followed
+};
+
 struct FileSystem {
   // Follows symbolic links.
   static FileInfo info(const std::string& path);
@@ -32,6 +37,10 @@ struct FileSystem {
                                              std::uint64_t maxBytes = 1ull << 31);
   // Names in a folder (no "." and ".."), in byte order; empty on error.
   static std::vector<std::string> listDirectory(const std::string& path);
+  // The same names with what each leads to, looked up relative to the open folder (no walk of
+  // the whole path per name); a name that leads nowhere has type Missing. The lookups of a big
+  // folder run on up to threads threads (0: WorkerPool's default).
+  static std::vector<DirectoryEntry> readDirectory(const std::string& path, unsigned threads = 0);
   // Why a folder cannot be listed (the system's words, such as "Permission denied"); "" when
   // it can.
   static std::string listError(const std::string& path);

@@ -17,29 +17,30 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
   // An explicit stack keeps deep trees off the C stack.
   struct Level {
     std::string path;
-    std::vector<std::string> names;
+    std::vector<DirectoryEntry> entries;
     std::size_t next = 0;
   };
   std::vector<Level> stack;
-  stack.push_back({folder, FileSystem::listDirectory(folder)});
+  stack.push_back({folder, FileSystem::readDirectory(folder, threads_)});
   while (!stack.empty()) {
     Level& level = stack.back();
-    if (level.next >= level.names.size()) {
+    if (level.next >= level.entries.size()) {
       stack.pop_back();
       continue;
     }
+    DirectoryEntry& found = level.entries[level.next++];
+    if (found.info.type != FileInfo::Type::Regular && found.info.type != FileInfo::Type::Directory)
+      continue;
+    if (!visit(found.info)) continue;
     Entry entry;
-    entry.name = level.names[level.next++];
+    entry.name = std::move(found.name);
     entry.path = FileSystem::join(level.path, entry.name);
     entry.depth = static_cast<int>(stack.size()) - 1;
-    entry.info = FileSystem::info(entry.path);
-    if (entry.info.type != FileInfo::Type::Regular && entry.info.type != FileInfo::Type::Directory)
-      continue;
-    if (!visit(entry.info)) continue;
+    entry.info = found.info;
     bool descend = visitor(entry);
     if (descend && entry.info.type == FileInfo::Type::Directory) {
       std::string path = entry.path;
-      stack.push_back({path, FileSystem::listDirectory(path)});
+      stack.push_back({path, FileSystem::readDirectory(path, threads_)});
     }
   }
 }

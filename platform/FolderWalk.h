@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/FileSystem.h"
@@ -31,9 +31,17 @@ class FolderWalk {
   void walk(const std::string& folder, const Visitor& visitor);
   // Marks a file or folder as met; false when it was met before or is missing.
   bool visit(const FileInfo& info);
+  // The threads that look up a big folder's entries (0: WorkerPool's default).
+  void setThreads(unsigned threads) { threads_ = threads; }
 
  private:
-  std::set<std::pair<std::uint64_t, std::uint64_t>> visited_;
+  struct FileIdHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const {
+      return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
+    }
+  };
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileIdHash> visited_;
+  unsigned threads_ = 0;
 };
 
 }  // namespace tw

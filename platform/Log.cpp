@@ -41,6 +41,8 @@ std::string oneLine(std::string_view message) {
   return line;
 }
 
+thread_local LogBuffer* threadBuffer = nullptr;
+
 }  // namespace
 
 Log& Log::Global() {
@@ -52,6 +54,11 @@ void Log::write(std::string_view message) {
   std::lock_guard lock(mutex_);
   if (auto cap = caps_.find(std::this_thread::get_id()); cap != caps_.end()) {
     if (!cap->second->admit(message)) return;
+  }
+  // After the cap: a buffered line is one the cap has let through.
+  if (threadBuffer) {
+    threadBuffer->lines_.emplace_back(message);
+    return;
   }
   if (sink_) {
     try {
@@ -132,6 +139,18 @@ bool LogCap::admit(std::string_view message) {
 
 void NSLog(std::string_view message) {
   Log::Global().write(message);
+}
+
+LogBuffer::LogBuffer() : outer_(threadBuffer) {
+  threadBuffer = this;
+}
+
+LogBuffer::~LogBuffer() {
+  threadBuffer = outer_;
+}
+
+LogBuffer* LogBuffer::current() {
+  return threadBuffer;
 }
 
 LogCapture::LogCapture() {

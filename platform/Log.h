@@ -40,6 +40,27 @@ class Log {
 // Shorthand for Log::Global().write(message).
 void NSLog(std::string_view message);
 
+// While alive, the messages this thread logs are kept in order instead of written, so that
+// work done on a worker thread can have its lines written later, in an order of the caller's
+// choosing. Buffers nest (the innermost keeps the messages).
+class LogBuffer {
+ public:
+  LogBuffer();
+  ~LogBuffer();
+  LogBuffer(const LogBuffer&) = delete;
+  LogBuffer& operator=(const LogBuffer&) = delete;
+  // The messages kept so far; take() hands them over and leaves the buffer empty.
+  const std::vector<std::string>& lines() const { return lines_; }
+  std::vector<std::string> take() { return std::move(lines_); }
+  // The buffer in force on this thread, or none.
+  static LogBuffer* current();
+
+ private:
+  friend class Log;
+  LogBuffer* outer_;
+  std::vector<std::string> lines_;
+};
+
 // While alive, messages this thread logs are capped: each wording is written at most
 // kMessagesPerWording times; when the scope ends, one line "(N more like this)" follows for each
 // wording that was cut short. Scopes nest (the innermost counts). One scope spans the reading of

@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -55,11 +56,28 @@ double intoCycle(double seconds) {
   return kCycleStart + std::fmod(seconds - kCycleStart, kCycleLength);
 }
 
+struct OffsetTable;
+
+// The spans between changes that a thread's last lookups in one table fell into: dates worked on
+// one after the other mostly lie between the same two changes. Each thread keeps its own, for a
+// few tables at once, so that threads walking different dates neither overwrite each other's
+// nor share a cache line that every lookup writes. A value is only a hint, checked before use.
+struct SpanMemo {
+  const OffsetTable* table = nullptr;
+  std::uint32_t instantSpan = 0;
+  std::uint32_t localSpan = 0;
+};
+
+SpanMemo& spanMemoFor(const OffsetTable* table) {
+  thread_local std::array<SpanMemo, 8> memos;
+  const auto address = reinterpret_cast<std::uintptr_t>(table);
+  SpanMemo& memo = memos[((address >> 4) ^ (address >> 10)) % memos.size()];
+  if (memo.table != table) memo = {table, 0, 0};
+  return memo;
+}
+
 // The offset changes of a zone over a span of time, sorted, with an index of fixed-length spans
-// into them so that a lookup steps over a few changes only. Never changed once built, but for
-// the two remembered spans between changes that the last lookups fell into: dates worked on one
-// after the other mostly lie between the same two changes. Any value of them is checked before
-// it is used, so that threads sharing the table need no more than relaxed atomics.
+// into them so that a lookup steps over a few changes only. Never changed once built.
 struct OffsetTable {
   struct Change {
     double at;  // UTC instant, ascending
@@ -78,8 +96,6 @@ struct OffsetTable {
   double bucketBase = 0;
   std::vector<std::uint32_t> changesBefore;
   std::vector<std::uint32_t> localLimitsBefore;
-  mutable std::atomic<std::uint32_t> lastInstantSpan{0};
-  mutable std::atomic<std::uint32_t> lastLocalSpan{0};
 
   int finalOffset() const { return changes.empty() ? initialOffset : changes.back().after; }
 
@@ -102,22 +118,24 @@ struct OffsetTable {
 
   int offsetAt(double instant) const {
     if (changes.empty() || !(instant >= changes.front().at)) return initialOffset;
-    std::size_t i = lastInstantSpan.load(std::memory_order_relaxed);
+    SpanMemo& memo = spanMemoFor(this);
+    std::size_t i = memo.instantSpan;
     if (!spanHoldsInstant(i, instant)) {
       i = changesBefore[bucketOf(instant)];
       while (i < changes.size() && changes[i].at <= instant) ++i;
-      lastInstantSpan.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+      memo.instantSpan = static_cast<std::uint32_t>(i);
     }
     return changes[i - 1].after;  // i >= 1: the first change is not later than the instant
   }
 
   // The span of changes that the wall time falls into, by local limits.
   std::size_t localSpan(double local) const {
-    std::size_t i = lastLocalSpan.load(std::memory_order_relaxed);
+    SpanMemo& memo = spanMemoFor(this);
+    std::size_t i = memo.localSpan;
     if (!spanHoldsLocal(i, local)) {
       i = local < bucketBase ? 0 : localLimitsBefore[bucketOf(local)];
       while (i < changes.size() && changes[i].localLimit <= local) ++i;
-      lastLocalSpan.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+      memo.localSpan = static_cast<std::uint32_t>(i);
     }
     return i;
   }

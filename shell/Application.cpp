@@ -9,13 +9,14 @@
 #include "calendar/StoreLocation.h"
 #include "model/DataModel.h"
 #include "platform/Clock.h"
+#include "platform/CommandScriptRunner.h"
 #include "platform/CurlFetcher.h"
 #include "platform/DefaultsStore.h"
 #include "platform/GioHostResolver.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/gtk/DBusScreenSaverService.h"
-#include "platform/gtk/GioLauncher.h"
+#include "platform/GioLauncher.h"
 #include "platform/gtk/GtkApplicationSession.h"
 #include "platform/gtk/LogindSessionLockService.h"
 #include "platform/gtk/X11HotKeyService.h"
@@ -112,6 +113,11 @@ int runApplication(int argc, char** argv) {
   std::unique_ptr<X11HotKeyService> hotKeys;
   std::unique_ptr<DBusScreenSaverService> screenSaver;
   std::unique_ptr<LogindSessionLockService> sessionLock;
+  // A double click shows the item with the user's calendar or contacts command, read at each use.
+  CommandScriptRunner scriptRunner(
+      [&defaults] { return defaults.stringForKey(kCalendarApplicationCommand).value_or(""); },
+      [&defaults] { return defaults.stringForKey(kContactsApplicationCommand).value_or(""); },
+      launcher);
   std::unique_ptr<appDelegate> delegate;
   ApplicationSession::Handlers handlers;
   // A window mode asked of a Tidewell that was not running is the one it starts in (the
@@ -137,6 +143,7 @@ int runApplication(int argc, char** argv) {
     services.hotKeys = hotKeys.get();
     services.screenSaver = screenSaver.get();
     services.sessionLock = sessionLock.get();
+    services.scriptRunner = &scriptRunner;
     delegate = std::make_unique<appDelegate>(std::move(services));
     delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error : choice.notice);
     delegate->awakeFromNib();

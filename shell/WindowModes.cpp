@@ -183,7 +183,13 @@ MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
   myView_ = std::make_unique<MyView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
   myView_->setAutoresizesWithHost(true);
   myView_->setSwatches(std::make_unique<TimelineSwatchPanels>(*myView_));
+  myView_->setDoubleClickServices(doubleClickServices_);
   return *myView_;
+}
+
+void WindowModes::setDoubleClickServices(DoubleClickServices services) {
+  doubleClickServices_ = std::move(services);
+  if (myView_) myView_->setDoubleClickServices(doubleClickServices_);
 }
 
 Screen WindowModes::desktopScreen() const {

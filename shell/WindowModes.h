@@ -10,6 +10,7 @@
 #include "platform/Rect.h"
 #include "platform/Screens.h"
 #include "platform/Window.h"
+#include "swatches/BaseCell.h"
 
 namespace tw {
 
@@ -89,6 +90,9 @@ class WindowModes : public WindowDelegate {
 
   Window* currentWindow() const { return currentWindow_; }
   MyView* myView() const { return myView_.get(); }
+  // What a double click on the timeline shows items with (not owned), for the view now and once
+  // it is made.
+  void setDoubleClickServices(DoubleClickServices services);
   ListViewWindow* listViewWindow() const { return listWindow_.get(); }
   // Windows closed and not yet destroyed (released on the next turn of the run loop).
   void releaseClosedWindows();
@@ -111,6 +115,7 @@ class WindowModes : public WindowDelegate {
   bool transparent_ = false;
   bool desktop_ = false;
   std::unique_ptr<MyView> myView_;
+  DoubleClickServices doubleClickServices_;
   std::unique_ptr<Window> window_;  // the normal or full-screen window
   std::unique_ptr<ListViewWindow> listWindow_;
   Window* currentWindow_ = nullptr;

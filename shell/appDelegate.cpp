@@ -42,6 +42,9 @@ appDelegate::appDelegate(Services services)
       modes_(services_.windows, defaults_, preferences_, services_.model) {
   modes_.setMenuItems(&statusMenu_.normalMenuItem(), &statusMenu_.desktopMenuItem(),
                       &statusMenu_.listMenuItem());
+  DoubleClickServices doubleClick;
+  doubleClick.runner = services_.scriptRunner;
+  modes_.setDoubleClickServices(std::move(doubleClick));
   // A right click in the windows reaches the status menu also on desktops without a panel that
   // shows status items.
   modes_.setContextMenu(&statusMenu_.menu());

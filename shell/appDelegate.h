@@ -28,6 +28,7 @@ class PreferencesPanel;
 class Preferences;
 class ScreenSaverHandling;
 class ScreenSaverService;
+class ScriptRunner;
 class SessionLockService;
 class StatusItem;
 class WindowService;
@@ -48,8 +49,9 @@ class appDelegate {
     ScreenSaverService* screenSaver = nullptr;  // none: the screen-saver mode never shows
     SessionLockService* sessionLock = nullptr;  // none: the screen-saver mode never shows
     LoginItem* loginItem = nullptr;             // none yet: the autostart entry is left alone
-    Launcher* launcher = nullptr;      // none: no calendar program, manual, web site or mail
-    HostResolver* resolver = nullptr;  // with the fetcher and the launcher: the version check
+    ScriptRunner* scriptRunner = nullptr;  // none: a double click on the timeline shows nothing
+    Launcher* launcher = nullptr;          // none: no calendar program, manual, web site or mail
+    HostResolver* resolver = nullptr;      // with the fetcher and the launcher: the version check
     HttpFetcher* fetcher = nullptr;
   };
 

@@ -14,7 +14,7 @@ SwatchPanels::~SwatchPanels() = default;
 void SwatchPanels::enableTodoList() {
   bool todos = defaults_.boolForKey(kEnableTodosValue);
   if (todos && !todoListSwatch_) {
-    todoListSwatch_ = std::make_unique<TodoListSwatch>(host_, defaults_, source_);
+    todoListSwatch_ = std::make_shared<TodoListSwatch>(host_, defaults_, source_);
     todoListSwatch_->setTodos();
   } else if (!todos && todoListSwatch_) {
     host_.swatchNeedsDisplayInRect(todoListSwatch_->drawingBounds());
@@ -22,7 +22,7 @@ void SwatchPanels::enableTodoList() {
   }
   bool special = defaults_.boolForKey(kSpecialEventEnableValue);
   if (special && !specialEventListSwatch_) {
-    specialEventListSwatch_ = std::make_unique<SpecialEventListSwatch>(host_, defaults_, source_);
+    specialEventListSwatch_ = std::make_shared<SpecialEventListSwatch>(host_, defaults_, source_);
   } else if (!special && specialEventListSwatch_) {
     host_.swatchNeedsDisplayInRect(specialEventListSwatch_->drawingBounds());
     specialEventListSwatch_.reset();

@@ -27,6 +27,11 @@ class SwatchPanels {
   void enableTodoList();
   TodoListSwatch* todoListSwatch() const { return todoListSwatch_.get(); }
   SpecialEventListSwatch* specialEventListSwatch() const { return specialEventListSwatch_.get(); }
+  // The same, shared: whoever holds them weakly sees them go when they are switched off.
+  std::shared_ptr<TodoListSwatch> sharedTodoListSwatch() const { return todoListSwatch_; }
+  std::shared_ptr<SpecialEventListSwatch> sharedSpecialEventListSwatch() const {
+    return specialEventListSwatch_;
+  }
 
   bool hasTodoList() const { return todoListSwatch_ != nullptr; }
   // The todo swatch takes the todos again (after a full re-read of the events).
@@ -50,8 +55,8 @@ class SwatchPanels {
   SwatchHost& host_;
   DefaultsStore& defaults_;
   SwatchDataSource& source_;
-  std::unique_ptr<TodoListSwatch> todoListSwatch_;
-  std::unique_ptr<SpecialEventListSwatch> specialEventListSwatch_;
+  std::shared_ptr<TodoListSwatch> todoListSwatch_;
+  std::shared_ptr<SpecialEventListSwatch> specialEventListSwatch_;
 };
 
 }  // namespace tw

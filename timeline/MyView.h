@@ -10,6 +10,7 @@
 #include "platform/CalendarDate.h"
 #include "platform/Colour.h"
 #include "platform/RunLoop.h"
+#include "swatches/BaseCell.h"
 #include "timeline/Animator.h"
 #include "timeline/BaseView.h"
 
@@ -20,6 +21,7 @@ class DefaultsStore;
 class EventCell;
 class ImageDecoder;
 class ImageInfo;
+class ListBaseCell;
 class Preferences;
 class TextLayout;
 class TimelineSwatches;
@@ -163,6 +165,34 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   // order, the finish line over them, the special-events panel, and in the desktop's
   // normal-size window an outline of the view.
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
+  // The mouse (timeline/MyViewMouse.cpp). A press on a swatch is followed until its release (or
+  // a lost pointer grab, which counts as one) in one of three states; timers run meanwhile.
+  enum class MouseTracking { None, Pressed, Dragging, Resizing };
+  // The first click on an inactive window acts.
+  bool acceptsFirstMouse(const MouseEvent& event) override;
+  // On nothing: closes the hot-key view when it is up. A double click shows the item under the
+  // pointer (once; the further presses of a multiple click do nothing). On a swatch: the resize
+  // corner starts a resize, elsewhere the row under the pointer is selected and a drag may
+  // follow. On a cell: the swatches lose their selection.
+  void mouseDown(const MouseEvent& event) override;
+  // A drag moves the swatch once the pointer has gone 2 points from the press; a resize follows
+  // the pointer with the swatch's bottom-right corner.
+  void mouseDragged(const MouseEvent& event) override;
+  // The release's place counts as a last drag; the swatch keeps its new place.
+  void mouseUp(const MouseEvent& event) override;
+  // A move with the button up: a press whose release never reached the view (it went to another
+  // window meanwhile) ends here.
+  void mouseMoved(const MouseEvent& event) override;
+  MouseTracking mouseTracking() const { return tracking_.state; }
+  // What lies under the point, first match: the special events swatch, the cells in list order
+  // (later starts first), the todo swatch; none.
+  BaseCell* graphicUnderPoint(Point point) const;
+  // Both swatches lose their selection.
+  void clearSelection();
+  void applicationDidResignActiveNotification() { clearSelection(); }
+  // What a double click shows items with (the runner and the address book are not owned).
+  void setDoubleClickServices(DoubleClickServices services);
+  const DoubleClickServices& doubleClickServices() const { return doubleClickServices_; }
   // Where the finish line lies: 0.100000024 of the width going left, 0.9 going right.
   float finishLineX() const;
   // The hot-key view is up (the application's expose mode says so).
@@ -178,6 +208,20 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   DataModel& dataModel() const;
 
  private:
+  // A press on a swatch being followed; the swatch is held weakly, and a drag whose swatch was
+  // switched off ends as a release.
+  struct SwatchTracking {
+    MouseTracking state = MouseTracking::None;
+    std::weak_ptr<ListBaseCell> swatch;
+    Point last;
+  };
+  std::shared_ptr<ListBaseCell> swatchForGraphic(const BaseCell* graphic) const;
+  // Applies one drag or release location to the followed swatch.
+  void trackTo(ListBaseCell& swatch, Point point);
+  // Ends the press: a drag or resize that started ends its manipulation of the swatch.
+  void endTracking();
+  void closeHotkeyWindow() const;
+
   DataModel* dataModel_;
   Preferences* preferences_;
   const TextLayout* textLayout_;
@@ -209,6 +253,8 @@ class MyView : public BaseView, public DataModelView, public CalloutTarget {
   bool showAddressBookPhoto_ = false;
   std::vector<std::unique_ptr<Animator>> animations_;
   std::shared_ptr<Timer> animationTimer_;
+  SwatchTracking tracking_;
+  DoubleClickServices doubleClickServices_;
 };
 
 }  // namespace tw

@@ -71,6 +71,14 @@ void TimelineSwatchPanels::clearSelection() {
   panels_.clearSelection();
 }
 
+std::shared_ptr<ListBaseCell> TimelineSwatchPanels::todoListSwatch() const {
+  return panels_.sharedTodoListSwatch();
+}
+
+std::shared_ptr<ListBaseCell> TimelineSwatchPanels::specialEventListSwatch() const {
+  return panels_.sharedSpecialEventListSwatch();
+}
+
 Rect TimelineSwatchPanels::swatchHostBounds() const {
   return view_.bounds();
 }

@@ -36,6 +36,8 @@ class TimelineSwatchPanels : public TimelineSwatches, public SwatchHost {
   void drawSpecialEvents(GraphicsContext& context, const Rect& dirty, float alpha) override;
   void resetCursorRects() override;
   void clearSelection() override;
+  std::shared_ptr<ListBaseCell> todoListSwatch() const override;
+  std::shared_ptr<ListBaseCell> specialEventListSwatch() const override;
 
   // SwatchHost, answered by the view.
   Rect swatchHostBounds() const override;

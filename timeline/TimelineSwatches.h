@@ -1,12 +1,15 @@
 // TimelineSwatches: what the timeline view asks of its todo and special-events panels.
 #pragma once
 
+#include <memory>
+
 #include "platform/Colour.h"
 #include "platform/Rect.h"
 
 namespace tw {
 
 class GraphicsContext;
+class ListBaseCell;
 class MyView;
 
 // The panels of the timeline, reached through this interface so the view works without them.
@@ -31,6 +34,10 @@ class TimelineSwatches {
   virtual void resetCursorRects() {}
   // Both panels lose their selection.
   virtual void clearSelection() {}
+  // The panels as the mouse finds them; none when switched off. A drag holds its panel weakly
+  // and ends when the panel is switched off under it.
+  virtual std::shared_ptr<ListBaseCell> todoListSwatch() const { return nullptr; }
+  virtual std::shared_ptr<ListBaseCell> specialEventListSwatch() const { return nullptr; }
 };
 
 }  // namespace tw

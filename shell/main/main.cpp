@@ -1,10 +1,15 @@
-// tidewell: the desktop calendar companion and its command line.
+// tidewell: the desktop calendar companion and its command line. Built twice: as `tidewell`, the
+// command line, which loads no toolkit and hands the application over to `tidewell-desktop`; and
+// as `tidewell-desktop`, which runs the application itself.
 #include <string>
 #include <vector>
 
 #include "shell/cli/CommandLine.h"
 #ifdef TIDEWELL_HAVE_GUI
 #include "shell/Application.h"
+#endif
+#ifdef TIDEWELL_HAS_DESKTOP_PROGRAM
+#include "shell/main/DesktopProgram.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -15,6 +20,9 @@ int main(int argc, char** argv) {
   if (tw::CommandLine::hasDisplay()) {
 #ifdef TIDEWELL_HAVE_GUI
     return tw::runApplication(argc, argv);
+#elif defined(TIDEWELL_HAS_DESKTOP_PROGRAM)
+    // The application runs in the desktop program, with the same arguments.
+    tw::DesktopProgram::run(std::vector<std::string>(argv, argv + argc));
 #endif
   }
   // Without a display: the agenda, as `tidewell list` prints it.

@@ -1,8 +1,6 @@
 // What the commands say about a store or address book that cannot be used, and the options of
 // the application refused without a display.
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 #include "platform/DefaultsStore.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UnprivilegedChild.h"
 
 namespace tw {
 namespace {
@@ -20,44 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using Arguments = std::vector<std::string>;
 
-constexpr uid_t kNobody = 65534;
-
-// Whether the user without privileges can start the built program (a checkout below a private
-// folder cannot be reached by it).
-bool unprivilegedCanRun() {
-  if (geteuid() != 0) return true;
-  pid_t child = fork();
-  if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
-    _exit(access(TIDEWELL_BINARY, X_OK) == 0 ? 0 : 4);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Runs tidewell as a user without privileges when this process has them (root reads every
 // folder, whatever its permissions), so that a folder without read permission cannot be read.
 test::CliResult runUnprivileged(const Arguments& arguments, const std::string& home) {
   if (geteuid() != 0) return test::runTidewell(arguments, home);
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+  std::string message = test::unprivileged([&] {
     test::CliResult result = test::runTidewell(arguments, home);
-    std::string message = std::to_string(result.status) + "\n" + result.err;
-    (void)!write(channel[1], message.data(), message.size());
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string message;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+    return std::to_string(result.status) + "\n" + result.err;
+  });
   test::CliResult result;
   auto newline = message.find('\n');
   if (newline == std::string::npos) return result;
@@ -117,7 +86,7 @@ TEST_F(BadStoreTest, EveryUnusableStoreIsNamedWithItsReasonAndExitStatusOne) {
        {},
        "The calendar store folder \"" + home.file("gone") + "\"" + set + " does not exist."},
   };
-  const bool canDropPrivileges = unprivilegedCanRun();
+  const bool canDropPrivileges = test::unprivilegedCanRunTidewell();
   for (const Case& c : cases) {
     if (!canDropPrivileges && c.err.find("Permission denied") != std::string::npos) {
       std::printf("skipped (the unprivileged user cannot start %s): %s\n", TIDEWELL_BINARY,

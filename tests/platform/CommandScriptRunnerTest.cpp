@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
-#include "platform/GioApplicationLauncher.h"
+#include "platform/GioLauncher.h"
+#include "platform/RecordingLauncher.h"
 #include "platform/Log.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -18,7 +19,7 @@ using Words = std::vector<std::string>;
 struct Runner {
   explicit Runner(std::string calendar, std::string contacts = "")
       : runner([calendar] { return calendar; }, [contacts] { return contacts; }, launcher) {}
-  RecordingApplicationLauncher launcher;
+  RecordingLauncher launcher;
   CommandScriptRunner runner;
 };
 
@@ -37,8 +38,8 @@ TEST(CommandScriptRunner, PartsBecomeWholeArgumentsWhateverTheyHold) {
   ScriptRequest recurring = request("abc");
   recurring.date = "2026-12-18T09:30:00+01:00";
   r.runner.runScript(recurring);
-  ASSERT_EQ(r.launcher.commands.size(), 1u);
-  EXPECT_EQ(r.launcher.commands[0],
+  ASSERT_EQ(r.launcher.ran.size(), 1u);
+  EXPECT_EQ(r.launcher.ran[0],
             (Words{"khal-show", "--calendar", "Work-Key", "--kind=event", "abc",
                    "at 2026-12-18T09:30:00+01:00", "/home/u/.calendars/work/e.ics"}));
 
@@ -46,8 +47,8 @@ TEST(CommandScriptRunner, PartsBecomeWholeArgumentsWhateverTheyHold) {
     SCOPED_TRACE(hostile);
     Runner h("show {uid}");
     h.runner.runScript(request(hostile));
-    ASSERT_EQ(h.launcher.commands.size(), 1u);
-    EXPECT_EQ(h.launcher.commands[0], (Words{"show", hostile}));
+    ASSERT_EQ(h.launcher.ran.size(), 1u);
+    EXPECT_EQ(h.launcher.ran[0], (Words{"show", hostile}));
   }
 }
 
@@ -57,7 +58,7 @@ TEST(CommandScriptRunner, AUidThatWouldBeAnOptionRunsNothing) {
     LogCapture log;
     Runner r(command);
     r.runner.runScript(request("--help"));
-    EXPECT_TRUE(r.launcher.commands.empty());
+    EXPECT_TRUE(r.launcher.ran.empty());
     EXPECT_TRUE(r.launcher.defaultApplications.empty());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("calendarApplicationCommand is not run: ", 0), 0u);
@@ -65,15 +66,15 @@ TEST(CommandScriptRunner, AUidThatWouldBeAnOptionRunsNothing) {
   // Inside a longer argument it is only text.
   Runner r("show --uid={uid}");
   r.runner.runScript(request("--help"));
-  ASSERT_EQ(r.launcher.commands.size(), 1u);
-  EXPECT_EQ(r.launcher.commands[0], (Words{"show", "--uid=--help"}));
+  ASSERT_EQ(r.launcher.ran.size(), 1u);
+  EXPECT_EQ(r.launcher.ran[0], (Words{"show", "--uid=--help"}));
 }
 
 TEST(CommandScriptRunner, AnUnbalancedQuoteRunsNothingAndSaysSoOnce) {
   LogCapture log;
   Runner r("show 'unbalanced {uid}");
   r.runner.runScript(request("abc"));
-  EXPECT_TRUE(r.launcher.commands.empty());
+  EXPECT_TRUE(r.launcher.ran.empty());
   EXPECT_TRUE(r.launcher.defaultApplications.empty());
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].rfind("calendarApplicationCommand is not run: ", 0), 0u);
@@ -85,7 +86,7 @@ TEST(CommandScriptRunner, WithoutACommandTheDefaultApplicationStartsWithoutAFile
     Runner r(none);
     r.runner.runScript(request("abc"));
     r.runner.showPerson({"ada-uid", "/home/u/.contacts/ada.vcf", "Ada Lovelace"});
-    EXPECT_TRUE(r.launcher.commands.empty());
+    EXPECT_TRUE(r.launcher.ran.empty());
     EXPECT_EQ(r.launcher.defaultApplications, (Words{"text/calendar", "text/vcard"}));
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_NE(log.lines()[0].find("\"calendarApplicationCommand\""), std::string::npos);
@@ -96,19 +97,19 @@ TEST(CommandScriptRunner, WithoutACommandTheDefaultApplicationStartsWithoutAFile
 TEST(CommandScriptRunner, ThePersonCommandGetsUidFileAndName) {
   Runner r("", "khard show --uid {uid} {file} \"{name}\"");
   r.runner.showPerson({"ada-uid", "/home/u/.contacts/ada.vcf", "Ada \"Countess\" Lovelace"});
-  ASSERT_EQ(r.launcher.commands.size(), 1u);
-  EXPECT_EQ(r.launcher.commands[0],
+  ASSERT_EQ(r.launcher.ran.size(), 1u);
+  EXPECT_EQ(r.launcher.ran[0],
             (Words{"khard", "show", "--uid", "ada-uid", "/home/u/.contacts/ada.vcf",
                    "Ada \"Countess\" Lovelace"}));
   EXPECT_TRUE(r.launcher.defaultApplications.empty());
 }
 
-TEST(GioApplicationLauncher, RunsTheProgramDirectlyWithoutAShell) {
+TEST(GioLauncher, RunsTheProgramDirectlyWithoutAShell) {
   test::TempDir dir;
   // Were a shell involved, the name would run a second command and make no such file.
   std::string name = dir.file("a; touch b $(x) `y`");
-  GioApplicationLauncher launcher;
-  ASSERT_TRUE(launcher.runCommand({"touch", name}));
+  GioLauncher launcher;
+  ASSERT_TRUE(launcher.run({"touch", name}));
   for (int i = 0; i < 200 && !FileSystem::exists(name); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -116,9 +117,9 @@ TEST(GioApplicationLauncher, RunsTheProgramDirectlyWithoutAShell) {
   EXPECT_FALSE(FileSystem::exists(dir.file("b")));
 
   LogCapture log;
-  EXPECT_FALSE(launcher.runCommand({"/nonexistent/tidewell-no-such-program"}));
+  EXPECT_FALSE(launcher.run({"/nonexistent/tidewell-no-such-program"}));
   EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_FALSE(launcher.runCommand({}));
+  EXPECT_FALSE(launcher.run({}));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/DefaultsStore.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UnprivilegedChild.h"
 
 namespace tw {
 namespace {
@@ -198,29 +198,6 @@ TEST_F(DefaultsStoreTest, EachKindOfWriteFailureIsLoggedOncePerRun) {
   EXPECT_EQ(store.integerForKey("key11"), 11);
 }
 
-// Runs the body in a child process as a user without privileges (root opens every file), and
-// answers what it wrote to the pipe; "" when it could not run.
-std::string unprivileged(const std::function<std::string()>& body) {
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(3);
-    std::string answer = body();
-    (void)!write(channel[1], answer.data(), answer.size());
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string answer;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
-  close(channel[0]);
-  waitpid(child, nullptr, 0);
-  return answer;
-}
-
 TEST_F(DefaultsStoreTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesStayInMemory) {
   const std::string settings = writePropertyListXml(
       PlistValue::dictionary({{"HoursLookAheadValue", PlistValue::integer(5)}}));
@@ -229,7 +206,7 @@ TEST_F(DefaultsStoreTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesStayInMem
   std::filesystem::permissions(dir.file("config"), std::filesystem::perms(0777));
   std::filesystem::permissions(dir.file("config/tidewell"), std::filesystem::perms(0777));
   ::chmod(path.c_str(), 0600);  // another user's file
-  std::string answer = unprivileged([&] {
+  std::string answer = test::unprivileged([&] {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return std::string("unreachable");
     LogCapture log;

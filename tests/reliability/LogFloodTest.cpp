@@ -1,5 +1,4 @@
 // Broken input and a configuration folder that cannot be written never flood the log.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +10,7 @@
 
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UnprivilegedChild.h"
 
 namespace tw {
 namespace {
@@ -56,35 +56,17 @@ TEST(LogFloodTest, AConfigurationFolderThatCannotBeWrittenIsLoggedOnce) {
   for (const char* folder : {"birthdays", "work", "home"})
     fs::permissions(store.file(folder), fs::perms(0755));
   // As a user without privileges, who cannot write there (root could).
-  if (geteuid() == 0) {
-    pid_t probe = fork();
-    if (probe == 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-      _exit(access(TIDEWELL_BINARY, X_OK) == 0 ? 0 : 4);
-    }
-    int probed = 0;
-    waitpid(probe, &probed, 0);
-    if (!WIFEXITED(probed) || WEXITSTATUS(probed) != 0)
-      GTEST_SKIP() << "the unprivileged user cannot start " << TIDEWELL_BINARY;
-  }
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(3);
-    test::CliResult result = test::runTidewell({"list", "--store", store.path()}, home.path());
-    (void)!write(channel[1], result.err.data(), result.err.size());
-    _exit(result.status == 0 ? 0 : 4);
-  }
-  close(channel[1]);
+  if (!test::unprivilegedCanRunTidewell())
+    GTEST_SKIP() << "the unprivileged user cannot start " << TIDEWELL_BINARY;
   std::string err;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) err.append(buffer, n);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+  int status = test::runUnprivileged(
+      [&](std::string& output) {
+        test::CliResult result = test::runTidewell({"list", "--store", store.path()}, home.path());
+        output = result.err;
+        return result.status == 0 ? 0 : 4;
+      },
+      err);
+  ASSERT_NE(status, -1) << "no pipe to the child";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
   EXPECT_EQ(occurrences(err, "could not be written"), 1u) << err;
   fs::permissions(home.file(".config"), fs::perms(0755));

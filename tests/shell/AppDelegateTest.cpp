@@ -15,10 +15,13 @@
 #include "platform/Menu.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RecordingLauncher.h"
+#include "platform/ScriptRunner.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/StatusMenu.h"
 #include "shell/appDelegate.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "timeline/EventCell.h"
+#include "timeline/MyView.h"
 
 namespace tw::test {
 namespace {
@@ -40,6 +43,7 @@ class AppDelegateTest : public ShellLogicTest {
     services.defaults = &defaults;
     services.preferences = &preferences;
     services.model = &model;
+    services.scriptRunner = &runner;
     if (withDesktopServices) {
       services.hotKeys = &hotKeys;
       services.screenSaver = &screenSaver;
@@ -62,6 +66,11 @@ class AppDelegateTest : public ShellLogicTest {
   HeadlessScreenSaverService screenSaver;
   HeadlessStatusItem* statusItem = nullptr;
   int quits = 0;
+  struct RecordingRunner : ScriptRunner {
+    void runScript(const ScriptRequest& request) override { scripts.push_back(request); }
+    void showPerson(const PersonRequest&) override {}
+    std::vector<ScriptRequest> scripts;
+  } runner;
 };
 
 TEST_F(AppDelegateTest, StartUpShowsTheStatusItemThenTheStoredMode) {
@@ -120,6 +129,33 @@ TEST_F(AppDelegateTest, WithoutAHostClosingTheNormalOrListWindowQuits) {
       EXPECT_EQ(quits, 0);
     }
   }
+}
+
+TEST_F(AppDelegateTest, ADoubleClickOnTheTimelinesCellReachesTheScriptRunner) {
+  defaults.setInteger(kFullScreenMode, 0);
+  auto delegate = make(true);
+  launch(*delegate);
+  MyView* view = delegate->windowModes().myView();
+  ASSERT_NE(view, nullptr);
+  const EventCell* target = nullptr;
+  Point p;
+  for (const auto& cell : view->displayEvents()) {
+    const Rect b = cell->bounds();
+    p = {b.x + b.width / 2, b.y + b.height / 2};
+    if (view->graphicUnderPoint(p) == cell.get()) {
+      target = cell.get();
+      break;
+    }
+  }
+  ASSERT_NE(target, nullptr) << "a daily event of the store lies clear of the panels";
+  EXPECT_TRUE(view->acceptsFirstMouse(MouseEvent{MouseEventType::LeftMouseDown, p, 1}));
+  for (int clicks : {1, 2}) {
+    view->mouseDown(MouseEvent{MouseEventType::LeftMouseDown, p, clicks});
+    view->mouseUp(MouseEvent{MouseEventType::LeftMouseUp, p, clicks});
+  }
+  ASSERT_EQ(runner.scripts.size(), 1u);
+  EXPECT_EQ(runner.scripts[0].uid, target->uid());
+  EXPECT_FALSE(runner.scripts[0].date.empty()) << "a daily event shows its occurrence's day";
 }
 
 TEST_F(AppDelegateTest, ScreenChangesRefitTheDesktopWindowATenthOfASecondLater) {

@@ -5,18 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "platform/Colour.h"
 #include "preferences/PreferenceKeys.h"
+#include "tests/shell/ProgramSessionFixture.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/StatusNotifierTestHost.h"
-#include "tests/shell/TidewellProcess.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
 namespace {
@@ -30,21 +25,9 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-int stackIndex(const std::vector<XWindow>& stacking, XWindow window) {
-  auto found = std::find(stacking.begin(), stacking.end(), window);
-  return found == stacking.end() ? -1 : static_cast<int>(found - stacking.begin());
-}
-
-class ApplicationWindowTest : public ::testing::Test {
+class ApplicationWindowTest : public ProgramSessionFixture {
  protected:
-  ApplicationWindowTest()
-      : home_("HOME", temp.file("home")),
-        config_("XDG_CONFIG_HOME", temp.file("config")),
-        session(kScreenWidth, kScreenHeight),
-        probe(session.display()),
-        tidewell(session, temp.file("tidewell")) {}
-
-  void SetUp() override { ASSERT_TRUE(session.ok()) << session.error(); }
+  ApplicationWindowTest() : ProgramSessionFixture({}, kScreenWidth, kScreenHeight) {}
 
   // Stores a setting in the program's preferences before it starts.
   void store(std::string_view key, long long value) {
@@ -55,16 +38,6 @@ class ApplicationWindowTest : public ::testing::Test {
     return value.isNone() ? -100 : value.asInteger();
   }
 
-  // The whole screen into $TIDEWELL_SCREENSHOTS/<name>.png when that folder is set.
-  void screenshot(const std::string& name) {
-    const char* folder = std::getenv("TIDEWELL_SCREENSHOTS");
-    if (!folder || !*folder) return;
-    std::filesystem::create_directories(folder);
-    probe.sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it paint
-    probe.screenshot(std::string(folder) + "/" + name + ".png");
-  }
-
   // The desktop window's frame for a work area that starts below a top panel of that height.
   static XRect desktopFrameBelowPanel(int panel) {
     constexpr int inset = 16;
@@ -73,13 +46,6 @@ class ApplicationWindowTest : public ::testing::Test {
     return panel >= 30 ? XRect{inset, panel + inset, kScreenWidth - 2 * inset, height - inset}
                        : XRect{inset, panel + inset, kScreenWidth - 2 * inset, height - 2 * inset};
   }
-
-  TempDir temp;
-  ScopedEnv home_;
-  ScopedEnv config_;
-  XTestSession session;
-  X11Probe probe;
-  TidewellProcess tidewell;
 };
 
 TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZero) {

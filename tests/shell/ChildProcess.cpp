@@ -1,6 +1,7 @@
 #include "tests/shell/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -13,6 +14,24 @@
 extern char** environ;
 
 namespace tw::test {
+namespace {
+
+// Reads from the descriptor until a line end, for at most the time given.
+std::string readLine(int fd, double seconds) {
+  std::string line;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd entry{fd, POLLIN, 0};
+    if (poll(&entry, 1, 50) <= 0) continue;
+    char c;
+    if (read(fd, &c, 1) <= 0) break;
+    if (c == '\n') return line;
+    line += c;
+  }
+  return line;
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& changes,
                            const std::string& outputFile, int passFd) {
@@ -97,6 +116,25 @@ int ChildProcess::terminate(double graceSeconds) {
   kill(-pid_, SIGKILL);
   kill(pid_, SIGKILL);
   return waitExit(5).value_or(-1);
+}
+
+std::string startAnnouncing(std::unique_ptr<ChildProcess>& child,
+                            const std::vector<std::string>& argv,
+                            const ChildProcess::Environment& changes, const std::string& outputFile,
+                            double seconds) {
+  child.reset();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  child = std::make_unique<ChildProcess>(argv, changes, outputFile, fds[1]);
+  close(fds[1]);
+  std::string line = readLine(fds[0], seconds);
+  close(fds[0]);
+  return line;
+}
+
+std::string startBusDaemon(std::unique_ptr<ChildProcess>& child, const std::string& outputFile) {
+  return startAnnouncing(child, {"dbus-daemon", "--session", "--nofork", "--print-address=3"}, {},
+                         outputFile);
 }
 
 }  // namespace tw::test

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,16 @@ class ChildProcess {
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
+
+// Starts a program that writes one line to its descriptor 3 once it is ready (a display number,
+// a bus address) into `child`, and answers that line, read within the time ("" when none came).
+// When no pipe can be made nothing is started and `child` stays empty.
+std::string startAnnouncing(std::unique_ptr<ChildProcess>& child,
+                            const std::vector<std::string>& argv,
+                            const ChildProcess::Environment& changes, const std::string& outputFile,
+                            double seconds = 10);
+
+// A D-Bus daemon with a bus of its own; answers the bus's address ("" when it did not start).
+std::string startBusDaemon(std::unique_ptr<ChildProcess>& child, const std::string& outputFile);
 
 }  // namespace tw::test

@@ -1,9 +1,6 @@
 #include "tests/shell/FakeDesktopServices.h"
 
-#include <fcntl.h>
 #include <gio/gio.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -30,20 +27,6 @@ constexpr const char* kSessionXml =
     "<node><interface name='org.freedesktop.login1.Session'>"
     "<property name='LockedHint' type='b' access='read'/>"
     "</interface></node>";
-
-std::string readLine(int fd, double seconds) {
-  std::string line;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd entry{fd, POLLIN, 0};
-    if (poll(&entry, 1, 50) <= 0) continue;
-    char c;
-    if (read(fd, &c, 1) <= 0) break;
-    if (c == '\n') return line;
-    line += c;
-  }
-  return line;
-}
 
 }  // namespace
 
@@ -140,17 +123,11 @@ FakeDesktopServices::~FakeDesktopServices() {
 }
 
 bool FakeDesktopServices::startSystemBus() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
+  systemBus_ = startBusDaemon(systemBusDaemon_, std::string());
+  if (!systemBusDaemon_) {
     error_ = "pipe failed";
     return false;
   }
-  systemBusDaemon_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=3"},
-      ChildProcess::Environment{}, std::string(), fds[1]);
-  close(fds[1]);
-  systemBus_ = readLine(fds[0], 10);
-  close(fds[0]);
   if (systemBus_.empty()) error_ = "the stand-in system bus did not start";
   return !systemBus_.empty();
 }

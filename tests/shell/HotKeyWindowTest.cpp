@@ -2,20 +2,14 @@
 // shade it calls up, and the screen-saver mode driven by a test screen saver and a test logind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "platform/Colour.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/shell/ChildProcess.h"
 #include "tests/shell/FakeDesktopServices.h"
-#include "tests/shell/TidewellProcess.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/shell/ProgramSessionFixture.h"
 
 // X11 last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -42,22 +36,10 @@ bool looksLike(unsigned long pixel, unsigned long colour) {
   return true;
 }
 
-int stackIndex(const std::vector<XWindow>& stacking, XWindow window) {
-  auto found = std::find(stacking.begin(), stacking.end(), window);
-  return found == stacking.end() ? -1 : static_cast<int>(found - stacking.begin());
-}
-
-class HotKeyWindowTest : public ::testing::Test {
+class HotKeyWindowTest : public ProgramSessionFixture {
  protected:
   HotKeyWindowTest()
-      : home_("HOME", temp.file("home")),
-        config_("XDG_CONFIG_HOME", temp.file("config")),
-        sessionId_("XDG_SESSION_ID", std::nullopt),
-        session(kScreenWidth, kScreenHeight),
-        probe(session.display()),
-        tidewell(session, temp.file("tidewell")) {}
-
-  void SetUp() override { ASSERT_TRUE(session.ok()) << session.error(); }
+      : ProgramSessionFixture({{"XDG_SESSION_ID", std::nullopt}}, kScreenWidth, kScreenHeight) {}
 
   // A key typed through the X server, as the keyboard would.
   bool typeKey(const std::string& key) {
@@ -79,23 +61,6 @@ class HotKeyWindowTest : public ::testing::Test {
         },
         seconds);
   }
-
-  void screenshot(const std::string& name) {
-    const char* folder = std::getenv("TIDEWELL_SCREENSHOTS");
-    if (!folder || !*folder) return;
-    std::filesystem::create_directories(folder);
-    probe.sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    probe.screenshot(std::string(folder) + "/" + name + ".png");
-  }
-
-  TempDir temp;
-  ScopedEnv home_;
-  ScopedEnv config_;
-  ScopedEnv sessionId_;
-  XTestSession session;
-  X11Probe probe;
-  TidewellProcess tidewell;
 };
 
 TEST_F(HotKeyWindowTest, F8OpensTheShadeOverOtherWindowsBelowTheTimelineAndClosesIt) {

@@ -7,23 +7,14 @@
 
 #include "preferences/PreferenceKeys.h"
 #include "tests/shell/DbusMenuProbe.h"
+#include "tests/shell/ProgramSessionFixture.h"
 #include "tests/shell/StatusNotifierTestHost.h"
-#include "tests/shell/TidewellProcess.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
 namespace {
 
-class StatusItemTest : public ::testing::Test {
+class StatusItemTest : public ProgramSessionFixture {
  protected:
-  StatusItemTest()
-      : home_("HOME", temp.file("home")),
-        config_("XDG_CONFIG_HOME", temp.file("config")),
-        probe(session.display()),
-        tidewell(session, temp.file("tidewell")) {}
-
   void SetUp() override {
     ASSERT_TRUE(session.ok()) << session.error();
     host = std::make_unique<StatusNotifierTestHost>(session.busAddress());
@@ -47,12 +38,6 @@ class StatusItemTest : public ::testing::Test {
             menu.entry("List View").toggleState};
   }
 
-  TempDir temp;
-  ScopedEnv home_;
-  ScopedEnv config_;
-  XTestSession session;
-  X11Probe probe;
-  TidewellProcess tidewell;
   std::unique_ptr<StatusNotifierTestHost> host;
 };
 

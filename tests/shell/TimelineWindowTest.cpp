@@ -5,27 +5,15 @@
 #include <ctime>
 
 #include "preferences/PreferenceKeys.h"
+#include "tests/shell/ProgramSessionFixture.h"
 #include "tests/shell/ShellTestSupport.h"
-#include "tests/shell/TidewellProcess.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
 #include "tests/support/DataModelTestStore.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
 namespace {
 
-class TimelineWindowTest : public ::testing::Test {
+class TimelineWindowTest : public ProgramSessionFixture {
  protected:
-  TimelineWindowTest()
-      : home_("HOME", temp.file("home")),
-        config_("XDG_CONFIG_HOME", temp.file("config")),
-        session(1280, 800),
-        probe(session.display()),
-        tidewell(session, temp.file("tidewell")) {}
-
-  void SetUp() override { ASSERT_TRUE(session.ok()) << session.error(); }
-
   // The first x in the window's top row of cells whose colour is not the background's, leaving
   // out the finish line, which runs down to the window's bottom row (where no cell is).
   int leadingEdge(const XRect& window) {
@@ -38,12 +26,6 @@ class TimelineWindowTest : public ::testing::Test {
     return -1;
   }
 
-  TempDir temp;
-  ScopedEnv home_;
-  ScopedEnv config_;
-  XTestSession session;
-  X11Probe probe;
-  TidewellProcess tidewell;
   TestStore store;
 };
 

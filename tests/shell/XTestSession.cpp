@@ -1,9 +1,6 @@
 #include "tests/shell/XTestSession.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,22 +12,6 @@
 
 namespace tw::test {
 namespace {
-
-// Reads from the descriptor until a line end, for at most the time given.
-std::string readLine(int fd, double seconds) {
-  std::string line;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd entry{fd, POLLIN, 0};
-    if (poll(&entry, 1, 50) <= 0) continue;
-    char c;
-    ssize_t n = read(fd, &c, 1);
-    if (n <= 0) break;
-    if (c == '\n') return line;
-    line += c;
-  }
-  return line;
-}
 
 // Windows of the program come and go while the tests look at them: a request about a window
 // that has just gone answers nothing instead of ending the test program.
@@ -65,20 +46,16 @@ XTestSession::~XTestSession() {
 }
 
 bool XTestSession::startServer() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
+  XSetErrorHandler(ignoreErrors);
+  std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
+  std::string number = startAnnouncing(server_,
+                                       {"Xvfb", "-displayfd", "3", "-screen", "0", screen,
+                                        "-nolisten", "tcp", "-noreset", "+extension", "XTEST"},
+                                       {}, folder_ + "/xvfb.log");
+  if (!server_) {
     error_ = "pipe failed";
     return false;
   }
-  XSetErrorHandler(ignoreErrors);
-  std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
-  server_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten",
-                               "tcp", "-noreset", "+extension", "XTEST"},
-      ChildProcess::Environment{}, folder_ + "/xvfb.log", fds[1]);
-  close(fds[1]);
-  std::string number = readLine(fds[0], 10);
-  close(fds[0]);
   if (number.empty()) {
     error_ = "Xvfb did not start (is it installed?)";
     return false;
@@ -100,17 +77,11 @@ bool XTestSession::startServer() {
 }
 
 bool XTestSession::startBus() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
+  busAddress_ = startBusDaemon(bus_, folder_ + "/dbus.log");
+  if (!bus_) {
     error_ = "pipe failed";
     return false;
   }
-  bus_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=3"},
-      ChildProcess::Environment{}, folder_ + "/dbus.log", fds[1]);
-  close(fds[1]);
-  busAddress_ = readLine(fds[0], 10);
-  close(fds[0]);
   if (busAddress_.empty()) error_ = "dbus-daemon did not start";
   return !busAddress_.empty();
 }

@@ -21,8 +21,11 @@ std::vector<std::string> environmentFor(const std::string& home, const Environme
                      {"HOME", home},
                      {"XDG_CONFIG_HOME", home + "/.config"},
                      {"PATH", "/usr/bin:/bin"}};
-  if (const char* resources = std::getenv("TIDEWELL_RESOURCES"))
-    env["TIDEWELL_RESOURCES"] = resources;
+  // The resources, and in a sanitizer build its options (the leak suppressions of the desktop
+  // libraries among them), carry over.
+  for (const char* name : {"TIDEWELL_RESOURCES", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env[name] = value;
+  }
   for (const auto& [name, value] : extra) {
     if (value.empty())
       env.erase(name);

@@ -18,8 +18,9 @@ struct CliResult {
 };
 
 // The environment of every run: TZ=Europe/Berlin, LC_ALL=C, HOME and XDG_CONFIG_HOME in a
-// folder of the caller's, PATH; no DISPLAY or WAYLAND_DISPLAY. Entries of `extra` are added or
-// replace these (an empty value removes one).
+// folder of the caller's, PATH, TIDEWELL_RESOURCES and the sanitizers' options when set; no
+// DISPLAY or WAYLAND_DISPLAY. Entries of `extra` are added or replace these (an empty value
+// removes one).
 using Environment = std::map<std::string, std::string>;
 
 // A running tidewell. The destructor kills it if it is still running.

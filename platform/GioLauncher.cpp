@@ -1,4 +1,4 @@
-#include "platform/gtk/GioLauncher.h"
+#include "platform/GioLauncher.h"
 
 #include <gio/gio.h>
 

@@ -1,0 +1,68 @@
+// The subcommands start without the desktop's libraries: GTK, AppIndicator, the D-Bus menu and
+// the drawing's Cairo and Pango are loaded only by the desktop program (the application and
+// render).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/CliRunner.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of libraries by the desktop's names that no loader accepts.
+class BrokenDesktopLibraries {
+ public:
+  BrokenDesktopLibraries() {
+    for (const char* name : {"libgtk-3.so.0", "libgdk-3.so.0", "libayatana-appindicator3.so.1",
+                             "libdbusmenu-glib.so.4", "libdbusmenu-gtk3.so.4", "libgtkmm-3.0.so.1",
+                             "libgdkmm-3.0.so.1", "libcairo.so.2", "libpango-1.0.so.0",
+                             "libpangocairo-1.0.so.0", "libgdk_pixbuf-2.0.so.0"})
+      dir_.write(name, "not a shared object\n");
+  }
+  test::Environment environment() const { return {{"LD_LIBRARY_PATH", dir_.path()}}; }
+
+ private:
+  test::TempDir dir_;
+};
+
+TEST(StartUpTest, SubcommandsRunWhenTheDesktopLibrariesCannotBeLoaded) {
+  test::TempDir home;
+  BrokenDesktopLibraries broken;
+  const std::string store = test::fixture("stores/vdir");
+  const std::string now = "2030-03-14T09:00:00";
+  for (const char* command : {"list", "todos", "special", "calendars"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> arguments = {command, "--store", store, "--layout",
+                                          "vdir",  "--now",   now};
+    test::CliResult plain = test::runTidewell(arguments, home.path());
+    test::CliResult withBroken = test::runTidewell(arguments, home.path(), broken.environment());
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(withBroken.status, 0) << withBroken.err;
+    EXPECT_EQ(withBroken.out, plain.out);
+  }
+  test::CliResult version = test::runTidewell({"--version"}, home.path(), broken.environment());
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out.rfind("tidewell ", 0), 0u) << version.out;
+}
+
+// The folder above does break a program that needs those libraries: the desktop program.
+TEST(StartUpTest, TheDesktopProgramIsTheOneThatLoadsThem) {
+  const fs::path desktop = fs::path(TIDEWELL_BINARY).parent_path() / "tidewell-desktop";
+  if (!fs::exists(desktop)) GTEST_SKIP() << "built without the desktop application";
+  BrokenDesktopLibraries broken;
+  const std::string run = "env LD_LIBRARY_PATH='" + broken.environment().at("LD_LIBRARY_PATH") +
+                          "' '" + desktop.string() + "' --version >/dev/null 2>&1";
+  int status = std::system(run.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 127);  // the loader's answer for a library it cannot load
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,198 @@
+// The data model's background re-read: the views keep what they have until the new reading is
+// swapped in, requests meanwhile are gathered, and every result equals a full read's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
+#include "model/Notifications.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ManualRunLoop.h"
+#include "platform/TimeZone.h"
+#include "tests/support/DataModelTestStore.h"
+
+namespace tw {
+namespace {
+
+using test::PostCounter;
+using test::RecordingView;
+using Summaries = std::vector<std::string>;
+
+class DataModelBackgroundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TimeZone::resetDefault();
+    CalloutQueue::resetForTesting();
+  }
+  void TearDown() override {
+    CalloutQueue::resetForTesting();
+    TimeZone::resetDefault();
+  }
+  std::unique_ptr<DataModel> backgroundModel() {
+    auto model = std::make_unique<DataModel>(store_.location(), &defaults_, false);
+    model->setReadsInBackground(true);
+    return model;
+  }
+  // Runs the main loop's hand-offs, without moving the clock, until the read has been swapped in.
+  void settle(DataModel& model) {
+    for (int i = 0; i < 20000 && model.readInProgress(); ++i) {
+      time_.loop().runDue();
+      if (model.readInProgress()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_FALSE(model.readInProgress());
+  }
+  // What a model reading on the calling thread delivers to a view with the same window.
+  Summaries fullRead(double offset, double span) {
+    DataModel model(store_.location(), &defaults_, false);
+    RecordingView view(offset, span);
+    model.registerMyViewObject(&view);
+    model.notifyRangeChanged();
+    model.deRegisterMyViewObject(&view);
+    return view.deliveries.empty() ? Summaries{} : view.deliveries.back().summaries;
+  }
+
+  test::ScopedEnv tz_{"TZ", "UTC"};
+  test::TempDir config_;
+  test::ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.path()};
+  VirtualTime time_;
+  const double now_ = time_.now();
+  test::TestStore store_;
+  DefaultsStore defaults_;
+};
+
+TEST_F(DataModelBackgroundTest, ViewsKeepTheirEventsUntilTheNewReadingIsSwappedInAndAnnounced) {
+  store_.event("a.ics", "a", now_ + 60, now_ + 120);
+  auto model = backgroundModel();
+  RecordingView view(-3600, 86400);
+  model->registerMyViewObject(&view);
+  PostCounter changed(notifications::kDataChanged, [] { return 0.0; });
+
+  model->notifyRangeChanged();
+  EXPECT_TRUE(view.deliveries.empty());  // nothing is read on the main thread
+  settle(*model);
+  ASSERT_EQ(view.deliveries.size(), 1u);
+  EXPECT_EQ(view.deliveries[0].summaries, Summaries{"a"});
+  EXPECT_FALSE(view.deliveries[0].trickle);
+  EXPECT_EQ(changed.times.size(), 1u);  // the calendars are new
+  ASSERT_TRUE(model->searchedUntilDate());
+  EXPECT_EQ(model->searchedUntilDate()->instant(), now_ + 86400 - 3600 + 300);
+
+  store_.event("b.ics", "b", now_ + 600, now_ + 660);
+  model->updateCalendars();
+  EXPECT_EQ(view.deliveries.size(), 1u);
+  EXPECT_EQ(model->calendarsByOrder().size(), 1u);  // the old reading still answers
+  settle(*model);
+  ASSERT_EQ(view.deliveries.size(), 2u);
+  EXPECT_EQ(view.deliveries[1].summaries, (Summaries{"a", "b"}));
+  EXPECT_EQ(changed.times.size(), 2u);
+
+  // A new window re-reads as well, and hands out new calendars too.
+  model->notifyRangeChanged();
+  settle(*model);
+  EXPECT_EQ(view.deliveries.size(), 3u);
+  EXPECT_EQ(changed.times.size(), 3u);
+
+  // The periodic extension still trickles from the swapped-in reading.
+  store_.event("c.ics", "c", now_ + 86400, now_ + 86460);  // not read until the next change
+  time_.advance(295);
+  ASSERT_EQ(view.deliveries.size(), 4u);
+  EXPECT_TRUE(view.deliveries[3].trickle);
+  model->deRegisterMyViewObject(&view);
+}
+
+TEST_F(DataModelBackgroundTest, RequestsDuringAReadAreGatheredIntoOneMoreRead) {
+  store_.event("a.ics", "a", now_ + 60, now_ + 120);
+  auto model = backgroundModel();
+  RecordingView view(0, 3600);
+  model->registerMyViewObject(&view);
+  PostCounter changed(notifications::kDataChanged, [] { return 0.0; });
+  model->notifyRangeChanged();
+  settle(*model);
+
+  model->updateCalendars();
+  store_.event("b.ics", "b", now_ + 90, now_ + 100);
+  for (int i = 0; i < 5; ++i) model->updateCalendars();
+  model->notifyRangeChanged();
+  // The first read may or may not have seen b.ics; the one gathered after it has.
+  for (int i = 0; i < 20000 && view.deliveries.size() < 3; ++i) {
+    time_.loop().runDue();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  settle(*model);
+  ASSERT_EQ(view.deliveries.size(), 3u);
+  EXPECT_EQ(view.deliveries.back().summaries, (Summaries{"a", "b"}));
+  EXPECT_EQ(changed.times.size(), 3u);  // the first reading, the read under way, the gathered one
+  model->deRegisterMyViewObject(&view);
+}
+
+TEST_F(DataModelBackgroundTest, AModelDestroyedDuringAReadDropsItsResult) {
+  for (int i = 0; i < 50; ++i)
+    store_.event(std::to_string(i) + ".ics", "e" + std::to_string(i), now_ + i, now_ + i + 1);
+  RecordingView view(0, 3600);
+  {
+    auto model = backgroundModel();
+    model->registerMyViewObject(&view);
+    model->notifyRangeChanged();
+    model->deRegisterMyViewObject(&view);
+  }
+  time_.loop().runDue();  // the hand-off of the destroyed model runs nothing
+  EXPECT_TRUE(view.deliveries.empty());
+}
+
+// Random sequences of store edits, each followed by a re-read in the background, compared with a
+// full read: new files, rewrites within the same second, files replaced by a rename, removals,
+// and new calendars.
+TEST_F(DataModelBackgroundTest, EveryReReadAfterRandomEditsEqualsAFullRead) {
+  namespace fs = std::filesystem;
+  const double offset = -3600, span = 7 * 86400;
+  auto model = backgroundModel();
+  RecordingView view(offset, span);
+  model->registerMyViewObject(&view);
+  model->notifyRangeChanged();
+  settle(*model);
+
+  std::mt19937 random(20);
+  std::vector<std::string> files;  // "calendar/name.ics"
+  for (int step = 0; step < 60; ++step) {
+    SCOPED_TRACE(step);
+    const int action = files.empty() ? 0 : static_cast<int>(random() % 4);
+    const double start = now_ + static_cast<double>(random() % (8 * 86400)) - 7200;
+    const std::string summary = "s" + std::to_string(step);
+    if (action == 0) {  // a new file, sometimes in a new calendar
+      std::string calendar = "cal" + std::to_string(random() % 3);
+      std::string name = "f" + std::to_string(step) + ".ics";
+      store_.event(name, summary, start, start + 1800, calendar);
+      files.push_back(calendar + "/" + name);
+    } else {
+      const std::string& file = files[random() % files.size()];
+      const std::string calendar = file.substr(0, file.find('/'));
+      const std::string name = file.substr(file.find('/') + 1);
+      const std::string path = store_.path() + "/" + file;
+      if (action == 1) {  // rewritten in place, the same size, within the same second
+        auto stamp = fs::last_write_time(path);
+        store_.event(name, summary.substr(0, 1) + "x" + summary.substr(1), start, start + 60,
+                     calendar);
+        fs::last_write_time(path, stamp);
+      } else if (action == 2) {  // replaced by a rename, as sync tools write
+        store_.event(name + ".tmp", summary, start, start + 900, calendar);
+        fs::rename(path + ".tmp", path);
+      } else {
+        fs::remove(path);
+        files.erase(std::find(files.begin(), files.end(), file));
+      }
+    }
+    model->updateCalendars();
+    settle(*model);
+    ASSERT_FALSE(view.deliveries.empty());
+    EXPECT_EQ(view.deliveries.back().summaries, fullRead(offset, span));
+  }
+  model->deRegisterMyViewObject(&view);
+}
+
+}  // namespace
+}  // namespace tw
