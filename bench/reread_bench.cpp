@@ -45,8 +45,8 @@ class WeekView : public tw::DataModelView {
 };
 
 struct Result {
-  double shown = 0;     // from the request to the views' delivery, ms
-  double stall = 0;     // the longest gap between two runs of the loop's timer, ms
+  double shown = 0;  // from the request to the views' delivery, ms
+  double stall = 0;  // the longest gap between two runs of the loop's timer, ms
 };
 
 // One re-read on the loop: a timer notes every gap between its runs while the model reads.
@@ -134,10 +134,11 @@ int main(int argc, char** argv) {
       worstShown = std::max(worstShown, result.shown);
       worstStall = std::max(worstStall, result.stall);
     }
-    std::printf("%s: change shown after %.0f ms on average (at most %.0f), longest main-loop "
-                "stall %.0f ms, %zu occurrences\n",
-                background ? "background re-read" : "main-thread re-read", shown / runs,
-                worstShown, worstStall, view.events);
+    std::printf(
+        "%s: change shown after %.0f ms on average (at most %.0f), longest main-loop "
+        "stall %.0f ms, %zu occurrences\n",
+        background ? "background re-read" : "main-thread re-read", shown / runs, worstShown,
+        worstStall, view.events);
     tw::NotificationCenter::Global().removeObserver(&view);
     model.deRegisterMyViewObject(&view);
   }

@@ -30,7 +30,7 @@ struct AddressBookPerson {
   // of 0x38 the name order (0 the book's default, 16 last name first, 32 first name first).
   std::int64_t flags = 0;
   std::optional<std::string> imageData;  // the picture's bytes (PNG, JPEG, ...), undecoded
-  std::string file;  // the card's file, when read from a folder
+  std::string file;                      // the card's file, when read from a folder
 };
 
 class AddressBook {

@@ -6,8 +6,7 @@
 namespace tw {
 
 CommandScriptRunner::CommandScriptRunner(CommandSource calendarCommand,
-                                         CommandSource contactsCommand,
-                                         Launcher& launcher)
+                                         CommandSource contactsCommand, Launcher& launcher)
     : calendarCommand_(std::move(calendarCommand)),
       contactsCommand_(std::move(contactsCommand)),
       launcher_(launcher) {}

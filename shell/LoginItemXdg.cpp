@@ -91,8 +91,9 @@ LoginItemXdg::LoginItemXdg(DefaultsStore& defaults, std::string folder, std::str
 
 std::string LoginItemXdg::defaultFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base = config && config[0] == '/' ? std::string(config)
-                                                : FileSystem::join(FileSystem::homeFolder(), ".config");
+  std::string base = config && config[0] == '/'
+                         ? std::string(config)
+                         : FileSystem::join(FileSystem::homeFolder(), ".config");
   return FileSystem::join(base, "autostart");
 }
 

@@ -1,4 +1,5 @@
-// LoginItemXdg: the login item as an XDG autostart entry, $XDG_CONFIG_HOME/autostart/tidewell.desktop.
+// LoginItemXdg: the login item as an XDG autostart entry,
+// $XDG_CONFIG_HOME/autostart/tidewell.desktop.
 #pragma once
 
 #include <string>

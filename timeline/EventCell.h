@@ -129,8 +129,7 @@ class EventCell : public BaseCell, public CalloutTarget {
   void drawToGoInRect(GraphicsContext& context, const Rect& rect, TextAttributes& attributes,
                       bool goingLeft);
   // The date line that fits the rectangle's width.
-  void drawDateTextInRect(GraphicsContext& context, const Rect& rect,
-                          TextAttributes& attributes);
+  void drawDateTextInRect(GraphicsContext& context, const Rect& rect, TextAttributes& attributes);
   // The body's horizontal blend from start to end, opaque; 0, or kGradientOutOfMemory.
   static int fillGradient(GraphicsContext& context, const Colour& start, const Colour& end,
                           const Rect& rect);

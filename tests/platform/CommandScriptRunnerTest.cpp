@@ -7,8 +7,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/GioLauncher.h"
-#include "platform/RecordingLauncher.h"
 #include "platform/Log.h"
+#include "platform/RecordingLauncher.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -98,9 +98,8 @@ TEST(CommandScriptRunner, ThePersonCommandGetsUidFileAndName) {
   Runner r("", "khard show --uid {uid} {file} \"{name}\"");
   r.runner.showPerson({"ada-uid", "/home/u/.contacts/ada.vcf", "Ada \"Countess\" Lovelace"});
   ASSERT_EQ(r.launcher.ran.size(), 1u);
-  EXPECT_EQ(r.launcher.ran[0],
-            (Words{"khard", "show", "--uid", "ada-uid", "/home/u/.contacts/ada.vcf",
-                   "Ada \"Countess\" Lovelace"}));
+  EXPECT_EQ(r.launcher.ran[0], (Words{"khard", "show", "--uid", "ada-uid",
+                                      "/home/u/.contacts/ada.vcf", "Ada \"Countess\" Lovelace"}));
   EXPECT_TRUE(r.launcher.defaultApplications.empty());
 }
 
