@@ -111,6 +111,17 @@ class Screenshot {
         if (near(pixel(x, y), colour, tolerance)) ++found;
     return found;
   }
+  // The first column of the area (counted from its left edge) holding three pixels or more
+  // near the colour; -1 when none does.
+  int firstColumn(const XRect& area, unsigned long colour, int tolerance = 3) const {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      int inColumn = 0;
+      for (int y = area.y; y < area.y + area.height; ++y)
+        if (near(pixel(x, y), colour, tolerance)) ++inColumn;
+      if (inColumn >= 3) return x - area.x;
+    }
+    return -1;
+  }
   // The number of separate runs of at least `width` columns in which each column holds ten
   // pixels or more near the colour: side by side panels of that background.
   int columnRuns(const XRect& area, unsigned long colour, int width) const {
@@ -459,6 +470,71 @@ TEST_F(EndToEndTest, ASettingChangedInThePreferencesWindowTakesEffectInTheRunnin
       20))
       << "the finish line moves to 0.9 of the width\n"
       << output();
+
+  EXPECT_TRUE(menu->click("Quit Tidewell"));
+  EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+}
+
+TEST_F(EndToEndTest, ALookAheadChangedInThePreferencesWindowMovesTheRunningTimelinesCells) {
+  // A calendar of its own colour with one event two hours ahead. Across the 896-point window its
+  // cell starts at (7200 + 0.1 S) x 896 / S: at 100 with the week of the defaults, at 163 with a
+  // look-ahead of 24 hours.
+  const std::string colour = "#FF2968";
+  fs::path calendar = store() / "Ahead.calendar";
+  fs::create_directories(calendar / "Events");
+  std::ofstream(calendar / "Info.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>Color</key><string>"
+      << colour
+      << "</string><key>Key</key><string>e2e-ahead</string><key>Title</key>"
+         "<string>Ahead</string><key>Type</key><string>Local</string></dict></plist>\n";
+  const std::time_t begins = std::time(nullptr) + 2 * 3600, ends = begins + 3600;
+  char startStamp[32], endStamp[32];
+  std::strftime(startStamp, sizeof startStamp, "%Y%m%dT%H%M%SZ", std::gmtime(&begins));
+  std::strftime(endStamp, sizeof endStamp, "%Y%m%dT%H%M%SZ", std::gmtime(&ends));
+  std::ofstream(calendar / "Events" / "ahead.ics")
+      << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:e2e-ahead\r\nDTSTART:" << startStamp
+      << "\r\nDTEND:" << endStamp
+      << "\r\nSUMMARY:Two hours ahead\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+  ASSERT_NO_FATAL_FAILURE(start());
+  XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
+  ASSERT_NE(window, 0u) << output();
+  ASSERT_TRUE(waitUntil([&] { return probe.geometry(window) == kNormalWindow; }, 10))
+      << toString(probe.geometry(window));
+  const XRect frame = probe.geometry(window);
+  const unsigned long border = borderOnScreen(colour);
+  int before = -1;
+  EXPECT_TRUE(screenshotUntil(
+      "10-week-look-ahead",
+      [&](const Screenshot& shot) { return (before = shot.firstColumn(frame, border)) >= 0; }, 20))
+      << output();
+  EXPECT_NEAR(before, 100, 5);
+  if (!menu->entry("Preferences\xE2\x80\xA6").enabled)
+    GTEST_SKIP() << "this build has no preferences window";
+
+  // The look-ahead field set to 24 (hours) through the accessibility tree, the window closed.
+  ASSERT_TRUE(menu->click("Preferences\xE2\x80\xA6"));
+  const std::string driver = sourceFolder() + "/tests/shell/atspi_driver.py";
+  EXPECT_EQ(
+      run({"/usr/bin/python3", driver, "set", std::to_string(tidewell->pid()), "Look ahead", "24"}),
+      std::optional<std::string>("24\n"));
+  EXPECT_TRUE(
+      waitUntil([&] { return preferencesFile()->integerForKey(kHoursLookAheadValue) == 24; }, 10));
+  for (XWindow other : windows())
+    if (other != window) probe.requestClose(other);
+  EXPECT_TRUE(waitUntil([&] { return windows() == std::vector<XWindow>{window}; }, 10));
+  int after = -1;
+  EXPECT_TRUE(screenshotUntil(
+      "11-day-look-ahead",
+      [&](const Screenshot& shot) {
+        after = shot.firstColumn(frame, border);
+        return after > before + 40;
+      },
+      20))
+      << "the cell moves away from the finish line, from " << before << " to " << after << "\n"
+      << output();
+  EXPECT_NEAR(after, 163, 5);
 
   EXPECT_TRUE(menu->click("Quit Tidewell"));
   EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();

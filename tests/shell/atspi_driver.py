@@ -7,6 +7,8 @@
 #   atspi_driver.py click PID ROLE NAME       activates the element (its first action) and prints
 #                                             "checked" or "unchecked" afterwards
 #   atspi_driver.py state PID ROLE NAME       prints "checked" or "unchecked"
+#   atspi_driver.py set PID LABEL VALUE       sets the number of the field that the label names
+#                                             (a spin button) and prints the value it then holds
 #
 # Each waits up to TIMEOUT seconds (the environment's ATSPI_DRIVER_TIMEOUT, default 20) for the
 # program and the element to appear; exit status 0 on success, 1 when nothing was found, 2 on a
@@ -107,6 +109,21 @@ def main(argv):
             action.doAction(0)
             time.sleep(0.3)
         print(checked(node))
+        return 0
+    if command == "set" and len(argv) == 5:
+        label = find(pid, named("label", argv[3]))
+        target = None
+        if label is not None:
+            for relation in label.getRelationSet():
+                if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
+                    target = relation.getTarget(0)
+        if target is None:
+            print("no field labelled %r" % argv[3], file=sys.stderr)
+            return 1
+        value = target.queryValue()
+        value.currentValue = float(argv[4])
+        time.sleep(0.3)
+        print(int(value.currentValue))
         return 0
     print("unknown command", file=sys.stderr)
     return 2
