@@ -200,6 +200,36 @@ class EndToEndTest : public ::testing::Test {
 
   std::string output() const { return readText(temp.file("tidewell.log")); }
 
+  // A calendar folder of the store with its colour and one event from start to end.
+  void addCalendar(const std::string& name, const std::string& colour, const std::string& uid,
+                   const std::string& summary, std::time_t start, std::time_t end) const {
+    fs::path calendar = store() / (name + ".calendar");
+    fs::create_directories(calendar / "Events");
+    std::ofstream(calendar / "Info.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>Color</key><string>"
+        << colour << "</string><key>Key</key><string>" << uid
+        << "-calendar</string><key>Title</key><string>" << name
+        << "</string><key>Type</key><string>Local</string></dict></plist>\n";
+    auto stamp = [](std::time_t instant) {
+      char text[32];
+      std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", std::gmtime(&instant));
+      return std::string(text);
+    };
+    std::ofstream(calendar / "Events" / (uid + ".ics"))
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tidewell tests//EN\r\nBEGIN:VEVENT\r\n"
+           "UID:"
+        << uid << "\r\nDTSTAMP:20250101T000000Z\r\nDTSTART:" << stamp(start)
+        << "\r\nDTEND:" << stamp(end) << "\r\nSUMMARY:" << summary
+        << "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  }
+
+  // Quits through the status menu; the program ends with status 0.
+  void quit() {
+    EXPECT_TRUE(menu->click("Quit Tidewell"));
+    EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+  }
+
   std::vector<XWindow> windows() const {
     return tidewell ? probe.windowsOf(tidewell->pid()) : std::vector<XWindow>{};
   }
@@ -330,27 +360,8 @@ TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreAndAFileAddedToIt) {
   const std::string addedColour = "#FF2968";
   for (const auto& colour : demoColours)
     ASSERT_NE(borderOnScreen(colour), borderOnScreen(addedColour)) << colour;
-  fs::path added = store() / "Added.calendar";
-  fs::create_directories(added / "Events");
-  {
-    std::ofstream(added / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>Color</key><string>"
-        << addedColour
-        << "</string><key>Key</key><string>e2e-added</string><key>Title</key>"
-           "<string>Added</string><key>Type</key><string>Local</string></dict></plist>\n";
-    std::time_t start = std::time(nullptr) + 26 * 3600;
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", std::gmtime(&start));
-    std::time_t end = start + 3 * 3600;
-    char endStamp[32];
-    std::strftime(endStamp, sizeof endStamp, "%Y%m%dT%H%M%SZ", std::gmtime(&end));
-    std::ofstream(added / "Events" / "added.ics")
-        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tidewell tests//EN\r\nBEGIN:VEVENT\r\n"
-           "UID:e2e-added-1\r\nDTSTAMP:20250101T000000Z\r\nDTSTART:"
-        << stamp << "\r\nDTEND:" << endStamp
-        << "\r\nSUMMARY:Added while running\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-  }
+  const std::time_t start = std::time(nullptr) + 26 * 3600;
+  addCalendar("Added", addedColour, "e2e-added-1", "Added while running", start, start + 3 * 3600);
   EXPECT_TRUE(screenshotUntil(
       "2-file-added",
       [&](const Screenshot& shot) { return shot.count(frame, borderOnScreen(addedColour)) > 20; },
@@ -358,8 +369,7 @@ TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreAndAFileAddedToIt) {
       << "the added calendar's cell appears\n"
       << output();
 
-  EXPECT_TRUE(menu->click("Quit Tidewell"));
-  EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+  quit();
 }
 
 TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHotKeyShades) {
@@ -426,8 +436,7 @@ TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHo
       15))
       << "the shade goes with the second press, the normal window stays";
 
-  EXPECT_TRUE(menu->click("Quit Tidewell"));
-  EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+  quit();
 }
 
 TEST_F(EndToEndTest, ASettingChangedInThePreferencesWindowTakesEffectInTheRunningWindow) {
@@ -471,8 +480,7 @@ TEST_F(EndToEndTest, ASettingChangedInThePreferencesWindowTakesEffectInTheRunnin
       << "the finish line moves to 0.9 of the width\n"
       << output();
 
-  EXPECT_TRUE(menu->click("Quit Tidewell"));
-  EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+  quit();
 }
 
 TEST_F(EndToEndTest, ALookAheadChangedInThePreferencesWindowMovesTheRunningTimelinesCells) {
@@ -480,22 +488,8 @@ TEST_F(EndToEndTest, ALookAheadChangedInThePreferencesWindowMovesTheRunningTimel
   // cell starts at (7200 + 0.1 S) x 896 / S: at 100 with the week of the defaults, at 163 with a
   // look-ahead of 24 hours.
   const std::string colour = "#FF2968";
-  fs::path calendar = store() / "Ahead.calendar";
-  fs::create_directories(calendar / "Events");
-  std::ofstream(calendar / "Info.plist")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-         "<key>Color</key><string>"
-      << colour
-      << "</string><key>Key</key><string>e2e-ahead</string><key>Title</key>"
-         "<string>Ahead</string><key>Type</key><string>Local</string></dict></plist>\n";
-  const std::time_t begins = std::time(nullptr) + 2 * 3600, ends = begins + 3600;
-  char startStamp[32], endStamp[32];
-  std::strftime(startStamp, sizeof startStamp, "%Y%m%dT%H%M%SZ", std::gmtime(&begins));
-  std::strftime(endStamp, sizeof endStamp, "%Y%m%dT%H%M%SZ", std::gmtime(&ends));
-  std::ofstream(calendar / "Events" / "ahead.ics")
-      << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:e2e-ahead\r\nDTSTART:" << startStamp
-      << "\r\nDTEND:" << endStamp
-      << "\r\nSUMMARY:Two hours ahead\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const std::time_t begins = std::time(nullptr) + 2 * 3600;
+  addCalendar("Ahead", colour, "e2e-ahead", "Two hours ahead", begins, begins + 3600);
 
   ASSERT_NO_FATAL_FAILURE(start());
   XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
@@ -536,8 +530,7 @@ TEST_F(EndToEndTest, ALookAheadChangedInThePreferencesWindowMovesTheRunningTimel
       << output();
   EXPECT_NEAR(after, 163, 5);
 
-  EXPECT_TRUE(menu->click("Quit Tidewell"));
-  EXPECT_EQ(tidewell->waitExit(15), std::optional<int>(0)) << output();
+  quit();
 }
 
 }  // namespace
