@@ -11,6 +11,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
+#include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -18,14 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-StoreLocation locationOf(StoreLocation::Layout layout, const std::string& path,
-                         const std::string& contacts = {}) {
-  StoreLocation location;
-  location.layout = layout;
-  location.storePath = path;
-  location.addressBookPath = contacts;
-  return location;
-}
+using test::locationOf;
 
 void writeDate(std::ostream& out, const std::optional<CalendarDate>& date) {
   if (!date)

@@ -16,6 +16,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/FileSystem.h"
 #include "preferences/Preferences.h"
+#include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -23,14 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-StoreLocation locationOf(StoreLocation::Layout layout, const std::string& path,
-                         const std::string& contacts = {}) {
-  StoreLocation location;
-  location.layout = layout;
-  location.storePath = path;
-  location.addressBookPath = contacts;
-  return location;
-}
+using test::locationOf;
 
 struct Found {
   std::string key, title;

@@ -23,16 +23,8 @@ using test::PostCounter;
 using test::RecordingView;
 using Summaries = std::vector<std::string>;
 
-class DataModelBackgroundTest : public ::testing::Test {
+class DataModelBackgroundTest : public test::DataModelFixture {
  protected:
-  void SetUp() override {
-    TimeZone::resetDefault();
-    CalloutQueue::resetForTesting();
-  }
-  void TearDown() override {
-    CalloutQueue::resetForTesting();
-    TimeZone::resetDefault();
-  }
   std::unique_ptr<DataModel> backgroundModel() {
     auto model = std::make_unique<DataModel>(store_.location(), &defaults_, false);
     model->setReadsInBackground(true);
@@ -55,14 +47,6 @@ class DataModelBackgroundTest : public ::testing::Test {
     model.deRegisterMyViewObject(&view);
     return view.deliveries.empty() ? Summaries{} : view.deliveries.back().summaries;
   }
-
-  test::ScopedEnv tz_{"TZ", "UTC"};
-  test::TempDir config_;
-  test::ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.path()};
-  VirtualTime time_;
-  const double now_ = time_.now();
-  test::TestStore store_;
-  DefaultsStore defaults_;
 };
 
 TEST_F(DataModelBackgroundTest, ViewsKeepTheirEventsUntilTheNewReadingIsSwappedInAndAnnounced) {

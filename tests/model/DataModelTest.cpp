@@ -22,27 +22,11 @@ using test::PostCounter;
 using test::RecordingView;
 using Summaries = std::vector<std::string>;
 
-class DataModelTest : public ::testing::Test {
+class DataModelTest : public test::DataModelFixture {
  protected:
-  void SetUp() override {
-    TimeZone::resetDefault();
-    CalloutQueue::resetForTesting();
-  }
-  void TearDown() override {
-    CalloutQueue::resetForTesting();
-    TimeZone::resetDefault();
-  }
   std::unique_ptr<DataModel> makeModel(bool watchFiles = false) {
     return std::make_unique<DataModel>(store_.location(), &defaults_, watchFiles);
   }
-
-  test::ScopedEnv tz_{"TZ", "UTC"};
-  test::TempDir config_;
-  test::ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.path()};
-  VirtualTime time_;
-  const double now_ = time_.now();
-  test::TestStore store_;
-  DefaultsStore defaults_;
 };
 
 TEST_F(DataModelTest, OneDefaultViewIsSuppliedAndTheBufferTricklesForwardEvery295Seconds) {

@@ -6,13 +6,29 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "calendar/StoreLocation.h"
+#include "model/CalloutQueue.h"
 #include "model/DataEvent.h"
 #include "model/DataModelView.h"
+#include "platform/DefaultsStore.h"
+#include "platform/ManualRunLoop.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TimeZone.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
+
+// A store location of the layout at the path, with the address book folder.
+inline StoreLocation locationOf(StoreLocation::Layout layout, const std::string& path,
+                                const std::string& contacts = {}) {
+  StoreLocation location;
+  location.layout = layout;
+  location.storePath = path;
+  location.addressBookPath = contacts;
+  return location;
+}
 
 // "20010909T014640Z" for an instant.
 inline std::string utcStamp(double instant) {
@@ -79,6 +95,28 @@ class PostCounter {
   PostCounter(const PostCounter&) = delete;
   PostCounter& operator=(const PostCounter&) = delete;
   std::vector<double> times;
+};
+
+// The data model's tests: UTC, a configuration folder of their own, virtual time, a fresh
+// callout queue and a small store.
+class DataModelFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TimeZone::resetDefault();
+    CalloutQueue::resetForTesting();
+  }
+  void TearDown() override {
+    CalloutQueue::resetForTesting();
+    TimeZone::resetDefault();
+  }
+
+  ScopedEnv tz_{"TZ", "UTC"};
+  TempDir config_;
+  ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.path()};
+  VirtualTime time_;
+  const double now_ = time_.now();
+  TestStore store_;
+  DefaultsStore defaults_;
 };
 
 }  // namespace tw::test
