@@ -19,28 +19,12 @@ namespace {
 
 using Summaries = std::vector<std::string>;
 
-class ListViewControllerTest : public ::testing::Test {
+class ListViewControllerTest : public test::CalloutQueueFixture {
  protected:
-  void SetUp() override {
-    TimeZone::resetDefault();
-    CalloutQueue::resetForTesting();
-  }
-  void TearDown() override {
-    CalloutQueue::resetForTesting();
-    TimeZone::resetDefault();
-  }
-
   // An occurrence of a one-off event, start and end in seconds from now.
   std::shared_ptr<DataEvent> occurrence(const std::string& summary, double start, double end,
                                         const std::string& uid = {}) {
-    auto event = std::make_shared<iCalEvent>();
-    event->setUid(uid.empty() ? summary : uid);
-    event->setSummary(summary);
-    TimeZone zone = TimeZone::defaultZone();
-    auto made = std::make_shared<DataEvent>(event, CalendarDate(now_ + start, zone),
-                                            CalendarDate(now_ + end, zone));
-    made->setSummary(summary);
-    return made;
+    return test::oneOffOccurrence(summary, now_, start, end, uid);
   }
   Summaries titles(const ListViewController& controller) const {
     Summaries out;

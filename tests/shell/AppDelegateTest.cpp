@@ -66,11 +66,7 @@ class AppDelegateTest : public ShellLogicTest {
   HeadlessScreenSaverService screenSaver;
   HeadlessStatusItem* statusItem = nullptr;
   int quits = 0;
-  struct RecordingRunner : ScriptRunner {
-    void runScript(const ScriptRequest& request) override { scripts.push_back(request); }
-    void showPerson(const PersonRequest&) override {}
-    std::vector<ScriptRequest> scripts;
-  } runner;
+  RecordingScriptRunner runner;
 };
 
 TEST_F(AppDelegateTest, StartUpShowsTheStatusItemThenTheStoredMode) {

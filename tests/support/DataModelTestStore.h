@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "calendar/StoreLocation.h"
+#include "calendar/iCalEvent.h"
 #include "model/CalloutQueue.h"
 #include "model/DataEvent.h"
 #include "model/DataModelView.h"
@@ -28,6 +30,21 @@ inline StoreLocation locationOf(StoreLocation::Layout layout, const std::string&
   location.storePath = path;
   location.addressBookPath = contacts;
   return location;
+}
+
+// An occurrence of a one-off event of that summary (and uid, else the summary as its uid),
+// from start to end in seconds after now, in the local zone.
+inline std::shared_ptr<DataEvent> oneOffOccurrence(const std::string& summary, double now,
+                                                   double start, double end,
+                                                   const std::string& uid = {}) {
+  auto event = std::make_shared<iCalEvent>();
+  event->setUid(uid.empty() ? summary : uid);
+  event->setSummary(summary);
+  TimeZone zone = TimeZone::defaultZone();
+  auto made = std::make_shared<DataEvent>(event, CalendarDate(now + start, zone),
+                                          CalendarDate(now + end, zone));
+  made->setSummary(summary);
+  return made;
 }
 
 // "20010909T014640Z" for an instant.
@@ -97,9 +114,8 @@ class PostCounter {
   std::vector<double> times;
 };
 
-// The data model's tests: UTC, a configuration folder of their own, virtual time, a fresh
-// callout queue and a small store.
-class DataModelFixture : public ::testing::Test {
+// Tests that start and end with a fresh callout queue and the process's own default zone.
+class CalloutQueueFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     TimeZone::resetDefault();
@@ -109,7 +125,12 @@ class DataModelFixture : public ::testing::Test {
     CalloutQueue::resetForTesting();
     TimeZone::resetDefault();
   }
+};
 
+// The data model's tests: UTC, a configuration folder of their own, virtual time, a fresh
+// callout queue and a small store.
+class DataModelFixture : public CalloutQueueFixture {
+ protected:
   ScopedEnv tz_{"TZ", "UTC"};
   TempDir config_;
   ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.path()};

@@ -15,13 +15,6 @@
 namespace tw {
 namespace {
 
-struct RecordingRunner : ScriptRunner {
-  void runScript(const ScriptRequest& request) override { scripts.push_back(request); }
-  void showPerson(const PersonRequest& request) override { people.push_back(request); }
-  std::vector<ScriptRequest> scripts;
-  std::vector<PersonRequest> people;
-};
-
 // A cell standing for one item of a calendar.
 struct ItemCell : BaseCell {
   std::string item = "events";
@@ -64,7 +57,7 @@ class DoubleClickTest : public ::testing::Test {
   test::ScopedEnv tz_{"TZ", "UTC"};
   test::ScopedEnv locale_{"LC_ALL", "C"};
   Calendar calendar_{"Work-Key", true, "", "#0E61B9"};
-  RecordingRunner runner_;
+  RecordingScriptRunner runner_;
   AddressBook book_;
   int closed_ = 0;
 };

@@ -25,13 +25,6 @@ class FixedSource : public SwatchDataSource {
   TodoList todos;
 };
 
-struct RecordingRunner : ScriptRunner {
-  void runScript(const ScriptRequest& request) override { scripts.push_back(request); }
-  void showPerson(const PersonRequest& request) override { people.push_back(request); }
-  std::vector<ScriptRequest> scripts;
-  std::vector<PersonRequest> people;
-};
-
 struct FakeExposeMode : ExposeMode {
   bool isInExposeMode() const override { return up; }
   void closeHotkeyWindow() override {
@@ -111,7 +104,7 @@ class MouseTest : public test::TimelineTest {
   Cursor cursorAt(Point p) { return view_->validCursors().cursorAt(p); }
 
   FixedSource source_;
-  RecordingRunner runner_;
+  RecordingScriptRunner runner_;
   FakeExposeMode expose_;
 };
 

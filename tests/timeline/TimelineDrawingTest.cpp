@@ -83,14 +83,7 @@ class TimelineDrawingTest : public test::CairoDrawingTest {
   }
   // An occurrence starting and ending in seconds from now.
   std::shared_ptr<DataEvent> occurrence(const std::string& summary, double start, double end) {
-    auto event = std::make_shared<iCalEvent>();
-    event->setUid(summary);
-    event->setSummary(summary);
-    TimeZone zone = TimeZone::defaultZone();
-    auto made = std::make_shared<DataEvent>(event, CalendarDate(now_ + start, zone),
-                                            CalendarDate(now_ + end, zone));
-    made->setSummary(summary);
-    return made;
+    return test::oneOffOccurrence(summary, now_, start, end);
   }
   std::unique_ptr<CairoImage> paint(MyView& v) {
     auto image = frame(v.bounds().width, v.bounds().height);
