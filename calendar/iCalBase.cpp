@@ -64,7 +64,39 @@ iCalBase::iCalBase() = default;
 iCalBase::iCalBase(std::shared_ptr<CalendarColours> colours)
     : calendarColours_(std::move(colours)) {}
 
+iCalBase::iCalBase(const iCalBase& read, std::shared_ptr<CalendarColours> colours)
+    : summary_(read.summary_),
+      uid_(read.uid_),
+      allDayEvent_(read.allDayEvent_),
+      calendarColours_(std::move(colours)),
+      specialEventDurationDays_(read.specialEventDurationDays_),
+      specialEventDurationMonths_(read.specialEventDurationMonths_),
+      dateStart_(read.dateStart_),
+      dateEnd_(read.dateEnd_),
+      duration_(read.duration_),
+      durationFromProperty_(read.durationFromProperty_),
+      alarms_(read.alarms_),
+      exdates_(read.exdates_),
+      recurrenceDate_(read.recurrenceDate_),
+      rdates_(read.rdates_),
+      sequence_(read.sequence_),
+      rFrequency_(read.rFrequency_),
+      rInterval_(read.rInterval_),
+      rCount_(read.rCount_),
+      rUntilDate_(read.rUntilDate_),
+      rByYearDay_(read.rByYearDay_),
+      rByMonthDay_(read.rByMonthDay_),
+      rByMonth_(read.rByMonth_),
+      rOrdWeek_(read.rOrdWeek_),
+      rIsByDays_(read.rIsByDays_),
+      rDays_(read.rDays_),
+      rWeekDayStart_(read.rWeekDayStart_) {}
+
 iCalBase::~iCalBase() = default;
+
+std::shared_ptr<iCalBase> iCalBase::copyAsRead(std::shared_ptr<CalendarColours>) const {
+  return nullptr;
+}
 
 // --- reading ---------------------------------------------------------------------------------
 

@@ -36,6 +36,12 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   iCalBase(const iCalBase&) = delete;
   iCalBase& operator=(const iCalBase&) = delete;
 
+  // A new component holding what this one read, as the reader left it (no overrides linked, no
+  // walk begun), in the given colours; none for a kind that is not copied so. It reads only what
+  // the reader wrote, which nothing changes once the component has settled (see
+  // iCalEvent::settleReading), so it may run on one thread while another walks this component.
+  virtual std::shared_ptr<iCalBase> copyAsRead(std::shared_ptr<CalendarColours> colours) const;
+
   // --- reading ---
   // Reads one content line.
   virtual void addProperty(const std::string& line);
@@ -187,6 +193,9 @@ class iCalBase : public std::enable_shared_from_this<iCalBase> {
   virtual void getTodosCalendarInto(TodoList& into);
 
  protected:
+  // What the reader wrote of read (see copyAsRead), in the given colours; the alarms are shared.
+  iCalBase(const iCalBase& read, std::shared_ptr<CalendarColours> colours);
+
   std::string summary_;
   std::optional<std::string> uid_;
   bool allDayEvent_ = false;

@@ -11,6 +11,12 @@ class iCalEvent : public iCalBase {
   iCalEvent();
   explicit iCalEvent(std::shared_ptr<CalendarColours> colours);
 
+  std::shared_ptr<iCalBase> copyAsRead(std::shared_ptr<CalendarColours> colours) const override;
+  // Makes, on an event its calendar walks, the changes to what was read that its first walk
+  // makes (the listed dates put in time order, a yearly start moved to its one BYMONTHDAY), so
+  // that from then on a walk changes only the walk's own state and copyAsRead may run beside it.
+  void settleReading();
+
   // --- expansion (calendar/iCalEventRecurrence.cpp) ---
   // Appends the event's new occurrences overlapping the window to the list.
   void getEventsBetween(const CalendarDate& from, const CalendarDate& to,
@@ -82,6 +88,12 @@ class iCalEvent : public iCalBase {
   int walkMinute_ = 0;
   double walkSecond_ = 0;
   bool startAdjusted_ = false;  // the yearly single-BYMONTHDAY start has been set
+  // The start and DURATION as read, kept when the walk moved the start (see startAdjusted_).
+  struct ReadStart {
+    CalendarDate start;
+    double duration = 0;
+  };
+  std::optional<ReadStart> readStart_;
   // The BYDAY days as positions in the week that starts at rWeekDayStart (bit 0 its first day),
   // worked out when a walk starts.
   std::uint8_t weekDayMask_ = 0;
@@ -99,6 +111,8 @@ class iCalEvent : public iCalBase {
   std::uint64_t walkSteps_ = 0;      // dates tried in this call, look-ahead walks included
 
  private:
+  iCalEvent(const iCalEvent& read, std::shared_ptr<CalendarColours> colours);
+
   struct Walk;  // the walk's helpers and saved state
 };
 

@@ -205,22 +205,30 @@ struct iCalEvent::Walk {
     e.runningYear_ = clampYear(std::int64_t{e.runningYear_} + years);
   }
 
-  // The first turn of a walk: the start, the walk fields and the first proposed occurrence.
-  static void start(iCalEvent& e) {
+  // The part of the first turn that changes what was read: the walk's time of day, the listed
+  // dates in time order and the moved yearly start. Once done, it changes nothing more.
+  static void settle(iCalEvent& e) {
     CalendarDate& s = *e.dateStart_;
     (void)e.allDayDays();  // from the dates as read, before the start may move below
     setTimeOfDay(e);
     // The listed dates in time order (a stable sort keeps the file's order of equal ones).
     if (!std::is_sorted(e.rdates_.begin(), e.rdates_.end(), startsEarlier))
       std::stable_sort(e.rdates_.begin(), e.rdates_.end(), startsEarlier);
-    e.listedIndex_ = 0;
     if (e.rFrequency_ == kYearly && e.rByMonthDay_.size() == 1 && !e.startAdjusted_) {
+      e.readStart_ = ReadStart{s, e.duration_};
       // The start moves to the rule's month day; an end read from the file keeps the length.
       if (e.duration_ == 0 && e.dateEnd_) e.duration_ = std::fabs(e.dateEnd_->secondsSince(s));
       int day = resolvedMonthDay(entryValue(e.rByMonthDay_.front()), s.year(), s.month());
       s = at(e, s.year(), s.month(), day);
     }
     e.startAdjusted_ = true;
+  }
+
+  // The first turn of a walk: the start, the walk fields and the first proposed occurrence.
+  static void start(iCalEvent& e) {
+    settle(e);
+    CalendarDate& s = *e.dateStart_;
+    e.listedIndex_ = 0;
     e.sortedEntries_ = SortedEntries{};
     e.weekDayMask_ = weekMask(e);
     e.runningDate_ = s;
@@ -409,6 +417,10 @@ void iCalEvent::getEventsBetween(const CalendarDate& from, const CalendarDate& t
   doRepeat(into, from, to);
   // Overrides moved out of the stretch the walk covers are handed out by their own times.
   Walk::handOutOverrides(*this, into, from, to);
+}
+
+void iCalEvent::settleReading() {
+  if (dateStart_ && walks() && !startAdjusted_) Walk::settle(*this);
 }
 
 void iCalEvent::getSpecialEventsBetween(const CalendarDate& from, const CalendarDate& to,

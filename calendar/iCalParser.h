@@ -18,6 +18,7 @@ namespace tw {
 
 class iCalTodo;
 class DataEvent;
+class ParsedFileCache;
 class DefaultsStore;
 
 using DataEventList = std::vector<std::shared_ptr<DataEvent>>;
@@ -60,6 +61,21 @@ class iCalParser {
   int addressBookOrdering() const;
   const StoreLocation& location() const { return location_; }
 
+  // Keeps what each calendar file of a reading gave (see ParsedFileCache), so that the next
+  // reading parses only the files that are new or changed and copies the rest (off by default).
+  void setKeepsParsedFiles(bool keeps) { keepsParsedFiles_ = keeps; }
+  // The files of another parser's reading of the same store for the next reading to reuse
+  // (keeping turned on). The components they hold must have settled (see settleReading).
+  void reuseParsedFiles(std::shared_ptr<const ParsedFileCache> files);
+  // What the last reading's files gave; none unless kept.
+  const std::shared_ptr<const ParsedFileCache>& parsedFiles() const { return parsedFiles_; }
+  // The calendar files the last reading parsed; the rest of its files it reused.
+  std::size_t filesParsed() const { return filesParsed_; }
+  // Settles the events of the reading (see iCalEvent::settleReading): from then on another
+  // reading may copy them on its own thread while this one's are walked. Made once the reading
+  // has been expanded, so the expansion is as without it.
+  void settleReading();
+
   // --- queries ---
   std::optional<DataEventList> getEventsBetween(const CalendarDate& from, const CalendarDate& to);
   DataEventList getEventsFrom(const CalendarDate& from, const CalendarDate& to);
@@ -92,7 +108,7 @@ class iCalParser {
   void addCalendar(std::unique_ptr<Calendar> calendar);
   // Reads and parses the files the walk queued, on worker threads, then hands each calendar its
   // components and writes the files' log lines, all in walk order.
-  void readQueuedFiles();
+  void readQueuedFiles(const ParsedFileCache* reusable, std::int64_t readStart);
 
   StoreLocation location_;
   DefaultsStore* defaults_;
@@ -105,6 +121,7 @@ class iCalParser {
     std::string path;
     Calendar* calendar;  // owned by calendarsByOrder_
     bool walked;         // found by the folder walk (else named by the store, as corestorage.ics)
+    FileInfo info;       // as the walk found it (looked up before reading otherwise)
     std::optional<ComponentList> components;
     std::vector<std::string> logLines;  // what reading the file logged, in order
   };
@@ -112,6 +129,9 @@ class iCalParser {
   unsigned readThreads_ = 0;
   std::optional<AddressBook> addressBook_;
   std::optional<int> addressBookOrdering_;
+  bool keepsParsedFiles_ = false;
+  std::shared_ptr<const ParsedFileCache> parsedFiles_;
+  std::size_t filesParsed_ = 0;
 };
 
 }  // namespace tw

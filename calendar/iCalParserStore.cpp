@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "calendar/BirthdaysCalendar.h"
+#include "calendar/ParsedFileCache.h"
 #include "calendar/iCalBase.h"
+#include "calendar/iCalEvent.h"
 #include "calendar/iCalParser.h"
 #include "platform/DefaultsStore.h"
 #include "platform/FileSystem.h"
@@ -101,16 +103,49 @@ bool isSafeSourceKey(std::string_view key) {
   return key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos;
 }
 
+// Copies of a file's components as read, in the calendar's colours; none when one of them is of
+// a kind that is not copied.
+std::optional<ComponentList> copiesAsRead(const ComponentList& read, const Calendar& calendar) {
+  ComponentList copies;
+  copies.reserve(read.size());
+  for (const auto& component : read) {
+    if (!component) return std::nullopt;
+    auto copy = component->copyAsRead(calendar.calendarColours());
+    if (!copy) return std::nullopt;
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
 }  // namespace
 
+void iCalParser::reuseParsedFiles(std::shared_ptr<const ParsedFileCache> files) {
+  keepsParsedFiles_ = true;
+  parsedFiles_ = std::move(files);
+}
+
+void iCalParser::settleReading() {
+  for (const auto& calendar : calendarsByOrder_)
+    for (const auto& component : calendar->objects())
+      if (auto* event = dynamic_cast<iCalEvent*>(component.get())) event->settleReading();
+}
+
 void iCalParser::readPropertyList() {
+  const std::int64_t readStart = ParsedFileCache::wallClockNanoseconds();
+  std::shared_ptr<const ParsedFileCache> reusable =
+      keepsParsedFiles_ ? std::move(parsedFiles_) : nullptr;
+  parsedFiles_.reset();
+  filesParsed_ = 0;
   calendarsByOrder_.clear();
   searchedHorizon_ = CalendarDate::distantPast();
   walk_ = FolderWalk();
   walk_.setThreads(readThreads_);
   queuedFiles_.clear();
   addressBook_.reset();
-  if (location_.storePath.empty()) return;
+  if (location_.storePath.empty()) {
+    if (keepsParsedFiles_) parsedFiles_ = std::make_shared<ParsedFileCache>(readStart);
+    return;
+  }
   if (location_.layoutDetected)
     location_.layout = StoreLocation::layoutOfFolder(location_.storePath);
 
@@ -130,7 +165,7 @@ void iCalParser::readPropertyList() {
       readVdirCalendars();
       break;
   }
-  readQueuedFiles();
+  readQueuedFiles(reusable.get(), readStart);
   addressBook_.reset();
 }
 
@@ -158,25 +193,51 @@ const AddressBook& iCalParser::addressBook() {
 void iCalParser::readCalendarFiles(const std::string& folder, Calendar& calendar) {
   walk_.walk(folder, [&](const FolderWalk::Entry& entry) {
     if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics")
-      queuedFiles_.push_back({entry.path, &calendar, true, std::nullopt, {}});
+      queuedFiles_.push_back({entry.path, &calendar, true, entry.info, std::nullopt, {}});
     return true;
   });
 }
 
-void iCalParser::readQueuedFiles() {
+void iCalParser::readQueuedFiles(const ParsedFileCache* reusable, std::int64_t readStart) {
   // Each file is read and parsed on its own: the reader touches nothing but the file's bytes and
-  // the calendar's colours, which it only reads.
+  // the calendar's colours, which it only reads. A file the last reading met unchanged is copied
+  // from that reading instead, with the lines it logged then.
+  std::vector<char> reused(queuedFiles_.size(), 0);
   WorkerPool pool(readThreads_);
   pool.forEach(
       queuedFiles_.size(),
-      [this](std::size_t index) {
+      [&](std::size_t index) {
         QueuedFile& file = queuedFiles_[index];
+        if (keepsParsedFiles_ && !file.walked) file.info = FileSystem::info(file.path);
+        if (reusable) {
+          if (const auto* entry = reusable->find(file.path, file.info)) {
+            if (!entry->components) {
+              reused[index] = 1;
+              file.logLines = entry->logLines;
+              return;
+            }
+            if (auto copies = copiesAsRead(*entry->components, *file.calendar)) {
+              reused[index] = 1;
+              file.components = std::move(copies);
+              file.logLines = entry->logLines;
+              return;
+            }
+          }
+        }
         LogBuffer buffer;
         file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
                                       : scanDocument(file.path, *file.calendar);
         file.logLines = buffer.take();
       },
       kFilesPerThread);
+  for (char copied : reused) filesParsed_ += copied ? 0 : 1;
+
+  if (keepsParsedFiles_) {
+    auto files = std::make_shared<ParsedFileCache>(readStart);
+    for (const QueuedFile& file : queuedFiles_)
+      files->add(file.path, file.info, file.components, file.logLines);
+    parsedFiles_ = std::move(files);
+  }
 
   for (std::size_t first = 0; first < queuedFiles_.size();) {
     Calendar* calendar = queuedFiles_[first].calendar;
@@ -294,7 +355,7 @@ void iCalParser::readNode(const PlistValue& node) {
   } else {
     calendar = std::make_unique<Calendar>(key, selection, sourceKey, themeColour);
     queuedFiles_.push_back(
-        {FileSystem::join(folder, "corestorage.ics"), calendar.get(), false, std::nullopt, {}});
+        {FileSystem::join(folder, "corestorage.ics"), calendar.get(), false, {}, std::nullopt, {}});
   }
   calendar->setDescription(stringMember(*info, "Title"));
   addCalendar(std::move(calendar));

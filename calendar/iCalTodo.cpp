@@ -22,4 +22,8 @@ void iCalTodo::addProperty(const std::string& line) {
   }
 }
 
+std::shared_ptr<iCalBase> iCalTodo::copyAsRead(std::shared_ptr<CalendarColours> colours) const {
+  return std::shared_ptr<iCalTodo>(new iCalTodo(*this, std::move(colours)));
+}
+
 }  // namespace tw

@@ -12,6 +12,7 @@ class iCalTodo : public iCalBase {
 
   // COMPLETED, DUE and PRIORITY (the first field compared whole); everything else as the base.
   void addProperty(const std::string& line) override;
+  std::shared_ptr<iCalBase> copyAsRead(std::shared_ptr<CalendarColours> colours) const override;
 
   const std::optional<CalendarDate>& dateCompleted() const { return dateCompleted_; }
   const std::optional<CalendarDate>& dateDue() const { return dateDue_; }
@@ -23,6 +24,12 @@ class iCalTodo : public iCalBase {
   void getTodosCalendarInto(TodoList& into, const std::optional<CalendarDate>& limit);
 
  protected:
+  iCalTodo(const iCalTodo& read, std::shared_ptr<CalendarColours> colours)
+      : iCalBase(read, std::move(colours)),
+        dateCompleted_(read.dateCompleted_),
+        dateDue_(read.dateDue_),
+        priority_(read.priority_) {}
+
   std::optional<CalendarDate> dateCompleted_;
   std::optional<CalendarDate> dateDue_;
   std::int32_t priority_ = 0;

@@ -72,6 +72,7 @@ void DataModel::setLocation(StoreLocation location) {
   fileWatcher_.reset();
   RunLoop::Global().cancelPerform(this, kPostAKQueueNotification);
   icalParser_ = std::make_shared<iCalParser>(location, defaults_);
+  icalParser_->setKeepsParsedFiles(readsInBackground_);
   startWatching(location);
   updateCalendars();
 }
@@ -187,6 +188,9 @@ void DataModel::startBackgroundRead() {
   readInFlight_ = true;
   auto parser = std::make_shared<iCalParser>(icalParser_->location(), defaults_);
   parser->setAddressBookOrdering(icalParser_->addressBookOrdering());
+  // The current reading's components have settled (see backgroundReadExpanded): the new reading
+  // copies those of unchanged files while the views go on walking them.
+  parser->reuseParsedFiles(icalParser_->parsedFiles());
   RunLoop* loop = &RunLoop::Global();
   std::weak_ptr<bool> alive = alive_;
   runOnWorker([this, parser, loop, alive] {
@@ -209,6 +213,7 @@ void DataModel::backgroundReadParsed(std::shared_ptr<iCalParser> parser) {
   double from = now + earliestOffsetOfAllDisplays_;
   double until = now + latestOffsetOfAllDisplays_ + kLookForwardBuffer;
   if (!std::isfinite(from) || !std::isfinite(until)) {
+    parser->settleReading();
     backgroundReadExpanded(std::move(parser), std::nullopt, until);
     return;
   }
@@ -218,6 +223,8 @@ void DataModel::backgroundReadParsed(std::shared_ptr<iCalParser> parser) {
     WorkerPool::yieldToForeground();
     TimeZone zone = TimeZone::defaultZone();
     auto events = parser->getEventsBetween(CalendarDate(from, zone), CalendarDate(until, zone));
+    // Before the views walk it, so that the next reading may copy from it beside them.
+    parser->settleReading();
     loop->performOnMainThread(
         [this, parser, alive, events = std::move(events), until]() mutable {
           if (alive.lock()) backgroundReadExpanded(parser, std::move(events), until);

@@ -66,9 +66,13 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   // the window's occurrences on a thread of its own while the views keep what they have; the
   // result is swapped in on the main thread in one step, the views receive it and "DataChanged"
   // is posted (the calendars are new objects, whatever the refresh was for). Requests made
-  // meanwhile are gathered into one more read. Without (the default), a full refresh runs on the
-  // calling thread before it returns.
-  void setReadsInBackground(bool background) { readsInBackground_ = background; }
+  // meanwhile are gathered into one more read. A background read parses only the files that are
+  // new or changed since the last one and copies the rest from it. Without (the default), a full
+  // refresh runs on the calling thread before it returns.
+  void setReadsInBackground(bool background) {
+    readsInBackground_ = background;
+    icalParser_->setKeepsParsedFiles(background);
+  }
   bool readsInBackground() const { return readsInBackground_; }
   // Whether a background read is under way.
   bool readInProgress() const { return readInFlight_; }

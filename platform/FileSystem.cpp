@@ -42,6 +42,8 @@ FileInfo fromStat(const struct stat& st) {
   info.inode = st.st_ino;
   info.size = static_cast<std::uint64_t>(st.st_size);
   info.modified = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
+  info.modifiedNanoseconds = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+  info.changedNanoseconds = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
   return info;
 }
 

@@ -17,6 +17,9 @@ struct FileInfo {
   std::uint64_t device = 0, inode = 0;
   std::uint64_t size = 0;
   double modified = 0;  // seconds since 1970
+  // The times of the last change to the content and to the file's inode (a write, a rename, a
+  // change of mode), in nanoseconds since 1970.
+  std::int64_t modifiedNanoseconds = 0, changedNanoseconds = 0;
 };
 
 struct DirectoryEntry {

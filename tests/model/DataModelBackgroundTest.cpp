@@ -130,7 +130,7 @@ TEST_F(DataModelBackgroundTest, AModelDestroyedDuringAReadDropsItsResult) {
 
 // Random sequences of store edits, each followed by a re-read in the background, compared with a
 // full read: new files, rewrites within the same second, files replaced by a rename, removals,
-// and new calendars.
+// new calendars, and series with overrides in other files.
 TEST_F(DataModelBackgroundTest, EveryReReadAfterRandomEditsEqualsAFullRead) {
   namespace fs = std::filesystem;
   const double offset = -3600, span = 7 * 86400;
@@ -144,7 +144,7 @@ TEST_F(DataModelBackgroundTest, EveryReReadAfterRandomEditsEqualsAFullRead) {
   std::vector<std::string> files;  // "calendar/name.ics"
   for (int step = 0; step < 60; ++step) {
     SCOPED_TRACE(step);
-    const int action = files.empty() ? 0 : static_cast<int>(random() % 4);
+    const int action = files.empty() ? 0 : static_cast<int>(random() % 5);
     const double start = now_ + static_cast<double>(random() % (8 * 86400)) - 7200;
     const std::string summary = "s" + std::to_string(step);
     if (action == 0) {  // a new file, sometimes in a new calendar
@@ -152,6 +152,22 @@ TEST_F(DataModelBackgroundTest, EveryReReadAfterRandomEditsEqualsAFullRead) {
       std::string name = "f" + std::to_string(step) + ".ics";
       store_.event(name, summary, start, start + 1800, calendar);
       files.push_back(calendar + "/" + name);
+    } else if (action == 4) {  // a daily series, and an override of it in another file
+      std::string calendar = "cal" + std::to_string(random() % 3);
+      std::string uid = "series" + std::to_string(step);
+      std::string name = "f" + std::to_string(step);
+      store_.write(name + ".ics",
+                   "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary +
+                       "\r\nDTSTART:" + test::utcStamp(start) +
+                       "\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY\r\n" + "END:VEVENT\r\n",
+                   calendar);
+      store_.write(name + "-moved.ics",
+                   "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary +
+                       " moved\r\nRECURRENCE-ID:" + test::utcStamp(start + 86400) + "\r\nDTSTART:" +
+                       test::utcStamp(start + 90000) + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\n",
+                   calendar);
+      files.push_back(calendar + "/" + name + ".ics");
+      files.push_back(calendar + "/" + name + "-moved.ics");
     } else {
       const std::string& file = files[random() % files.size()];
       const std::string calendar = file.substr(0, file.find('/'));
@@ -175,6 +191,14 @@ TEST_F(DataModelBackgroundTest, EveryReReadAfterRandomEditsEqualsAFullRead) {
     ASSERT_FALSE(view.deliveries.empty());
     EXPECT_EQ(view.deliveries.back().summaries, fullRead(offset, span));
   }
+  // Once the files have aged past the file system's clock, a re-read copies every one of them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  model->updateCalendars();
+  settle(*model);
+  model->updateCalendars();
+  settle(*model);
+  EXPECT_EQ(model->icalParser().filesParsed(), 0u);
+  EXPECT_EQ(view.deliveries.back().summaries, fullRead(offset, span));
   model->deRegisterMyViewObject(&view);
 }
 

@@ -67,6 +67,12 @@ class TestStore {
                    "\r\nSUMMARY:" + summary + "\r\nDTSTART:" + utcStamp(start) +
                    "\r\nDTEND:" + utcStamp(end) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
   }
+  // A file of the calendar's folder with the given events ("BEGIN:VEVENT" ... "END:VEVENT").
+  void write(const std::string& file, const std::string& events,
+             const std::string& calendar = "work") const {
+    dir_.write("store/" + calendar + "/" + file,
+               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events + "END:VCALENDAR\r\n");
+  }
   std::string path() const { return dir_.file("store"); }
   StoreLocation location() const {
     StoreLocation location;
