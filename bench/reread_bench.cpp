@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     model.notifyRangeChanged();
     measure(model, view);  // the first read
     double shown = 0, worstShown = 0, worstStall = 0;
+    std::size_t parsed = 0;
     for (int run = 0; run < runs; ++run) {
       {
         std::ofstream out(changed, std::ios::binary | std::ios::trunc);
@@ -133,12 +134,13 @@ int main(int argc, char** argv) {
       shown += result.shown;
       worstShown = std::max(worstShown, result.shown);
       worstStall = std::max(worstStall, result.stall);
+      parsed = std::max(parsed, model.icalParser().filesParsed());
     }
     std::printf(
         "%s: change shown after %.0f ms on average (at most %.0f), longest main-loop "
-        "stall %.0f ms, %zu occurrences\n",
+        "stall %.0f ms, %zu occurrences, %zu files parsed\n",
         background ? "background re-read" : "main-thread re-read", shown / runs, worstShown,
-        worstStall, view.events);
+        worstStall, view.events, parsed);
     tw::NotificationCenter::Global().removeObserver(&view);
     model.deRegisterMyViewObject(&view);
   }

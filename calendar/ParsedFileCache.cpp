@@ -5,26 +5,43 @@
 
 namespace tw {
 
-const ParsedFileCache::Entry* ParsedFileCache::find(const std::string& path,
-                                                    const FileInfo& info) const {
-  auto found = entries_.find(path);
-  if (found == entries_.end()) return nullptr;
-  const Entry& entry = found->second;
-  const FileInfo& was = entry.info;
-  if (!entry.settled || was.type != info.type || was.device != info.device ||
+const ParsedFileCache::Entry* ParsedFileCache::entryAt(const std::string& path,
+                                                       std::size_t index) const {
+  if (index >= entries_.size() || entries_[index].path != path) return nullptr;
+  return &entries_[index];
+}
+
+const ParsedFileCache::Entry* ParsedFileCache::find(const std::string& path, const FileInfo& info,
+                                                    std::size_t hint) const {
+  // One file more or fewer before this one moves it by one.
+  const Entry* entry = entryAt(path, hint);
+  if (!entry && hint > 0) entry = entryAt(path, hint - 1);
+  if (!entry) entry = entryAt(path, hint + 1);
+  if (!entry) {
+    std::call_once(indexed_, [this] {
+      index_.reserve(entries_.size());
+      for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].path, i);
+    });
+    auto found = index_.find(path);
+    if (found == index_.end()) return nullptr;
+    entry = &entries_[found->second];
+  }
+  const FileInfo& was = entry->info;
+  if (!entry->settled || was.type != info.type || was.device != info.device ||
       was.inode != info.inode || was.size != info.size ||
       was.modifiedNanoseconds != info.modifiedNanoseconds ||
       was.changedNanoseconds != info.changedNanoseconds)
     return nullptr;
-  return &entry;
+  return entry;
 }
 
-void ParsedFileCache::add(const std::string& path, const FileInfo& info,
-                          std::optional<ComponentList> components,
-                          std::vector<std::string> logLines) {
+void ParsedFileCache::place(std::size_t index, std::string path, const FileInfo& info,
+                            std::optional<ComponentList> components,
+                            std::vector<std::string> logLines) {
   const std::int64_t latest = std::max(info.modifiedNanoseconds, info.changedNanoseconds);
   const bool settled = latest < readStart_ && readStart_ - latest >= kUnsettledNanoseconds;
-  entries_.insert_or_assign(path, Entry{info, std::move(components), std::move(logLines), settled});
+  entries_[index] =
+      Entry{std::move(path), info, std::move(components), std::move(logLines), settled};
 }
 
 std::int64_t ParsedFileCache::wallClockNanoseconds() {

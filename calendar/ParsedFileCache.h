@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,7 @@ class ParsedFileCache {
   // One file's reading: its components as the reader made them (before overrides are linked to
   // their events; none when the file could not be used) and the lines reading it logged.
   struct Entry {
+    std::string path;
     FileInfo info;
     std::optional<ComponentList> components;
     std::vector<std::string> logLines;
@@ -29,22 +32,35 @@ class ParsedFileCache {
   // within the same tick of the file system's clock without its times showing it, so it is
   // recorded but not reused.
   explicit ParsedFileCache(std::int64_t readStartNanoseconds) : readStart_(readStartNanoseconds) {}
+  ParsedFileCache(const ParsedFileCache&) = delete;
+  ParsedFileCache& operator=(const ParsedFileCache&) = delete;
   static constexpr std::int64_t kUnsettledNanoseconds = 2'000'000'000;
 
   // The reading of the file at path when it is still the file described, else none: the same
-  // device, inode, size, type and modification and change times, and settled.
-  const Entry* find(const std::string& path, const FileInfo& info) const;
-  // Records a file's reading (one per path; a later one replaces it).
-  void add(const std::string& path, const FileInfo& info, std::optional<ComponentList> components,
-           std::vector<std::string> logLines);
+  // device, inode, size, type and modification and change times, and settled. The files are
+  // looked up in the order they were added, so the position the file had then (the hint) is
+  // tried first. May be called from many threads at once.
+  const Entry* find(const std::string& path, const FileInfo& info, std::size_t hint) const;
+  // Makes room for the files of a reading, in reading order, each path once.
+  void resize(std::size_t files) { entries_.resize(files); }
+  // Records the reading of the file at the index; readings of different files may be recorded
+  // from different threads at once.
+  void place(std::size_t index, std::string path, const FileInfo& info,
+             std::optional<ComponentList> components, std::vector<std::string> logLines);
+  const Entry& at(std::size_t index) const { return entries_[index]; }
   std::size_t size() const { return entries_.size(); }
 
   // The wall clock now, in nanoseconds since 1970.
   static std::int64_t wallClockNanoseconds();
 
  private:
+  const Entry* entryAt(const std::string& path, std::size_t index) const;
+
   std::int64_t readStart_;
-  std::unordered_map<std::string, Entry> entries_;
+  std::vector<Entry> entries_;
+  // The entries by path, made on the first lookup whose hint misses.
+  mutable std::once_flag indexed_;
+  mutable std::unordered_map<std::string_view, std::size_t> index_;
 };
 
 }  // namespace tw

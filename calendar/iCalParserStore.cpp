@@ -201,43 +201,44 @@ void iCalParser::readCalendarFiles(const std::string& folder, Calendar& calendar
 void iCalParser::readQueuedFiles(const ParsedFileCache* reusable, std::int64_t readStart) {
   // Each file is read and parsed on its own: the reader touches nothing but the file's bytes and
   // the calendar's colours, which it only reads. A file the last reading met unchanged is copied
-  // from that reading instead, with the lines it logged then.
+  // from that reading instead, with the lines it logged then. What each file gave is kept, when
+  // kept, in the new reading's files, and the calendars take it from there.
+  std::shared_ptr<ParsedFileCache> files;
+  if (keepsParsedFiles_) {
+    files = std::make_shared<ParsedFileCache>(readStart);
+    files->resize(queuedFiles_.size());
+  }
   std::vector<char> reused(queuedFiles_.size(), 0);
   WorkerPool pool(readThreads_);
   pool.forEach(
       queuedFiles_.size(),
       [&](std::size_t index) {
         QueuedFile& file = queuedFiles_[index];
-        if (keepsParsedFiles_ && !file.walked) file.info = FileSystem::info(file.path);
-        if (reusable) {
-          if (const auto* entry = reusable->find(file.path, file.info)) {
-            if (!entry->components) {
-              reused[index] = 1;
-              file.logLines = entry->logLines;
-              return;
-            }
-            if (auto copies = copiesAsRead(*entry->components, *file.calendar)) {
-              reused[index] = 1;
-              file.components = std::move(copies);
-              file.logLines = entry->logLines;
-              return;
-            }
+        if (files && !file.walked) file.info = FileSystem::info(file.path);
+        const ParsedFileCache::Entry* entry =
+            reusable ? reusable->find(file.path, file.info, index) : nullptr;
+        if (entry && !entry->components) {
+          reused[index] = 1;
+          file.logLines = entry->logLines;
+        } else if (entry) {
+          if (auto copies = copiesAsRead(*entry->components, *file.calendar)) {
+            reused[index] = 1;
+            file.components = std::move(copies);
+            file.logLines = entry->logLines;
           }
         }
-        LogBuffer buffer;
-        file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
-                                      : scanDocument(file.path, *file.calendar);
-        file.logLines = buffer.take();
+        if (!reused[index]) {
+          LogBuffer buffer;
+          file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
+                                        : scanDocument(file.path, *file.calendar);
+          file.logLines = buffer.take();
+        }
+        if (files)
+          files->place(index, std::move(file.path), file.info, std::move(file.components),
+                       std::move(file.logLines));
       },
       kFilesPerThread);
   for (char copied : reused) filesParsed_ += copied ? 0 : 1;
-
-  if (keepsParsedFiles_) {
-    auto files = std::make_shared<ParsedFileCache>(readStart);
-    for (const QueuedFile& file : queuedFiles_)
-      files->add(file.path, file.info, file.components, file.logLines);
-    parsedFiles_ = std::move(files);
-  }
 
   for (std::size_t first = 0; first < queuedFiles_.size();) {
     Calendar* calendar = queuedFiles_[first].calendar;
@@ -245,7 +246,16 @@ void iCalParser::readQueuedFiles(const ParsedFileCache* reusable, std::int64_t r
     std::size_t end = first;
     for (; end < queuedFiles_.size() && queuedFiles_[end].calendar == calendar; ++end) {
       QueuedFile& file = queuedFiles_[end];
-      for (const std::string& line : file.logLines) NSLog(line);
+      // Kept files stay as they are read; the calendar shares their components.
+      const std::vector<std::string>& logLines = files ? files->at(end).logLines : file.logLines;
+      for (const std::string& line : logLines) NSLog(line);
+      if (files) {
+        const std::optional<ComponentList>& read = files->at(end).components;
+        if (!read) continue;
+        if (!components) components.emplace();
+        components->insert(components->end(), read->begin(), read->end());
+        continue;
+      }
       if (!file.components) continue;
       if (!components) {
         components = std::move(file.components);
@@ -260,6 +270,7 @@ void iCalParser::readQueuedFiles(const ParsedFileCache* reusable, std::int64_t r
     }
     first = end;
   }
+  parsedFiles_ = std::move(files);
   queuedFiles_.clear();
   queuedFiles_.shrink_to_fit();
 }

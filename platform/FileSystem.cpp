@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,12 @@ constexpr std::size_t kLookupsPerThread = 512;
 std::mutex& observerMutex() {
   static std::mutex mutex;
   return mutex;
+}
+
+// Whether an observer is set: the readers look without the lock.
+std::atomic<bool>& observing() {
+  static std::atomic<bool> flag{false};
+  return flag;
 }
 
 FileSystem::ReadObserver& readObserver() {
@@ -56,7 +63,7 @@ FileInfo FileSystem::info(const std::string& path) {
 }
 
 std::optional<std::string> FileSystem::readFile(const std::string& path, std::uint64_t maxBytes) {
-  {
+  if (observing().load(std::memory_order_acquire)) {
     std::lock_guard lock(observerMutex());
     if (readObserver()) readObserver()(path);
   }
@@ -172,6 +179,7 @@ std::string FileSystem::expandTilde(std::string_view path) {
 
 void FileSystem::setReadObserver(ReadObserver observer) {
   std::lock_guard lock(observerMutex());
+  observing().store(static_cast<bool>(observer), std::memory_order_release);
   readObserver() = std::move(observer);
 }
 

@@ -42,6 +42,7 @@ std::string oneLine(std::string_view message) {
 }
 
 thread_local LogBuffer* threadBuffer = nullptr;
+thread_local LogCap* threadCap = nullptr;  // the innermost cap of the thread
 
 }  // namespace
 
@@ -51,10 +52,9 @@ Log& Log::Global() {
 }
 
 void Log::write(std::string_view message) {
+  // A cap is the thread's own: it counts without the lock.
+  if (threadCap && !threadCap->admit(message)) return;
   std::lock_guard lock(mutex_);
-  if (auto cap = caps_.find(std::this_thread::get_id()); cap != caps_.end()) {
-    if (!cap->second->admit(message)) return;
-  }
   // After the cap: a buffered line is one the cap has let through.
   if (threadBuffer) {
     threadBuffer->lines_.emplace_back(message);
@@ -103,29 +103,16 @@ std::string Log::wordingOf(std::string_view message) {
   return wording;
 }
 
-LogCap::LogCap() {
-  Log& log = Log::Global();
-  std::lock_guard lock(log.mutex_);
-  LogCap*& current = log.caps_[std::this_thread::get_id()];
-  outer_ = current;
-  current = this;
+LogCap::LogCap() : outer_(threadCap) {
+  threadCap = this;
 }
 
 LogCap::~LogCap() {
-  Log& log = Log::Global();
-  {
-    std::lock_guard lock(log.mutex_);
-    auto found = log.caps_.find(std::this_thread::get_id());
-    if (found != log.caps_.end()) {
-      if (outer_)
-        found->second = outer_;
-      else
-        log.caps_.erase(found);
-    }
-  }
+  threadCap = outer_;
+  // Counted by the outer cap, if any, as before.
   for (const std::string& wording : cutShort_) {
     int more = counts_[wording] - kMessagesPerWording;
-    log.write("(" + std::to_string(more) + " more like this)");
+    Log::Global().write("(" + std::to_string(more) + " more like this)");
   }
 }
 

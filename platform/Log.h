@@ -34,7 +34,6 @@ class Log {
   friend class LogCap;
   std::mutex mutex_;
   Sink sink_;
-  std::map<std::thread::id, LogCap*> caps_;  // the innermost cap of each thread
 };
 
 // Shorthand for Log::Global().write(message).

@@ -429,9 +429,12 @@ TimeZone TimeZone::defaultZone() {
 }
 
 TimeZone TimeZone::utc() {
+  thread_local const Impl* known = nullptr;  // never given up
+  if (known) return TimeZone(known);
   auto& registry = ZoneRegistry::shared();
   std::lock_guard lock(registry.mutex);
-  return TimeZone(registry.utc());
+  known = registry.utc();
+  return TimeZone(known);
 }
 
 TimeZone TimeZone::named(std::string_view name) {
@@ -440,9 +443,23 @@ TimeZone TimeZone::named(std::string_view name) {
 }
 
 std::optional<TimeZone> TimeZone::lookup(std::string_view name) {
+  // Each thread remembers the last zones it found (a store names a few zones over and over, and
+  // readers on many threads would queue for the registry's lock); zones are never given up, so
+  // what is remembered stays good.
+  struct Remembered {
+    std::string name;
+    const Impl* zone = nullptr;
+  };
+  thread_local std::array<Remembered, 8> remembered;
+  thread_local std::size_t nextSlot = 0;
+  for (const Remembered& entry : remembered)
+    if (entry.zone && entry.name == name) return TimeZone(entry.zone);
   auto& registry = ZoneRegistry::shared();
   std::lock_guard lock(registry.mutex);
-  if (auto zone = registry.find(name)) return TimeZone(zone);
+  if (auto zone = registry.find(name)) {
+    remembered[nextSlot++ % remembered.size()] = {std::string(name), zone};
+    return TimeZone(zone);
+  }
   return std::nullopt;
 }
 
