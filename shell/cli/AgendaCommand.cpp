@@ -184,9 +184,16 @@ int AgendaCommand::run(const CommandOptions& options) {
   // One-shot: the present is held still, so every text of the listing reads the same moment.
   FixedClock clock(options.now ? *options.now : Clock::now());
   ScopedClock scoped(clock);
-  DataModel model(choice.location, &defaults, false);
-  std::string text = printOnce(options, model, preferences, form);
-  return OutputStream::write(text) ? 0 : 1;
+  auto model = std::make_unique<DataModel>(choice.location, &defaults, false);
+  std::string text = printOnce(options, *model, preferences, form);
+  const int status = OutputStream::write(text) ? 0 : 1;
+#if !defined(__SANITIZE_ADDRESS__)
+  // Freeing the reading object by object (a few hundred thousand of them on a big store) would
+  // only hold up the end of the process, which gives all of it back at once. The sanitizer build
+  // frees it, so that its leak check sees everything else.
+  if (options.processEndsAfter) (void)model.release();
+#endif
+  return status;
 }
 
 }  // namespace tw

@@ -79,11 +79,13 @@ const char* CommandLine::usage() {
          "  --version           show the version\n";
 }
 
-int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsApplication) {
+int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsApplication,
+                     bool processEndsAfter) {
   wantsApplication = false;
   std::string error;
   auto options = CommandOptions::parse(arguments, error);
   if (!options) return usageError(error);
+  options->processEndsAfter = processEndsAfter;
   if (options->help) {
     std::fputs(usage(), stdout);
     return 0;
@@ -116,10 +118,11 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
   }
 }
 
-int CommandLine::runAgenda(const std::vector<std::string>& arguments) {
+int CommandLine::runAgenda(const std::vector<std::string>& arguments, bool processEndsAfter) {
   std::string error;
   auto options = CommandOptions::parse(arguments, error);
   if (!options) return usageError(error);
+  options->processEndsAfter = processEndsAfter;
   options->command = CommandOptions::Command::List;
   return runGuarded(*options);
 }

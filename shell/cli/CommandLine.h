@@ -14,10 +14,12 @@ class CommandLine {
   // status. wantsApplication is set when the arguments ask for the desktop application (no
   // subcommand, options valid); the caller then starts it, or, when there is no display, prints
   // the agenda with runAgenda.
-  static int run(const std::vector<std::string>& arguments, bool& wantsApplication);
+  // processEndsAfter: the caller ends the process as soon as this returns (see CommandOptions).
+  static int run(const std::vector<std::string>& arguments, bool& wantsApplication,
+                 bool processEndsAfter = false);
 
   // The agenda as `list` prints it, for arguments without a subcommand.
-  static int runAgenda(const std::vector<std::string>& arguments);
+  static int runAgenda(const std::vector<std::string>& arguments, bool processEndsAfter = false);
 
   // Whether a display is there to show windows on (DISPLAY or WAYLAND_DISPLAY set).
   static bool hasDisplay();

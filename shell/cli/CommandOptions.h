@@ -22,6 +22,9 @@ struct CommandOptions {
   bool help = false;               // --help (or -h)
   bool version = false;            // --version
   std::vector<std::string> extra;  // options of other subcommands (render's --out, --width, ...)
+  // Not an option: the program's own main sets it, whose process ends right after the command.
+  // A one-shot command then leaves its reading of the store for the system to take back.
+  bool processEndsAfter = false;
 
   // Answers the options, or none with a one-line message in error (a usage error).
   static std::optional<CommandOptions> parse(const std::vector<std::string>& arguments,

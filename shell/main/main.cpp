@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   bool wantsApplication = false;
-  int status = tw::CommandLine::run(arguments, wantsApplication);
+  int status = tw::CommandLine::run(arguments, wantsApplication, true);
   if (!wantsApplication) return status;
   if (tw::CommandLine::hasDisplay()) {
 #ifdef TIDEWELL_HAVE_GUI
@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
 #endif
   }
   // Without a display: the agenda, as `tidewell list` prints it.
-  return tw::CommandLine::runAgenda(arguments);
+  return tw::CommandLine::runAgenda(arguments, true);
 }
