@@ -46,10 +46,34 @@ std::string AgendaPrinter::rows(const std::vector<Row>& rows, Form form) {
     for (const auto& row : rows) table.push_back({row.timeLeft, row.date, row.title});
     return HumanText::table(table);
   }
-  Value array = Value::array();
-  array.get_ref<Value::array_t&>().reserve(rows.size());
-  for (const auto& row : rows) array.push_back(rowObject(row));
-  return finish(array, form);
+  // Written straight into the text (a store's week can be tens of thousands of rows), exactly as
+  // the values of rowObject would be.
+  std::string text;
+  text.reserve(rows.size() * 320 + 4);
+  JsonArrayWriter writer(text, form == Form::Json ? 2 : -1);
+  std::string start, end;
+  for (const auto& row : rows) {
+    const iCalBase* event = row.event ? row.event->icalEvent().get() : nullptr;
+    writer.beginObject();
+    writer.member("timeLeft", &row.timeLeft);
+    writer.member("date", &row.date);
+    writer.member("title", &row.title);
+    if (row.event) {
+      start = localIso(row.event->getStart());
+      end = localIso(row.event->getEnd());
+    }
+    writer.member("start", row.event ? &start : nullptr);
+    writer.member("end", row.event ? &end : nullptr);
+    writer.member("allDay", row.event && row.event->isAllDay());
+    writer.member("uid", event && event->uid() ? &*event->uid() : nullptr);
+    const bool keyed =
+        event && event->calendarColours() && !event->calendarColours()->key().empty();
+    writer.member("calendar", keyed ? &event->calendarColours()->key() : nullptr);
+    writer.endObject();
+  }
+  writer.finish();
+  text += '\n';
+  return text;
 }
 
 JsonText::Value AgendaPrinter::rowObject(const Row& row) {

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "model/DataEvent.h"
 #include "platform/TimeZone.h"
 #include "shell/cli/AgendaPrinter.h"
 #include "shell/cli/CommandOptions.h"
 #include "shell/cli/DateTimeArgument.h"
 #include "shell/cli/HumanText.h"
 #include "shell/cli/JsonText.h"
+#include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -139,6 +141,29 @@ TEST(AgendaPrinterTest, MapsPrioritiesAsTheTodoPanelDoes) {
   for (const auto& c : cases) {
     EXPECT_EQ(AgendaPrinter::priorityString(c.priority), c.text) << c.priority;
     EXPECT_EQ(AgendaPrinter::priorityValue(c.priority), c.value) << c.priority;
+  }
+}
+
+// The listing's JSON is written straight into the text; it must read exactly as the values of
+// rowObject dumped, in both forms, whatever the texts hold.
+TEST(AgendaPrinterTest, WritesTheJsonOfItsRowsAsTheirValuesDump) {
+  const double now = 1767600000;
+  auto occurrence = test::oneOffOccurrence("Quote \" and \\ back", now, 3600, 7200, "uid-1");
+  auto noUid = test::oneOffOccurrence("plain", now, 60, 120);
+  std::vector<AgendaPrinter::Row> rows = {
+      {occurrence, "in 1 hour", "Jan 5", "Quote \" and \\ back"},
+      {nullptr, "tab\there", "new\nline \x01", "caf\xc3\xa9 \xe2\x86\x92"},
+      {nullptr, "broken \xff\xfe", "cut \xe2\x82", "del \x7f"},
+      {noUid, "", "", ""},
+  };
+  for (auto form : {AgendaPrinter::Form::Json, AgendaPrinter::Form::JsonLine}) {
+    SCOPED_TRACE(form == AgendaPrinter::Form::Json ? "indented" : "one line");
+    const int indent = form == AgendaPrinter::Form::Json ? 2 : -1;
+    JsonText::Value array = JsonText::Value::array();
+    for (const auto& row : rows) array.push_back(AgendaPrinter::rowObject(row));
+    EXPECT_EQ(AgendaPrinter::rows(rows, form), JsonText::dump(array, indent) + "\n");
+    EXPECT_EQ(AgendaPrinter::rows({}, form),
+              JsonText::dump(JsonText::Value::array(), indent) + "\n");
   }
 }
 
