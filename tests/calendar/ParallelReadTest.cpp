@@ -48,15 +48,9 @@ class ParallelReadTest : public ::testing::Test {
 };
 
 TEST_F(ParallelReadTest, FixtureStoresReadTheSameOnAnyPool) {
-  struct Case {
-    StoreLocation::Layout layout;
-    const char* store;
-  };
-  for (const Case& c : {Case{StoreLocation::Layout::Folder, "stores/folder"},
-                        Case{StoreLocation::Layout::Nodes, "stores/nodes"},
-                        Case{StoreLocation::Layout::Vdir, "stores/vdir"}}) {
-    SCOPED_TRACE(c.store);
-    expectSameOnEveryPool(locationOf(c.layout, test::fixture(c.store), test::fixture("vcards")));
+  for (const auto& [name, location] : test::fixtureStores()) {
+    SCOPED_TRACE(name);
+    expectSameOnEveryPool(location);
   }
 }
 

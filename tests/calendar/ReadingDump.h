@@ -6,6 +6,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calendar/iCalBase.h"
 #include "calendar/iCalParser.h"
@@ -57,6 +59,21 @@ inline std::string describeReading(iCalParser& parser, const LogCapture& log) {
         << event->getEnd().instant() << " " << event->summary() << "\n";
   for (const std::string& line : log.lines()) out << "log " << line << "\n";
   return out.str();
+}
+
+// The fixture stores of the three layouts, with the fixture address book, by folder name.
+inline std::vector<std::pair<std::string, StoreLocation>> fixtureStores() {
+  std::vector<std::pair<std::string, StoreLocation>> stores;
+  for (auto [layout, folder] : {std::pair{StoreLocation::Layout::Folder, "stores/folder"},
+                                std::pair{StoreLocation::Layout::Nodes, "stores/nodes"},
+                                std::pair{StoreLocation::Layout::Vdir, "stores/vdir"}}) {
+    StoreLocation location;
+    location.layout = layout;
+    location.storePath = fixture(folder);
+    location.addressBookPath = fixture("vcards");
+    stores.emplace_back(folder, location);
+  }
+  return stores;
 }
 
 // A generated vdir store of three calendars: many small files, overrides kept in other files

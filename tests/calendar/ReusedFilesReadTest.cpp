@@ -55,16 +55,8 @@ class ReusedFilesReadTest : public ::testing::Test {
 };
 
 TEST_F(ReusedFilesReadTest, FixtureStoresAreCopiedWholeAndReadAsFresh) {
-  struct Case {
-    StoreLocation::Layout layout;
-    const char* store;
-  };
-  for (const Case& c : {Case{StoreLocation::Layout::Folder, "stores/folder"},
-                        Case{StoreLocation::Layout::Nodes, "stores/nodes"},
-                        Case{StoreLocation::Layout::Vdir, "stores/vdir"}}) {
-    SCOPED_TRACE(c.store);
-    const StoreLocation location =
-        locationOf(c.layout, test::fixture(c.store), test::fixture("vcards"));
+  for (const auto& [name, location] : test::fixtureStores()) {
+    SCOPED_TRACE(name);
     const std::string fresh = freshReading(location);
     std::string first, second;
     auto reading = keptReading(location, nullptr, first);
