@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/DefaultsStore.h"
-#include "swatches/SpecialEventListSwatch.h"
+#include "swatches/OccasionListSwatch.h"
 #include "swatches/SwatchDataSource.h"
 #include "swatches/TodoListSwatch.h"
 

@@ -4,7 +4,7 @@
 #include "calendar/iCalEventBirthday.h"
 #include "platform/cairo/PixbufImageDecoder.h"
 #include "preferences/PreferenceKeys.h"
-#include "swatches/SpecialEventListSwatch.h"
+#include "swatches/OccasionListSwatch.h"
 #include "swatches/SwatchPanels.h"
 #include "swatches/TodoListSwatch.h"
 #include "tests/support/PixelProbe.h"

@@ -1,5 +1,5 @@
-// SpecialEventListSwatch: the panel of coming special events, soonest first, one card each, with
-// texts refreshed as often as the nearest event needs.
+// SpecialEventListSwatch (the occasion list, hence the file's name): the panel of coming special
+// events, soonest first, one card each, with texts refreshed as often as the nearest event needs.
 #pragma once
 
 #include <memory>
@@ -7,7 +7,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/RunLoop.h"
 #include "swatches/ListBaseCell.h"
-#include "swatches/SpecialEventListItem.h"
+#include "swatches/OccasionListItem.h"
 #include "swatches/SwatchDataSource.h"
 
 namespace tw {

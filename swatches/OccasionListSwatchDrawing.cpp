@@ -1,5 +1,5 @@
 #include "platform/GraphicsContext.h"
-#include "swatches/SpecialEventListSwatch.h"
+#include "swatches/OccasionListSwatch.h"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 #include "calendar/CalendarColours.h"
 #include "platform/BezierPath.h"
 #include "platform/GraphicsContext.h"
-#include "swatches/SpecialEventListItem.h"
+#include "swatches/OccasionListItem.h"
 
 namespace tw {
 

@@ -1,4 +1,5 @@
-// SpecialEventListItem: one coming special event as a card of the special events swatch.
+// SpecialEventListItem (the occasion list's item, hence the file's name): one coming special event
+// as a card of the special events swatch.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "swatches/SpecialEventListSwatch.h"
+#include "swatches/OccasionListSwatch.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "model/Notifications.h"
 #include "platform/NotificationCenter.h"
 #include "preferences/PreferenceKeys.h"
-#include "swatches/SpecialEventListSwatch.h"
+#include "swatches/OccasionListSwatch.h"
 #include "tests/swatches/SwatchTestSupport.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "swatches/SpecialEventListItem.h"
+#include "swatches/OccasionListItem.h"
 
 #include <algorithm>
 #include <cmath>
