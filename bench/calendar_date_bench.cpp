@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/CalendarDate.h"
+#include "base/CalendarDate.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
-#include "platform/Clock.h"
-#include "platform/DefaultsStore.h"
-#include "platform/TableView.h"
+#include "base/Clock.h"
+#include "base/DefaultsStore.h"
+#include "ui/TableView.h"
 #include "preferences/Preferences.h"
 
 namespace {
@@ -69,7 +69,7 @@ void BM_OpenListView(benchmark::State& state) {
     tw::DataModel model(tw::StoreLocation{tw::StoreLocation::Layout::Vdir, store(), ""}, &defaults,
                         false);
     tw::ListViewController controller(&model, &preferences);
-    controller.iCalParser();
+    controller.CalendarStore();
     drawShownRows(controller);
     rows = controller.numberOfRows();
     tw::CalloutQueue::resetForTesting();
@@ -86,7 +86,7 @@ void BM_RenewListViewRows(benchmark::State& state) {
   tw::DataModel model(tw::StoreLocation{tw::StoreLocation::Layout::Vdir, store(), ""}, &defaults,
                       false);
   tw::ListViewController controller(&model, &preferences);
-  controller.iCalParser();
+  controller.CalendarStore();
   for (auto _ : state) {
     controller.rebuildIndex();
     drawShownRows(controller);

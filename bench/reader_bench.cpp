@@ -5,7 +5,7 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/CalendarColours.h"
-#include "calendar/iCalParser.h"
+#include "calendar/CalendarStore.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void BM_ScanText(benchmark::State& state) {
   const std::string text = calendarText(static_cast<int>(state.range(0)));
   tw::Calendar calendar("bench", true, "", "#336699");
   for (auto _ : state) {
-    auto components = tw::iCalParser::scanText(text, calendar);
+    auto components = tw::CalendarStore::scanText(text, calendar);
     benchmark::DoNotOptimize(components);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/iCalEvent.h"
-#include "model/DataEvent.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr double kNow = 1767600000.0;
 
 enum class Kind { Daily, Weekly };
 
-std::shared_ptr<tw::iCalEvent> series(Kind kind, int index) {
-  auto event = std::make_shared<tw::iCalEvent>();
+std::shared_ptr<tw::Event> series(Kind kind, int index) {
+  auto event = std::make_shared<tw::Event>();
   char line[96];
   std::snprintf(line, sizeof line, "UID:bench-%d-%d", static_cast<int>(kind), index);
   event->addProperty(line);
@@ -42,11 +42,11 @@ void expandSeries(benchmark::State& state, const std::vector<Kind>& kinds) {
   long long steps = 0, occurrences = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<std::shared_ptr<tw::iCalEvent>> events;
+    std::vector<std::shared_ptr<tw::Event>> events;
     events.reserve(kinds.size() * static_cast<std::size_t>(perKind));
     for (Kind kind : kinds)
       for (int i = 0; i < perKind; ++i) events.push_back(series(kind, i));
-    tw::DataEventList list;
+    tw::OccurrenceList list;
     list.reserve(events.size() * 8);
     state.ResumeTiming();
 

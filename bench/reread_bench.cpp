@@ -18,10 +18,10 @@
 #include "model/DataModel.h"
 #include "model/DataModelView.h"
 #include "model/Notifications.h"
-#include "platform/Clock.h"
-#include "platform/DefaultsStore.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RunLoop.h"
+#include "base/Clock.h"
+#include "base/DefaultsStore.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class WeekView : public tw::DataModelView {
  public:
   double displayTimeOffset() const override { return -60480; }
   double displayTimeSpan() const override { return 604800; }
-  void newEvents(const tw::DataEventList& list, bool) override {
+  void newEvents(const tw::OccurrenceList& list, bool) override {
     events = list.size();
     ++deliveries;
   }

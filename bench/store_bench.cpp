@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "calendar/iCalParser.h"
-#include "platform/CalendarDate.h"
-#include "platform/FileSystem.h"
-#include "platform/TimeZone.h"
+#include "calendar/CalendarStore.h"
+#include "base/CalendarDate.h"
+#include "base/FileSystem.h"
+#include "base/TimeZone.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void BM_ReadStore(benchmark::State& state) {
     state.SkipWithError("no generated store: run bench/peers --preset large once");
     return;
   }
-  tw::iCalParser parser(location());
+  tw::CalendarStore parser(location());
   parser.setReadThreads(static_cast<unsigned>(state.range(0)));
   for (auto _ : state) {
     parser.readPropertyList();
@@ -45,7 +45,7 @@ void BM_ExpandWeek(benchmark::State& state) {
     state.SkipWithError("no generated store: run bench/peers --preset large once");
     return;
   }
-  tw::iCalParser parser(location());
+  tw::CalendarStore parser(location());
   tw::TimeZone zone = tw::TimeZone::defaultZone();
   tw::CalendarDate from(1767614400.0 - 60480, zone);
   tw::CalendarDate to(1767614400.0 + 544620, zone);

@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "calendar/iCalEvent.h"
+#include "calendar/Event.h"
 #include "model/CalloutQueue.h"
-#include "model/DataEvent.h"
+#include "calendar/Occurrence.h"
 #include "model/DataModel.h"
-#include "platform/DefaultsStore.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/cairo/PangoTextLayout.h"
+#include "base/DefaultsStore.h"
+#include "headless/ManualRunLoop.h"
+#include "cairo/PangoTextLayout.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
-#include "timeline/MyView.h"
+#include "timeline/TimelineView.h"
 
 namespace {
 
@@ -33,17 +33,17 @@ struct Timeline {
     location.storePath = "/nonexistent/tidewell-bench-store";
     location.addressBookPath = "/nonexistent/tidewell-bench-contacts";
     model = std::make_unique<DataModel>(location, &defaults, false);
-    view = std::make_unique<MyView>(Rect{0, 0, 1920, 1080}, nullptr,
-                                    MyViewServices{model.get(), &preferences, &layout});
+    view = std::make_unique<TimelineView>(Rect{0, 0, 1920, 1080}, nullptr,
+                                    TimelineViewServices{model.get(), &preferences, &layout});
     const double span = 604800;
     for (int i = 0; i < n; ++i) {
-      auto event = std::make_shared<iCalEvent>();
+      auto event = std::make_shared<Event>();
       const std::string name = "Occurrence " + std::to_string(i);
       event->setUid(name);
       event->setSummary(name);
       event->setDuration(3600);
       CalendarDate start(time.now() - 0.05 * span + 0.9 * span * i / n, TimeZone::defaultZone());
-      auto occurrence = std::make_shared<DataEvent>(event, start, start.addingSeconds(3600));
+      auto occurrence = std::make_shared<Occurrence>(event, start, start.addingSeconds(3600));
       occurrence->setSummary(name);
       list.push_back(occurrence);
     }
@@ -58,8 +58,8 @@ struct Timeline {
   Preferences preferences{defaults};
   PangoTextLayout layout;
   std::unique_ptr<DataModel> model;
-  std::unique_ptr<MyView> view;
-  DataEventList list;
+  std::unique_ptr<TimelineView> view;
+  OccurrenceList list;
 };
 
 void BM_PlaceEvents(benchmark::State& state) {

@@ -6,19 +6,19 @@
 #include <filesystem>
 #include <memory>
 
-#include "calendar/iCalEvent.h"
+#include "calendar/Event.h"
 #include "model/CalloutQueue.h"
-#include "model/DataEvent.h"
+#include "calendar/Occurrence.h"
 #include "model/DataModel.h"
-#include "platform/DefaultsStore.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/TimeZone.h"
-#include "platform/cairo/CairoImage.h"
-#include "platform/cairo/PangoTextLayout.h"
+#include "base/DefaultsStore.h"
+#include "headless/ManualRunLoop.h"
+#include "base/TimeZone.h"
+#include "cairo/CairoImage.h"
+#include "cairo/PangoTextLayout.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "timeline/EventCell.h"
-#include "timeline/MyView.h"
+#include "timeline/TimelineView.h"
 
 namespace tw {
 namespace {
@@ -34,20 +34,20 @@ class Timeline {
     location.addressBookPath = store_ + "/contacts";
     model_ = std::make_unique<DataModel>(location, &defaults_, false);
     defaults_.setInteger(kHoursLookAheadValue, 168);
-    MyViewServices services;
+    TimelineViewServices services;
     services.dataModel = model_.get();
     services.preferences = &preferences_;
     services.textLayout = &layout_;
-    view_ = std::make_unique<MyView>(Rect{0, 0, 1920, 1080}, nullptr, services);
-    DataEventList events;
+    view_ = std::make_unique<TimelineView>(Rect{0, 0, 1920, 1080}, nullptr, services);
+    OccurrenceList events;
     TimeZone zone = TimeZone::defaultZone();
     for (int i = 0; i < cells; ++i) {
-      auto event = std::make_shared<iCalEvent>();
+      auto event = std::make_shared<Event>();
       std::string title = "Meeting number " + std::to_string(i) + " with a longer title";
       event->setUid(title);
       event->setSummary(title);
       double start = time_.now() + 600 + i * 2500.0;
-      auto occurrence = std::make_shared<DataEvent>(event, CalendarDate(start, zone),
+      auto occurrence = std::make_shared<Occurrence>(event, CalendarDate(start, zone),
                                                     CalendarDate(start + 3600, zone));
       occurrence->setSummary(title);
       events.push_back(occurrence);
@@ -60,7 +60,7 @@ class Timeline {
     model_.reset();
     std::filesystem::remove_all(store_);
   }
-  MyView& view() { return *view_; }
+  TimelineView& view() { return *view_; }
   CairoImage& frame() { return *frame_; }
   void paint() { view_->drawRect(frame_->context(), view_->bounds()); }
 
@@ -71,7 +71,7 @@ class Timeline {
   Preferences preferences_{defaults_};
   std::unique_ptr<DataModel> model_;
   PangoTextLayout layout_{"DejaVu Sans"};
-  std::unique_ptr<MyView> view_;
+  std::unique_ptr<TimelineView> view_;
   std::unique_ptr<CairoImage> frame_;
 };
 

@@ -1,7 +1,7 @@
 #include "calendar/BirthdaysCalendar.h"
 
-#include "calendar/iCalEventBirthday.h"
-#include "platform/StringTables.h"
+#include "calendar/BirthdayEvent.h"
+#include "base/StringTables.h"
 
 namespace tw {
 
@@ -23,7 +23,7 @@ BirthdaysCalendar::BirthdaysCalendar(std::string key, bool selectediniCal,
     const PersonBirthday& birthday = *person.birthday;
     CalendarDate date = CalendarDate::fromFields(birthday.year, birthday.month, birthday.day, 0, 0,
                                                  0, TimeZone::defaultZone());
-    auto event = std::make_shared<iCalEventBirthday>(
+    auto event = std::make_shared<BirthdayEvent>(
         calendarColours_, displayName(person, book.defaultNameOrdering()), date, birthday.hasYear);
     event->setUid("addressbook://" + person.uid);
     if (person.imageData) event->setImage(person.imageData);

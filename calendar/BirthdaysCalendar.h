@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "calendar/Calendar.h"
-#include "platform/AddressBook.h"
+#include "calendar/AddressBook.h"
 
 namespace tw {
 

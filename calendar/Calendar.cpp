@@ -1,8 +1,8 @@
 #include "calendar/Calendar.h"
 
 #include "calendar/CalendarColours.h"
-#include "calendar/iCalBase.h"
-#include "platform/DefaultsStore.h"
+#include "calendar/Component.h"
+#include "base/DefaultsStore.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace tw {
@@ -69,7 +69,7 @@ bool Calendar::selected() {
 
 void Calendar::getPreferences() {
   if (preferencesLoaded_ || key_.empty()) return;
-  PlistValue::Dictionary all = defaults().dictionaryForKey(kPData10);
+  PlistValue::Dictionary all = defaults().dictionaryForKey(kCalendarSettings);
   auto found = all.find(key_);
   preferencesLoaded_ = true;
   if (found != all.end() && found->second.isDictionary()) {
@@ -85,10 +85,10 @@ void Calendar::getPreferences() {
 
 void Calendar::setPreferences() {
   if (key_.empty()) return;
-  PlistValue::Dictionary all = defaults().dictionaryForKey(kPData10);
+  PlistValue::Dictionary all = defaults().dictionaryForKey(kCalendarSettings);
   all.insert_or_assign(key_, PlistValue::dictionary(preferencesDictionary_));
-  defaults().removeObject(kPData10);
-  defaults().setObject(kPData10, PlistValue::dictionary(std::move(all)));
+  defaults().removeObject(kCalendarSettings);
+  defaults().setObject(kCalendarSettings, PlistValue::dictionary(std::move(all)));
   defaults().synchronize();
 }
 

@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/PropertyList.h"
+#include "base/PropertyList.h"
 
 namespace tw {
 
-class iCalBase;
+class Component;
 class CalendarColours;
 class DefaultsStore;
 
-using ComponentList = std::vector<std::shared_ptr<iCalBase>>;
+using ComponentList = std::vector<std::shared_ptr<Component>>;
 
 class Calendar {
  public:

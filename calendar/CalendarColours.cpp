@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/FileSystem.h"
-#include "platform/Resources.h"
+#include "base/FileSystem.h"
+#include "base/Resources.h"
 
 namespace tw {
 namespace {

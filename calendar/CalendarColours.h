@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Colour.h"
-#include "platform/PropertyList.h"
+#include "base/Colour.h"
+#include "base/PropertyList.h"
 
 namespace tw {
 

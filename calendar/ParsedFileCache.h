@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calendar/Calendar.h"
-#include "platform/FileSystem.h"
+#include "base/FileSystem.h"
 
 namespace tw {
 

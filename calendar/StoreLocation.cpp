@@ -1,11 +1,11 @@
 #include "calendar/StoreLocation.h"
 
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderWalk.h"
-#include "platform/Log.h"
-#include "platform/PropertyList.h"
-#include "platform/Resources.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "base/FolderWalk.h"
+#include "base/Log.h"
+#include "base/PropertyList.h"
+#include "base/Resources.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace tw {

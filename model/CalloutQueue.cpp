@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
-#include "model/Clocks.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "base/Clocks.h"
+#include "base/Clock.h"
+#include "base/Log.h"
 
 namespace tw {
 namespace {

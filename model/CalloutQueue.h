@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/RunLoop.h"
+#include "base/RunLoop.h"
 
 namespace tw {
 

@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "model/Notifications.h"
-#include "platform/Clock.h"
-#include "platform/DefaultsStore.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RunLoop.h"
-#include "platform/WorkerPool.h"
+#include "base/Clock.h"
+#include "base/DefaultsStore.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "base/WorkerPool.h"
 
 namespace tw {
 
@@ -48,7 +48,7 @@ void DataModel::configureGlobal(StoreLocation location, DefaultsStore* defaults)
 }
 
 DataModel::DataModel(StoreLocation location, DefaultsStore* defaults, bool watchFiles)
-    : icalParser_(std::make_shared<iCalParser>(location, defaults)),
+    : icalParser_(std::make_shared<CalendarStore>(location, defaults)),
       defaults_(defaults),
       watchFiles_(watchFiles) {
   startWatching(location);
@@ -71,7 +71,7 @@ void DataModel::setLocation(StoreLocation location) {
   if (fileWatcher_) fileWatcher_->stop();
   fileWatcher_.reset();
   RunLoop::Global().cancelPerform(this, kPostAKQueueNotification);
-  icalParser_ = std::make_shared<iCalParser>(location, defaults_);
+  icalParser_ = std::make_shared<CalendarStore>(location, defaults_);
   icalParser_->setKeepsParsedFiles(readsInBackground_);
   startWatching(location);
   updateCalendars();
@@ -142,7 +142,7 @@ void DataModel::updateList(bool rebuild) {
   double until = now + latestOffsetOfAllDisplays_ + kLookForwardBuffer;
 
   // Without a view the window is empty (from +infinity, until -infinity): nothing to ask for.
-  std::optional<DataEventList> events;
+  std::optional<OccurrenceList> events;
   if (std::isfinite(*searchedUntil_) && std::isfinite(until)) {
     TimeZone zone = TimeZone::defaultZone();
     events = icalParser_->getEventsBetween(CalendarDate(*searchedUntil_, zone),
@@ -186,7 +186,7 @@ void DataModel::startBackgroundRead() {
     return;
   }
   readInFlight_ = true;
-  auto parser = std::make_shared<iCalParser>(icalParser_->location(), defaults_);
+  auto parser = std::make_shared<CalendarStore>(icalParser_->location(), defaults_);
   parser->setAddressBookOrdering(icalParser_->addressBookOrdering());
   // The current reading's components have settled (see backgroundReadExpanded): the new reading
   // copies those of unchanged files while the views go on walking them.
@@ -204,7 +204,7 @@ void DataModel::startBackgroundRead() {
   });
 }
 
-void DataModel::backgroundReadParsed(std::shared_ptr<iCalParser> parser) {
+void DataModel::backgroundReadParsed(std::shared_ptr<CalendarStore> parser) {
   // The per-calendar settings live in the defaults store, which only the main thread touches:
   // loaded here, the expansion on the worker reads each calendar's own copy.
   for (const auto& calendar : parser->calendarsByOrder()) (void)calendar->selected();
@@ -233,8 +233,8 @@ void DataModel::backgroundReadParsed(std::shared_ptr<iCalParser> parser) {
   });
 }
 
-void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
-                                       std::optional<DataEventList> events, double until) {
+void DataModel::backgroundReadExpanded(std::shared_ptr<CalendarStore> parser,
+                                       std::optional<OccurrenceList> events, double until) {
   const StoreLocation& current = icalParser_->location();
   if (parser->location().storePath != current.storePath ||
       parser->location().addressBookPath != current.addressBookPath) {
@@ -244,7 +244,7 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
     startBackgroundRead();
     return;
   }
-  std::shared_ptr<iCalParser> replaced = std::move(icalParser_);
+  std::shared_ptr<CalendarStore> replaced = std::move(icalParser_);
   icalParser_ = std::move(parser);
   searchedUntil_ = until;
   if (events) {

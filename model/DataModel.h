@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "calendar/StoreLocation.h"
-#include "calendar/iCalParser.h"
+#include "calendar/CalendarStore.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModelView.h"
-#include "platform/CalendarDate.h"
-#include "platform/FileWatcher.h"
+#include "base/CalendarDate.h"
+#include "services/FileWatcher.h"
 
 namespace tw {
 
@@ -99,11 +99,11 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
 
   // Passed on to the reader.
   TodoList getTodos() { return icalParser_->getTodos(); }
-  DataEventList getSpecialEvents() { return icalParser_->getSpecialEvents(); }
+  OccurrenceList getSpecialEvents() { return icalParser_->getSpecialEvents(); }
   std::vector<std::unique_ptr<Calendar>>& calendarsByOrder() {
     return icalParser_->calendarsByOrder();
   }
-  iCalParser& icalParser() { return *icalParser_; }
+  CalendarStore& icalParser() { return *icalParser_; }
   const StoreLocation& location() const { return icalParser_->location(); }
   // Reads another store from now on: a fresh reader, the watcher moved to the new folders, and a
   // full refresh with "DataChanged" at once. Calendars handed out before are gone.
@@ -124,14 +124,14 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   // The steps of a background read: the read on a worker, the selection of its calendars on the
   // main thread, the occurrences on a worker, the swap on the main thread.
   void startBackgroundRead();
-  void backgroundReadParsed(std::shared_ptr<iCalParser> parser);
-  void backgroundReadExpanded(std::shared_ptr<iCalParser> parser,
-                              std::optional<DataEventList> events, double until);
+  void backgroundReadParsed(std::shared_ptr<CalendarStore> parser);
+  void backgroundReadExpanded(std::shared_ptr<CalendarStore> parser,
+                              std::optional<OccurrenceList> events, double until);
   // Runs the work on the model's worker thread (after the previous work has ended).
   void runOnWorker(std::function<void()> work);
 
   std::vector<DataModelView*> myViewArray_;
-  std::shared_ptr<iCalParser> icalParser_;
+  std::shared_ptr<CalendarStore> icalParser_;
   DefaultsStore* defaults_;
   // searchedUntilDate as an instant; none before the first search. May be infinite when no
   // view gives a window (then nothing is ever found).

@@ -6,8 +6,8 @@
 
 namespace tw {
 
-class DataEvent;
-using DataEventList = std::vector<std::shared_ptr<DataEvent>>;
+class Occurrence;
+using OccurrenceList = std::vector<std::shared_ptr<Occurrence>>;
 
 class DataModelView {
  public:
@@ -18,7 +18,7 @@ class DataModelView {
   virtual double displayTimeSpan() const = 0;
   // Occurrences of the searched window: all of them (trickle false) or only the newly reached
   // slice (trickle true). Must not register or deregister views.
-  virtual void newEvents(const DataEventList& list, bool trickle) = 0;
+  virtual void newEvents(const OccurrenceList& list, bool trickle) = 0;
 };
 
 }  // namespace tw

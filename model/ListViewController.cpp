@@ -5,19 +5,19 @@
 #include <unordered_map>
 
 #include "calendar/CalendarColours.h"
-#include "calendar/iCalEvent.h"
-#include "model/DataEvent.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
-#include "platform/Clock.h"
-#include "platform/NotificationCenter.h"
+#include "base/Clock.h"
+#include "base/NotificationCenter.h"
 #include "preferences/Preferences.h"
 
 namespace tw {
 
 namespace {
 
-const std::string& uidOf(const DataEvent& event) {
+const std::string& uidOf(const Occurrence& event) {
   static const std::string none;
   return event.icalEvent() ? event.icalEvent()->uidText() : none;
 }
@@ -51,7 +51,7 @@ Preferences& ListViewController::preferences() const {
   return preferences_ ? *preferences_ : Preferences::Global();
 }
 
-void ListViewController::iCalParser(tw::iCalParser*) {
+void ListViewController::CalendarStore(tw::CalendarStore*) {
   if (registered_) return;
   displayEvents_.clear();
   eventsInTable_.clear();
@@ -75,7 +75,7 @@ CalendarDate ListViewController::earliestDisplayDate() const {
   return CalendarDate::now().addingSeconds(displayTimeOffset_);
 }
 
-void ListViewController::newEvents(const DataEventList& list, bool trickle) {
+void ListViewController::newEvents(const OccurrenceList& list, bool trickle) {
   setupFutureSeconds();
   CalendarDate earliest = earliestDisplayDate();
   if (!trickle) {
@@ -86,7 +86,7 @@ void ListViewController::newEvents(const DataEventList& list, bool trickle) {
     // An occurrence already listed stays listed as it is; the delivered copy is dropped. Equal
     // occurrences start at the same instant, so only those are compared (a list of 400,000
     // rows is not walked once per delivered occurrence).
-    std::unordered_multimap<double, const DataEvent*> listedByStart;
+    std::unordered_multimap<double, const Occurrence*> listedByStart;
     if (!list.empty()) {
       listedByStart.reserve(displayEvents_.size());
       for (const auto& shown : displayEvents_)
@@ -111,7 +111,7 @@ void ListViewController::removeDeletedEvents() {
                 [&](const auto& event) { return event->getEnd().isEarlierThan(now); });
 }
 
-bool ListViewController::rowOrderLess(const DataEvent& a, const DataEvent& b) {
+bool ListViewController::rowOrderLess(const Occurrence& a, const Occurrence& b) {
   double aStart = a.getStart().instant(), bStart = b.getStart().instant();
   if (aStart != bStart) return aStart < bStart;
   double aEnd = a.getEnd().instant(), bEnd = b.getEnd().instant();
@@ -191,7 +191,7 @@ Colour ListViewController::textColour(long row) const {
   return Colour::rgb(0, 0, 0);
 }
 
-std::shared_ptr<DataEvent> ListViewController::eventForRow(long row) const {
+std::shared_ptr<Occurrence> ListViewController::eventForRow(long row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= eventsInTable_.size()) return nullptr;
   return eventsInTable_[row].event;
 }

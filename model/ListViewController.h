@@ -10,15 +10,15 @@
 
 #include "model/CalloutQueue.h"
 #include "model/DataModelView.h"
-#include "platform/CalendarDate.h"
-#include "platform/Colour.h"
+#include "base/CalendarDate.h"
+#include "base/Colour.h"
 
 namespace tw {
 
-class DataEvent;
+class Occurrence;
 class DataModel;
 class Preferences;
-class iCalParser;
+class CalendarStore;
 struct Notification;
 
 // A view of the data model: it lists the occurrences of its window that have not ended, earliest
@@ -34,7 +34,7 @@ class ListViewController : public DataModelView, public CalloutTarget {
 
   // One row of the table.
   struct Row {
-    std::shared_ptr<DataEvent> event;
+    std::shared_ptr<Occurrence> event;
     std::string timeLeft;  // timeIntervalToString
     std::string date;      // makeDateTimeText
     std::string title;     // summary
@@ -44,21 +44,21 @@ class ListViewController : public DataModelView, public CalloutTarget {
 
   // A controller of the model (not owned; DataModel::Global() when none) reading the look-ahead
   // from the preferences (not owned; Preferences::Global() when none). It does nothing until
-  // set up with iCalParser().
+  // set up with CalendarStore().
   explicit ListViewController(DataModel* model = nullptr, Preferences* preferences = nullptr);
   // Stops observing, drops its call-backs and leaves the data model.
   ~ListViewController() override;
   ListViewController(const ListViewController&) = delete;
   ListViewController& operator=(const ListViewController&) = delete;
 
-  // iCalParser: (the parser is ignored) sets the controller up: observes "DisplayUpdate",
+  // CalendarStore: (the parser is ignored) sets the controller up: observes "DisplayUpdate",
   // registers with the data model, which delivers the first occurrences, and builds the rows.
-  void iCalParser(tw::iCalParser* ignored = nullptr);
+  void CalendarStore(tw::CalendarStore* ignored = nullptr);
 
   // What the data model asks.
   double displayTimeSpan() const override { return displayTimeSpan_; }
   double displayTimeOffset() const override { return displayTimeOffset_; }
-  void newEvents(const DataEventList& list, bool trickle) override;
+  void newEvents(const OccurrenceList& list, bool trickle) override;
 
   void setupFutureSeconds();
   CalendarDate earliestDisplayDate() const;
@@ -70,9 +70,9 @@ class ListViewController : public DataModelView, public CalloutTarget {
   void updateHoursLookAhead();
 
   // The row order: ascending start, then end, then summary, then uid (byte order of UTF-8).
-  static bool rowOrderLess(const DataEvent& a, const DataEvent& b);
+  static bool rowOrderLess(const Occurrence& a, const Occurrence& b);
 
-  const DataEventList& displayEvents() const { return displayEvents_; }
+  const OccurrenceList& displayEvents() const { return displayEvents_; }
   // The rows as shown, in row order, with every text made.
   const std::vector<Row>& rows() const;
   // Table data source.
@@ -83,7 +83,7 @@ class ListViewController : public DataModelView, public CalloutTarget {
   // has no colour), black without a calendar. The table makes it readable on its background.
   Colour textColour(long row) const;
   // The occurrence a double click on the row shows; none for -1 or a row past the end.
-  std::shared_ptr<DataEvent> eventForRow(long row) const;
+  std::shared_ptr<Occurrence> eventForRow(long row) const;
 
   // Called after every rebuild of the rows (where the window reloads its table).
   void setRowsChanged(std::function<void()> callback) { rowsChanged_ = std::move(callback); }
@@ -97,7 +97,7 @@ class ListViewController : public DataModelView, public CalloutTarget {
   DataModel* model_;
   Preferences* preferences_;
   bool registered_ = false;
-  DataEventList displayEvents_;
+  OccurrenceList displayEvents_;
   // A row's texts are made when the row is first asked for (a table asks only for the rows it
   // shows), and made afresh after every rebuild.
   const Row& filledRow(std::size_t row) const;

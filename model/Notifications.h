@@ -37,7 +37,7 @@ enum class DisplayUpdateWhat : int {
   Alpha = 8,
   FinishLineColour = 10,
   NormalWindowBackgroundColour = 11,
-  SwatchEnabled = 12,
+  PanelEnabled = 12,
   TodoRowColours = 13,
   NormalWindowOnDesktop = 14,
   TodoLimit = 16,

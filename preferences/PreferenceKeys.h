@@ -20,14 +20,14 @@ inline constexpr std::string_view kHowBuildsAllDayEvents = "HowBuildsAllDayEvent
 inline constexpr std::string_view kHotkeyValue = "hotkeyValue";
 inline constexpr std::string_view kEnableTodosValue = "kEnableTodosValue";
 inline constexpr std::string_view kTodoCycleTimeValue = "kTodoCycleTimeValue";
-inline constexpr std::string_view kPData3 = "pData3";  // finish line colour
-inline constexpr std::string_view kPData2 = "pData2";  // todo swatch background
+inline constexpr std::string_view kFinishLineColour = "pData3";  // finish line colour
+inline constexpr std::string_view kTodoPanelBackground = "pData2";  // todo panel background
 inline constexpr std::string_view kFixedTextColour = "Fixed text colour";
-inline constexpr std::string_view kPData5 = "pData5";    // todo row colour, priority value 1
-inline constexpr std::string_view kPData6 = "pData6";    // priority value 2
-inline constexpr std::string_view kPData7 = "pData7";    // priority value 3
-inline constexpr std::string_view kPData8 = "pData8";    // priority value 4
-inline constexpr std::string_view kPData01 = "pData01";  // todo swatch opacity
+inline constexpr std::string_view kTodoPriority1Colour = "pData5";    // todo row colour, priority value 1
+inline constexpr std::string_view kTodoPriority2Colour = "pData6";    // priority value 2
+inline constexpr std::string_view kTodoPriority3Colour = "pData7";    // priority value 3
+inline constexpr std::string_view kTodoPriority4Colour = "pData8";    // priority value 4
+inline constexpr std::string_view kTodoPanelOpacity = "pData01";  // todo panel opacity
 inline constexpr std::string_view kOverIconsAndActive = "kOverIconsAndActive";
 inline constexpr std::string_view kNormalWindowOnDesktop = "normalWindowOnDesktop";
 inline constexpr std::string_view kStartsAtLogin = "kStartsAtLogin";
@@ -38,22 +38,22 @@ inline constexpr std::string_view kTodoLimitLookaheadNumber = "kTodoLimitLookahe
 inline constexpr std::string_view kTodoLimitLookaheadUnits = "kTodoLimitLookaheadUnits";
 inline constexpr std::string_view kShowAddressBookPhoto = "ShowAddressBookPhoto";
 inline constexpr std::string_view kSpecialEventEnableValue = "kSpecialEventEnableValue";
-inline constexpr std::string_view kPDatas01 = "pDatas01";  // special events swatch opacity
+inline constexpr std::string_view kSpecialEventsPanelOpacity = "pDatas01";  // special events panel opacity
 inline constexpr std::string_view kSpecialEventCycleTimeValue = "kSpecialEventCycleTimeValue";
 inline constexpr std::string_view kSpecialEventsAlwaysKeepInListValue =
     "kSpecialEventsAlwaysKeepInListValue";
-inline constexpr std::string_view kPDatas1 = "pDatas1";  // special events swatch background
+inline constexpr std::string_view kSpecialEventsPanelBackground = "pDatas1";  // special events panel background
 inline constexpr std::string_view kMaximumDisplayNumber = "maximumDisplayNumber";
 inline constexpr std::string_view kInsetDesktopWindow = "insetDesktopWindow";
 inline constexpr std::string_view kInsetDesktopWindowValue = "insetDesktopWindowValue";
 
 // Not registered: whoever reads them supplies the value when they are absent.
-inline constexpr std::string_view kPData9 = "pData9";  // full-screen shade colour
-inline constexpr std::string_view kPData4 = "pData4";  // normal window background colour
+inline constexpr std::string_view kShadeColour = "pData9";  // full-screen shade colour
+inline constexpr std::string_view kNormalWindowBackground = "pData4";  // normal window background colour
 inline constexpr std::string_view kMenubarIconIndex = "menubarIconIndex";
-inline constexpr std::string_view kToDoSwatchRect = "toDoSwatchRect";
-inline constexpr std::string_view kSpecialEventsSwatchRect = "specialEventsSwatchRect";
-inline constexpr std::string_view kPData10 = "pData10";  // calendar settings records by key
+inline constexpr std::string_view kTodoPanelFrame = "toDoSwatchRect";
+inline constexpr std::string_view kSpecialEventsPanelFrame = "specialEventsSwatchRect";
+inline constexpr std::string_view kCalendarSettings = "pData10";  // calendar settings records by key
 
 // Linux additions, registered after the keys above.
 // The calendar store's layout ("folder", "nodes" or "vdir"; "" = not configured).

@@ -52,14 +52,14 @@ const std::vector<PreferenceDefault>& Preferences::registeredDefaults() {
       integer(kHotkeyValue, 8),
       boolean(kEnableTodosValue, true),
       integer(kTodoCycleTimeValue, 30),
-      colour(kPData3, yellow()),
-      colour(kPData2, Colour::white(1.0, 0.8)),
+      colour(kFinishLineColour, yellow()),
+      colour(kTodoPanelBackground, Colour::white(1.0, 0.8)),
       boolean(kFixedTextColour, false),
-      colour(kPData5, Colour::rgb(1, 0, 0, 1)),
-      colour(kPData6, Colour::rgb(0, 1, 0, 1)),
-      colour(kPData7, Colour::rgb(0, 0, 1, 1)),
-      colour(kPData8, black()),
-      real(kPData01, 0.8),
+      colour(kTodoPriority1Colour, Colour::rgb(1, 0, 0, 1)),
+      colour(kTodoPriority2Colour, Colour::rgb(0, 1, 0, 1)),
+      colour(kTodoPriority3Colour, Colour::rgb(0, 0, 1, 1)),
+      colour(kTodoPriority4Colour, black()),
+      real(kTodoPanelOpacity, 0.8),
       boolean(kOverIconsAndActive, false),
       boolean(kNormalWindowOnDesktop, false),
       boolean(kStartsAtLogin, false),
@@ -70,10 +70,10 @@ const std::vector<PreferenceDefault>& Preferences::registeredDefaults() {
       integer(kTodoLimitLookaheadUnits, 0),
       boolean(kShowAddressBookPhoto, true),
       boolean(kSpecialEventEnableValue, true),
-      real(kPDatas01, 0.8),
+      real(kSpecialEventsPanelOpacity, 0.8),
       integer(kSpecialEventCycleTimeValue, 30),
       boolean(kSpecialEventsAlwaysKeepInListValue, true),
-      colour(kPDatas1, Colour::white(1.0, 0.8)),
+      colour(kSpecialEventsPanelBackground, Colour::white(1.0, 0.8)),
       integer(kMaximumDisplayNumber, 0),
       boolean(kInsetDesktopWindow, true),
       real(kInsetDesktopWindowValue, 16.0),
@@ -146,15 +146,15 @@ Colour Preferences::colourOr(std::string_view key, const Colour& fallback) const
 }
 
 Colour Preferences::exposeShadeColour() const {
-  return colourOr(kPData9, shadeDefault());
+  return colourOr(kShadeColour, shadeDefault());
 }
 
 Colour Preferences::finishLineColour() const {
-  return colourOr(kPData3, yellow());
+  return colourOr(kFinishLineColour, yellow());
 }
 
 Colour Preferences::normalWindowBackgroundColour() const {
-  return colourOr(kPData4, black());
+  return colourOr(kNormalWindowBackground, black());
 }
 
 bool Preferences::normalWindowOnDesktop() const {

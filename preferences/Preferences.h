@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Colour.h"
-#include "platform/DefaultsStore.h"
-#include "platform/PropertyList.h"
+#include "base/Colour.h"
+#include "base/DefaultsStore.h"
+#include "base/PropertyList.h"
 
 namespace tw {
 

@@ -1,10 +1,10 @@
 #include "shell/FullScreenShadeView.h"
 
-#include "model/Clocks.h"
+#include "base/Clocks.h"
 #include "model/Notifications.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RunLoop.h"
-#include "platform/Window.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "ui/Window.h"
 #include "preferences/Preferences.h"
 
 namespace tw {

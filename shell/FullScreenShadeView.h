@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Colour.h"
-#include "platform/View.h"
+#include "base/Colour.h"
+#include "ui/View.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #include "shell/FullScreenShadeWindow.h"
 
-#include "platform/Window.h"
-#include "platform/WindowService.h"
+#include "ui/Window.h"
+#include "ui/WindowService.h"
 #include "shell/FullScreenShadeView.h"
 
 namespace tw {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Rect.h"
+#include "base/Rect.h"
 
 namespace tw {
 

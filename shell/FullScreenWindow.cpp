@@ -1,13 +1,13 @@
 #include "shell/FullScreenWindow.h"
 
-#include "platform/ExposeMode.h"
+#include "ui/FullScreenViewState.h"
 
 namespace tw {
 
-bool FullScreenWindow::keyDown(const KeyEvent& event, ExposeMode& exposeMode) {
+bool FullScreenWindow::keyDown(const KeyEvent& event, FullScreenViewState& exposeMode) {
   if (event.type != KeyEventType::KeyDown || event.keySymbol != kKeyEscape) return false;
-  if (!exposeMode.isInExposeMode()) return false;
-  exposeMode.closeHotkeyWindow();
+  if (!exposeMode.isFullScreenViewShown()) return false;
+  exposeMode.closeFullScreenView();
   return true;
 }
 

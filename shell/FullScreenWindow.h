@@ -1,11 +1,11 @@
 // FullScreenWindow: how Tidewell's borderless full-screen windows treat the keyboard.
 #pragma once
 
-#include "platform/InputEvent.h"
+#include "ui/InputEvent.h"
 
 namespace tw {
 
-class ExposeMode;
+class FullScreenViewState;
 
 // The desktop and screen-saver windows, and the shade, are borderless yet take the keyboard
 // focus (canBecomeKeyWindow), and Escape in them closes the hot-key view. Escape does so in
@@ -14,7 +14,7 @@ class FullScreenWindow {
  public:
   static bool canBecomeKeyWindow() { return true; }
   // keyDown: Escape while the hot-key view is up closes it. Answers whether the key was taken.
-  static bool keyDown(const KeyEvent& event, ExposeMode& exposeMode);
+  static bool keyDown(const KeyEvent& event, FullScreenViewState& exposeMode);
 };
 
 }  // namespace tw

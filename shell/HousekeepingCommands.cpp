@@ -2,13 +2,13 @@
 
 #include <cctype>
 
-#include "platform/CommandTemplate.h"
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
-#include "platform/Launcher.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/WindowService.h"
+#include "services/CommandTemplate.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "services/Launcher.h"
+#include "base/Log.h"
+#include "base/Resources.h"
+#include "ui/WindowService.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace tw {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "model/ListViewController.h"
-#include "platform/StringTables.h"
-#include "platform/WindowService.h"
+#include "base/StringTables.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {
@@ -39,7 +39,7 @@ ListViewWindow::ListViewWindow(WindowService& windows, DataModel* model, Prefere
   controller_ = std::make_unique<ListViewController>(model, preferences);
   controller_->setRowsChanged([this] { table_->reloadData(); });
   table_->setDataSource(this);
-  controller_->iCalParser(nullptr);
+  controller_->CalendarStore(nullptr);
 }
 
 ListViewWindow::~ListViewWindow() {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/TableView.h"
-#include "platform/Window.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
 
 namespace tw {
 

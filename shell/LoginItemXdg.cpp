@@ -10,10 +10,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/CommandTemplate.h"
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
-#include "platform/Log.h"
+#include "services/CommandTemplate.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace tw {

@@ -1,7 +1,7 @@
 #include "shell/StatusMenu.h"
 
-#include "platform/FileSystem.h"
-#include "platform/StringTables.h"
+#include "base/FileSystem.h"
+#include "base/StringTables.h"
 
 namespace tw {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Menu.h"
+#include "ui/Menu.h"
 
 namespace tw {
 

@@ -2,15 +2,15 @@
 
 #include <cctype>
 
-#include "platform/AlertPanel.h"
-#include "platform/DefaultsStore.h"
-#include "platform/HostResolver.h"
-#include "platform/HttpFetcher.h"
-#include "platform/Launcher.h"
-#include "platform/Log.h"
-#include "platform/PropertyList.h"
-#include "platform/StringFormat.h"
-#include "platform/StringTables.h"
+#include "ui/AlertPanel.h"
+#include "base/DefaultsStore.h"
+#include "services/HostResolver.h"
+#include "services/HttpFetcher.h"
+#include "services/Launcher.h"
+#include "base/Log.h"
+#include "base/PropertyList.h"
+#include "base/StringFormat.h"
+#include "base/StringTables.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/HousekeepingCommands.h"
 

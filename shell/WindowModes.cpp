@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "platform/DefaultsStore.h"
-#include "platform/Menu.h"
-#include "platform/RunLoop.h"
-#include "platform/WindowService.h"
+#include "base/DefaultsStore.h"
+#include "ui/Menu.h"
+#include "base/RunLoop.h"
+#include "ui/WindowService.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "shell/ListViewWindow.h"
 #include "shell/WindowModeState.h"
-#include "timeline/MyView.h"
-#include "timeline/TimelineSwatchPanels.h"
+#include "timeline/TimelineView.h"
+#include "timeline/TimelineViewPanels.h"
 
 namespace tw {
 namespace {
@@ -173,16 +173,16 @@ void WindowModes::openListWindow() {
   currentWindow_ = &window;
 }
 
-MyView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
+TimelineView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
   if (myView_) {
     if (Window* window = myView_->window()) window->setContentView(nullptr);
     return *myView_;
   }
-  MyViewServices services{model_, &preferences_, windows_.textLayout(), windows_.imageInfo()};
+  TimelineViewServices services{model_, &preferences_, windows_.textLayout(), windows_.imageInfo()};
   services.imageDecoder = windows_.imageDecoder();
-  myView_ = std::make_unique<MyView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
+  myView_ = std::make_unique<TimelineView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
   myView_->setAutoresizesWithHost(true);
-  myView_->setSwatches(std::make_unique<TimelineSwatchPanels>(*myView_));
+  myView_->setPaneles(std::make_unique<TimelineViewPanels>(*myView_));
   myView_->setDoubleClickServices(doubleClickServices_);
   return *myView_;
 }
@@ -294,7 +294,7 @@ bool WindowModes::isOnDesktop() const {
   return desktop_ && WindowModeState::Global().hotkeyWindow == nullptr;
 }
 
-bool WindowModes::isInExposeMode() const {
+bool WindowModes::isFullScreenViewShown() const {
   return WindowModeState::Global().hotkeyWindow != nullptr;
 }
 

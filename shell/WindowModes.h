@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Rect.h"
-#include "platform/Screens.h"
-#include "platform/Window.h"
-#include "swatches/BaseCell.h"
+#include "base/Rect.h"
+#include "ui/Screens.h"
+#include "ui/Window.h"
+#include "panels/TimelineItem.h"
 
 namespace tw {
 
@@ -19,7 +19,7 @@ class DefaultsStore;
 class ListViewWindow;
 class Menu;
 class MenuItem;
-class MyView;
+class TimelineView;
 class Preferences;
 class WindowService;
 
@@ -61,7 +61,7 @@ class WindowModes : public WindowDelegate {
   void openListWindow();
   // The timeline view, made on the first call with that frame; later calls take it out of the
   // window it is in.
-  MyView& makeNormalContentViewInRect(const Rect& rect);
+  TimelineView& makeNormalContentViewInRect(const Rect& rect);
   Rect fullScreenWindowFrame() const;
   Screen desktopScreen() const;
   void setWindowLevel();
@@ -74,7 +74,7 @@ class WindowModes : public WindowDelegate {
   // On the desktop, and no hot-key view up.
   bool isOnDesktop() const;
   // The hot-key view is up.
-  bool isInExposeMode() const;
+  bool isFullScreenViewShown() const;
 
   // The menu's mode commands.
   void toggleNormalWindowAction();
@@ -89,7 +89,7 @@ class WindowModes : public WindowDelegate {
   void performScreenChangedNotification();
 
   Window* currentWindow() const { return currentWindow_; }
-  MyView* myView() const { return myView_.get(); }
+  TimelineView* myView() const { return myView_.get(); }
   // What a double click on the timeline shows items with (not owned), for the view now and once
   // it is made.
   void setDoubleClickServices(DoubleClickServices services);
@@ -114,7 +114,7 @@ class WindowModes : public WindowDelegate {
   Menu* contextMenu_ = nullptr;
   bool transparent_ = false;
   bool desktop_ = false;
-  std::unique_ptr<MyView> myView_;
+  std::unique_ptr<TimelineView> myView_;
   DoubleClickServices doubleClickServices_;
   std::unique_ptr<Window> window_;  // the normal or full-screen window
   std::unique_ptr<ListViewWindow> listWindow_;

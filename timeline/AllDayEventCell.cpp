@@ -1,8 +1,8 @@
 #include "timeline/AllDayEventCell.h"
 
-#include "platform/StringFormat.h"
-#include "platform/StringTables.h"
-#include "timeline/MyView.h"
+#include "base/StringFormat.h"
+#include "base/StringTables.h"
+#include "timeline/TimelineView.h"
 
 namespace tw {
 
@@ -17,7 +17,7 @@ std::string localised(std::string_view key) {
 
 }  // namespace
 
-AllDayEventCell::AllDayEventCell(std::shared_ptr<DataEvent> dataEvent, MyView& view)
+AllDayEventCell::AllDayEventCell(std::shared_ptr<Occurrence> dataEvent, TimelineView& view)
     : EventCell(std::move(dataEvent), view) {
   setTheTexts();
 }

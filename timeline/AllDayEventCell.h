@@ -8,7 +8,7 @@ namespace tw {
 class AllDayEventCell : public EventCell {
  public:
   // The base sets its texts before this class exists; they are set again with the day counts.
-  AllDayEventCell(std::shared_ptr<DataEvent> dataEvent, MyView& view);
+  AllDayEventCell(std::shared_ptr<Occurrence> dataEvent, TimelineView& view);
 
   // The event's duration, one day when it is below a second.
   double duration() const override;

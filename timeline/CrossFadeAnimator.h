@@ -9,7 +9,7 @@
 namespace tw {
 
 class EventCell;
-class MyView;
+class TimelineView;
 
 class CrossFadeAnimator : public Animator {
  public:
@@ -19,7 +19,7 @@ class CrossFadeAnimator : public Animator {
   using Cells = std::vector<std::shared_ptr<EventCell>>;
   // Turns fading on for every cell and takes the first step, so that the old cells are at full
   // opacity and the new ones invisible.
-  CrossFadeAnimator(MyView& view, Cells oldCells, Cells newCells);
+  CrossFadeAnimator(TimelineView& view, Cells oldCells, Cells newCells);
 
   // Factors 1 - f for the old cells and f for the new ones, f the part of 0.8 s gone by; at the
   // end the old cells leave the view's cells and fading stops.
@@ -28,7 +28,7 @@ class CrossFadeAnimator : public Animator {
   double startTime() const { return startTime_; }
 
  private:
-  MyView& view_;
+  TimelineView& view_;
   Cells oldCells_;
   Cells newCells_;
   double startTime_;

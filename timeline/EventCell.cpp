@@ -4,16 +4,16 @@
 #include <cctype>
 #include <cmath>
 
-#include "calendar/iCalEvent.h"
-#include "calendar/iCalEventBirthday.h"
-#include "model/Clocks.h"
-#include "model/DataEvent.h"
-#include "platform/ImageInfo.h"
-#include "platform/StringFormat.h"
-#include "platform/StringTables.h"
-#include "platform/TextLayout.h"
+#include "calendar/Event.h"
+#include "calendar/BirthdayEvent.h"
+#include "base/Clocks.h"
+#include "calendar/Occurrence.h"
+#include "ui/ImageInfo.h"
+#include "base/StringFormat.h"
+#include "base/StringTables.h"
+#include "ui/TextLayout.h"
 #include "preferences/Preferences.h"
-#include "timeline/MyView.h"
+#include "timeline/TimelineView.h"
 
 namespace tw {
 
@@ -49,7 +49,7 @@ bool rectsIntersect(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-EventCell::EventCell(std::shared_ptr<DataEvent> dataEvent, MyView& view)
+EventCell::EventCell(std::shared_ptr<Occurrence> dataEvent, TimelineView& view)
     : dataEvent_(std::move(dataEvent)), view_(view) {
   setTheTexts();
   scheduleNextUpdateEvent();
@@ -59,7 +59,7 @@ EventCell::~EventCell() {
   CalloutQueue::Global().removeCalloutForObject(this);
 }
 
-std::shared_ptr<iCalEvent> EventCell::icalEvent() const {
+std::shared_ptr<Event> EventCell::icalEvent() const {
   return dataEvent_->icalEvent();
 }
 
@@ -164,7 +164,7 @@ float EventCell::cachedTitleHeight(float lineHeight, float width) {
 std::optional<Size> EventCell::photoPixelSize() {
   if (!photoRead_) {
     photoRead_ = true;
-    auto birthday = std::dynamic_pointer_cast<iCalEventBirthday>(dataEvent_->icalEvent());
+    auto birthday = std::dynamic_pointer_cast<BirthdayEvent>(dataEvent_->icalEvent());
     if (birthday && birthday->image() && view_.imageInfo())
       photoPixelSize_ = view_.imageInfo()->pixelSize(*birthday->image());
   }

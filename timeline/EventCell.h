@@ -6,16 +6,16 @@
 #include <string>
 
 #include "model/CalloutQueue.h"
-#include "platform/CalendarDate.h"
-#include "platform/DateFormatter.h"
-#include "platform/GraphicsContext.h"
-#include "platform/Rect.h"
-#include "swatches/BaseCell.h"
+#include "base/CalendarDate.h"
+#include "base/DateFormatter.h"
+#include "ui/GraphicsContext.h"
+#include "base/Rect.h"
+#include "panels/TimelineItem.h"
 
 namespace tw {
 
-class DataEvent;
-class MyView;
+class Occurrence;
+class TimelineView;
 
 // The smallest rectangle of whole points that encloses the rectangle (NSIntegralRect); a
 // rectangle of no width or no height gives the zero rectangle.
@@ -25,7 +25,7 @@ Rect insetRect(const Rect& rect, float dx, float dy);
 // Rectangles that overlap with a positive area.
 bool rectsIntersect(const Rect& a, const Rect& b);
 
-class EventCell : public BaseCell, public CalloutTarget {
+class EventCell : public TimelineItem, public CalloutTarget {
  public:
   static constexpr Selector kUpdateEvent = "updateEvent";
   static constexpr float kRadius = 7;
@@ -43,17 +43,17 @@ class EventCell : public BaseCell, public CalloutTarget {
 
   // initWithDataEvent:view: keeps the occurrence and the view (not owned), sets its texts and
   // schedules their renewal.
-  EventCell(std::shared_ptr<DataEvent> dataEvent, MyView& view);
+  EventCell(std::shared_ptr<Occurrence> dataEvent, TimelineView& view);
   ~EventCell() override;
   EventCell(const EventCell&) = delete;
   EventCell& operator=(const EventCell&) = delete;
 
-  const std::shared_ptr<DataEvent>& dataEvent() const { return dataEvent_; }
-  std::shared_ptr<iCalEvent> icalEvent() const override;
+  const std::shared_ptr<Occurrence>& dataEvent() const { return dataEvent_; }
+  std::shared_ptr<Event> icalEvent() const override;
   std::shared_ptr<CalendarColours> calendarColours() const override;
   std::string uid() const override;
   const std::string& summary() const;
-  MyView& myView() const { return view_; }
+  TimelineView& myView() const { return view_; }
 
   bool ended() const { return ended_; }
   bool needsUpdate() const { return needsUpdate_; }
@@ -159,8 +159,8 @@ class EventCell : public BaseCell, public CalloutTarget {
   // titleHeight, measured again only when the line height or the width changed.
   float cachedTitleHeight(float lineHeight, float width);
 
-  std::shared_ptr<DataEvent> dataEvent_;
-  MyView& view_;
+  std::shared_ptr<Occurrence> dataEvent_;
+  TimelineView& view_;
   float radius_ = 0;
   float headerHeight_ = 0;
   float narrowingForText_ = 0;

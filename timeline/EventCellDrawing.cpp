@@ -1,9 +1,9 @@
 // EventCell's drawing: the cell rendered once into an image of its own, then composited.
 #include "calendar/CalendarColours.h"
-#include "calendar/iCalEventBirthday.h"
-#include "model/DataEvent.h"
+#include "calendar/BirthdayEvent.h"
+#include "calendar/Occurrence.h"
 #include "timeline/EventCell.h"
-#include "timeline/MyView.h"
+#include "timeline/TimelineView.h"
 
 namespace tw {
 
@@ -143,7 +143,7 @@ void EventCell::localDraw(GraphicsContext& context) {
   if (view_.showAddressBookPhoto() && event && event->hasImage()) {
     if (!photoDecoded_) {
       photoDecoded_ = true;
-      auto birthday = std::dynamic_pointer_cast<iCalEventBirthday>(event);
+      auto birthday = std::dynamic_pointer_cast<BirthdayEvent>(event);
       if (birthday && birthday->image() && view_.imageDecoder())
         photo_ = view_.imageDecoder()->decode(*birthday->image());
     }

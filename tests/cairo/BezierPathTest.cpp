@@ -1,4 +1,4 @@
-#include "platform/BezierPath.h"
+#include "ui/BezierPath.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "platform/cairo/CairoGraphicsContext.h"
+#include "cairo/CairoGraphicsContext.h"
 
-#include "platform/cairo/CairoImage.h"
-#include "platform/cairo/PixbufImageDecoder.h"
+#include "cairo/CairoImage.h"
+#include "cairo/PixbufImageDecoder.h"
 #include "tests/support/PixelProbe.h"
 
 namespace tw {

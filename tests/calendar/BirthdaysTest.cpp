@@ -3,10 +3,10 @@
 
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/CalendarColours.h"
-#include "calendar/iCalEventBirthday.h"
-#include "model/DataEvent.h"
-#include "platform/AddressBook.h"
-#include "platform/DefaultsStore.h"
+#include "calendar/BirthdayEvent.h"
+#include "calendar/Occurrence.h"
+#include "calendar/AddressBook.h"
+#include "base/DefaultsStore.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -94,16 +94,16 @@ TEST_F(BirthdaysTest, BuildsOneYearlyAllDayEventPerPersonWithABirthday) {
   EXPECT_EQ(uids.front(), "addressbook://obrien-uid");
   EXPECT_EQ(uids.back(), "addressbook://ada-uid");
 
-  auto ada = std::dynamic_pointer_cast<iCalEventBirthday>(calendar.objects().back());
+  auto ada = std::dynamic_pointer_cast<BirthdayEvent>(calendar.objects().back());
   ASSERT_TRUE(ada);
   EXPECT_TRUE(ada->hasImage());
-  EXPECT_FALSE(std::dynamic_pointer_cast<iCalEventBirthday>(calendar.objects()[1])->hasImage());
+  EXPECT_FALSE(std::dynamic_pointer_cast<BirthdayEvent>(calendar.objects()[1])->hasImage());
   EXPECT_EQ(ada->calendarColours(), calendar.calendarColours());
   ASSERT_TRUE(ada->dateStart());
   EXPECT_EQ(*ada->dateStart(), local(1970, 3, 14));
   EXPECT_TRUE(ada->allDayEvent());
   EXPECT_EQ(ada->duration(), 86400);
-  EXPECT_EQ(ada->rFrequency(), iCalBase::kYearly);
+  EXPECT_EQ(ada->rFrequency(), Component::kYearly);
   EXPECT_EQ(ada->rInterval(), 1);
   EXPECT_EQ(ada->rByMonth(), (std::vector<std::string>{"3"}));
 }
@@ -113,9 +113,9 @@ struct Occurrence {
   std::string title;
 };
 
-std::vector<Occurrence> occurrences(iCalBase& event, const CalendarDate& from,
+std::vector<Occurrence> occurrences(Component& event, const CalendarDate& from,
                                     const CalendarDate& to) {
-  DataEventList list;
+  OccurrenceList list;
   event.getEventsBetween(from, to, list);
   std::vector<Occurrence> result;
   for (const auto& occurrence : list)
@@ -149,7 +149,7 @@ TEST_F(BirthdaysTest, TheVdirBirthdaysAreSpecialTwoWeeksAheadUntilTheUserSaysOth
 }
 
 TEST_F(BirthdaysTest, EachOccurrenceIsTitledWithItsAge) {
-  iCalEventBirthday ada(nullptr, "Ada Lovelace", local(1970, 3, 14));
+  BirthdayEvent ada(nullptr, "Ada Lovelace", local(1970, 3, 14));
   EXPECT_EQ(ada.title(), "Ada Lovelace's Birthday");  // no occurrence under way yet
 
   auto first = occurrences(ada, local(1970, 1, 1), local(1970, 12, 31));
@@ -164,7 +164,7 @@ TEST_F(BirthdaysTest, EachOccurrenceIsTitledWithItsAge) {
 }
 
 TEST_F(BirthdaysTest, TwentyNinthOfFebruaryFallsOnFirstOfMarchInOtherYears) {
-  iCalEventBirthday leap(nullptr, "Leap", local(2000, 2, 29));
+  BirthdayEvent leap(nullptr, "Leap", local(2000, 2, 29));
   auto found = occurrences(leap, local(2000, 1, 1), local(2004, 12, 31));
   std::vector<CalendarDate> starts;
   for (const auto& occurrence : found) starts.push_back(occurrence.start);

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "calendar/CalendarColours.h"
-#include "calendar/iCalAlarm.h"
-#include "calendar/iCalEvent.h"
-#include "calendar/iCalTodo.h"
+#include "calendar/Alarm.h"
+#include "calendar/Event.h"
+#include "calendar/Todo.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -76,7 +76,7 @@ TEST_F(ComponentsTest, DateValuesReadTheirParametersZonesAndCharacterPositions) 
   };
   for (const DateCase& c : cases) {
     std::vector<std::string> fields = c.fields;
-    std::optional<CalendarDate> date = iCalBase::getDateFrom(fields);
+    std::optional<CalendarDate> date = Component::getDateFrom(fields);
     SCOPED_TRACE(testing::PrintToString(c.fields));
     EXPECT_EQ(isoOrNone(date), c.iso);
     if (date && !c.zone.empty()) {
@@ -87,12 +87,12 @@ TEST_F(ComponentsTest, DateValuesReadTheirParametersZonesAndCharacterPositions) 
 
 TEST_F(ComponentsTest, DateReaderTakesOnlyItsParametersOffTheFront) {
   std::vector<std::string> fields{"TZID=Europe/Paris", "20080315T093000", "rest"};
-  ASSERT_TRUE(iCalBase::getDateFrom(fields));
+  ASSERT_TRUE(Component::getDateFrom(fields));
   EXPECT_EQ(fields, (std::vector<std::string>{"20080315T093000", "rest"}));
 
   // Every parameter is taken off, wherever the zone stands among them.
   std::vector<std::string> both{"VALUE=DATE-TIME", "TZID=Europe/Paris", "20080315T093000"};
-  EXPECT_EQ(isoOrNone(iCalBase::getDateFrom(both)), "2008-03-15T09:30:00+01:00");
+  EXPECT_EQ(isoOrNone(Component::getDateFrom(both)), "2008-03-15T09:30:00+01:00");
   EXPECT_EQ(both, (std::vector<std::string>{"20080315T093000"}));
 }
 
@@ -100,13 +100,13 @@ TEST_F(ComponentsTest, EveryShortOrOddDateValueIsReadWithoutReachingPastItsEnd) 
   const std::string full = "20080315T093015Z";
   for (std::size_t length = 0; length <= full.size(); ++length) {
     std::vector<std::string> fields{full.substr(0, length)};
-    std::optional<CalendarDate> date = iCalBase::getDateFrom(fields);
+    std::optional<CalendarDate> date = Component::getDateFrom(fields);
     EXPECT_EQ(date.has_value(), length >= 8) << "length " << length;
   }
   for (std::string odd : {"abcdefgh", "2008-03-15", "20081399T999999", "00000000", "-1-1-1-1",
                           "99999999T99", "2008\xC3\xA9\xC3\xA9T1", "        "}) {
     std::vector<std::string> fields{odd};
-    iCalBase::getDateFrom(fields);  // any date or none, but no fault
+    Component::getDateFrom(fields);  // any date or none, but no fault
   }
 }
 
@@ -134,13 +134,13 @@ TEST_F(ComponentsTest, TextPropertiesTakeEverythingAfterTheFirstColon) {
 }
 
 TEST_F(ComponentsTest, QuotedParameterValuesKeepTheirColonsAndSemicolons) {
-  EXPECT_EQ(iCalBase::splitFields("DTSTART;TZID=\"(GMT+01:00) Amsterdam; Berlin\":20090602T100000"),
+  EXPECT_EQ(Component::splitFields("DTSTART;TZID=\"(GMT+01:00) Amsterdam; Berlin\":20090602T100000"),
             (std::vector<std::string>{"DTSTART", "TZID=\"(GMT+01:00) Amsterdam; Berlin\"",
                                       "20090602T100000"}));
-  EXPECT_EQ(iCalBase::splitFields("A::B;"), (std::vector<std::string>{"A", "", "B", ""}));
-  EXPECT_EQ(iCalBase::splitFields(""), (std::vector<std::string>{""}));
+  EXPECT_EQ(Component::splitFields("A::B;"), (std::vector<std::string>{"A", "", "B", ""}));
+  EXPECT_EQ(Component::splitFields(""), (std::vector<std::string>{""}));
   // A lone quote opens nothing.
-  EXPECT_EQ(iCalBase::splitFields("X;P=\"a:b"), (std::vector<std::string>{"X", "P=\"a", "b"}));
+  EXPECT_EQ(Component::splitFields("X;P=\"a:b"), (std::vector<std::string>{"X", "P=\"a", "b"}));
 
   // The Outlook case: the date arrives whole, in the local zone, instead of as garbage.
   auto event = componentFrom({"DTSTART;TZID=\"(GMT+01:00) Amsterdam, Berlin\":20090602T100000"});
@@ -174,7 +174,7 @@ TEST_F(ComponentsTest, StartEndDurationAndAllDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.lines));
-    auto event = std::make_shared<iCalEvent>();
+    auto event = std::make_shared<Event>();
     for (const auto& line : c.lines) event->addProperty(line);
     EXPECT_EQ(event->allDayEvent(), c.allDay);
     EXPECT_DOUBLE_EQ(event->getDuration(), c.duration);
@@ -240,8 +240,8 @@ TEST(ComponentValues, DurationsFromTheirText) {
       {"+-P", 0},
   };
   for (const auto& [text, seconds] : cases)
-    EXPECT_DOUBLE_EQ(iCalBase::getDurationFrom(text), seconds) << text;
-  double huge = iCalBase::getDurationFrom("P99999999999999999999999999999W");
+    EXPECT_DOUBLE_EQ(Component::getDurationFrom(text), seconds) << text;
+  double huge = Component::getDurationFrom("P99999999999999999999999999999W");
   EXPECT_TRUE(std::isfinite(huge));
   EXPECT_GT(huge, 0);
 }
@@ -258,7 +258,7 @@ TEST(ComponentValues, EscapesAreRemoved) {
       {"\\q", "q"},
   };
   for (const auto& [text, plain] : cases)
-    EXPECT_EQ(iCalBase::removeEscapeCharacters(text), plain) << text;
+    EXPECT_EQ(Component::removeEscapeCharacters(text), plain) << text;
 }
 
 TEST(ComponentValues, IntegerValues) {
@@ -274,7 +274,7 @@ TEST(ComponentValues, IntegerValues) {
       {"99999999999", 2147483647},
       {"-99999999999", -2147483647 - 1},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(iCalBase::integerValue(text), value) << text;
+  for (const auto& [text, value] : cases) EXPECT_EQ(Component::integerValue(text), value) << text;
 }
 
 TEST(ComponentValues, SpecialEventKeyword) {
@@ -316,7 +316,7 @@ TEST(ComponentValues, SpecialEventKeyword) {
 // --- todos, alarms, events -------------------------------------------------------------------
 
 TEST_F(ComponentsTest, TodoReadsItsOwnThreePropertiesByTheWholeName) {
-  auto todo = componentFrom<iCalTodo>({"PRIORITY:5", "DUE;VALUE=DATE:20080301",
+  auto todo = componentFrom<Todo>({"PRIORITY:5", "DUE;VALUE=DATE:20080301",
                                        "COMPLETED:20080101T100000Z", "SUMMARY:File taxes",
                                        "DTSTART:20080201T090000"});
   EXPECT_EQ(todo->priority(), 5);
@@ -325,25 +325,25 @@ TEST_F(ComponentsTest, TodoReadsItsOwnThreePropertiesByTheWholeName) {
   EXPECT_EQ(todo->summary(), "File taxes");
   EXPECT_TRUE(todo->dateStart());
 
-  EXPECT_EQ(componentFrom<iCalTodo>({"PRIORITY;X-P=1:5"})->priority(), 0);  // the parameter
-  EXPECT_EQ(componentFrom<iCalTodo>({"PRIORITY:"})->priority(), 0);
-  EXPECT_EQ(componentFrom<iCalTodo>({"PRIORITY"})->priority(), 0);
-  EXPECT_FALSE(componentFrom<iCalTodo>({"DUEX:20080301"})->dateDue());
-  EXPECT_FALSE(componentFrom<iCalTodo>({"DUE:2008"})->dateDue());
+  EXPECT_EQ(componentFrom<Todo>({"PRIORITY;X-P=1:5"})->priority(), 0);  // the parameter
+  EXPECT_EQ(componentFrom<Todo>({"PRIORITY:"})->priority(), 0);
+  EXPECT_EQ(componentFrom<Todo>({"PRIORITY"})->priority(), 0);
+  EXPECT_FALSE(componentFrom<Todo>({"DUEX:20080301"})->dateDue());
+  EXPECT_FALSE(componentFrom<Todo>({"DUE:2008"})->dateDue());
   // A base property named like a todo one but longer still reaches the base.
-  EXPECT_TRUE(componentFrom<iCalTodo>({"DTSTART;TZID=Europe/Paris:20080201T090000"})->dateStart());
+  EXPECT_TRUE(componentFrom<Todo>({"DTSTART;TZID=Europe/Paris:20080201T090000"})->dateStart());
 }
 
 TEST(ComponentDefaults, FreshComponents) {
-  iCalEvent event;
-  iCalTodo todo;
-  iCalAlarm alarm;
+  Event event;
+  Todo todo;
+  Alarm alarm;
   EXPECT_EQ(event.rInterval(), 1);
   EXPECT_EQ(todo.rInterval(), 0);
   EXPECT_EQ(alarm.rInterval(), 0);
-  for (const iCalBase* component :
-       {static_cast<const iCalBase*>(&event), static_cast<const iCalBase*>(&todo),
-        static_cast<const iCalBase*>(&alarm)}) {
+  for (const Component* component :
+       {static_cast<const Component*>(&event), static_cast<const Component*>(&todo),
+        static_cast<const Component*>(&alarm)}) {
     EXPECT_EQ(component->summary(), "");
     EXPECT_EQ(component->rWeekDayStart(), 1);
     EXPECT_EQ(component->rFrequency(), 0);
@@ -357,7 +357,7 @@ TEST(ComponentDefaults, FreshComponents) {
 }
 
 TEST(ComponentDefaults, ColoursComeFromTheCalendarOrTheClassDefaults) {
-  iCalEvent plain;
+  Event plain;
   EXPECT_EQ(plain.borderColour(), CalendarColours::borderColourDefault());
   EXPECT_EQ(plain.gradientStart(), CalendarColours::gradientStartDefault());
   EXPECT_EQ(plain.gradientEnd(), CalendarColours::gradientEndDefault());
@@ -369,7 +369,7 @@ TEST(ComponentDefaults, ColoursComeFromTheCalendarOrTheClassDefaults) {
   for (int i = 0; i < CalendarColours::kRecordSize; ++i)
     sources.table[i] = static_cast<char>(10 * i);
   auto colours = std::make_shared<CalendarColours>("#000000", "k", sources);
-  iCalTodo themed(colours);
+  Todo themed(colours);
   EXPECT_EQ(themed.calendarColours(), colours);
   EXPECT_EQ(themed.summaryTextColour(), colours->summaryTextColour());
   EXPECT_EQ(themed.borderColour(), colours->borderColour());
@@ -379,13 +379,13 @@ TEST(ComponentDefaults, ColoursComeFromTheCalendarOrTheClassDefaults) {
 }
 
 TEST(ComponentDefaults, AlarmsAndOverridesAreAppended) {
-  auto event = std::make_shared<iCalEvent>();
-  auto first = std::make_shared<iCalAlarm>();
-  auto second = std::make_shared<iCalAlarm>();
+  auto event = std::make_shared<Event>();
+  auto first = std::make_shared<Alarm>();
+  auto second = std::make_shared<Alarm>();
   event->addAlarm(first);
   event->addAlarm(second);
-  EXPECT_EQ(event->alarms(), (std::vector<std::shared_ptr<iCalAlarm>>{first, second}));
-  auto override = std::make_shared<iCalEvent>();
+  EXPECT_EQ(event->alarms(), (std::vector<std::shared_ptr<Alarm>>{first, second}));
+  auto override = std::make_shared<Event>();
   event->addRecurrenceEvent(override);
   ASSERT_EQ(event->recurrenceEvents().size(), 1u);
   EXPECT_EQ(event->recurrenceEvents().front(), override);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalParser.h"
-#include "platform/Log.h"
+#include "calendar/CalendarStore.h"
+#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -30,12 +30,12 @@ const std::filesystem::path kTable =
 // Europe/Paris, overrides linked as the store links them.
 std::size_t occurrencesOf(const std::filesystem::path& file) {
   Calendar calendar{"corpus", true, "", "#336699"};
-  auto components = iCalParser::scanDocument(file.string(), calendar);
+  auto components = CalendarStore::scanDocument(file.string(), calendar);
   if (!components) return 0;
-  iCalParser::allocateRecurrenceIds(*components);
+  CalendarStore::allocateRecurrenceIds(*components);
   const CalendarDate from = CalendarDate::fromFields(1990, 1, 1, 0, 0, 0, TimeZone::utc());
   const CalendarDate to = CalendarDate::fromFields(2040, 1, 1, 0, 0, 0, TimeZone::utc());
-  DataEventList list;
+  OccurrenceList list;
   for (const auto& component : *components) component->getEventsBetween(from, to, list);
   return list.size();
 }

@@ -5,11 +5,11 @@
 #include <random>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalAlarm.h"
-#include "calendar/iCalEvent.h"
-#include "calendar/iCalParser.h"
-#include "calendar/iCalTodo.h"
-#include "platform/Log.h"
+#include "calendar/Alarm.h"
+#include "calendar/Event.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Todo.h"
+#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -18,7 +18,7 @@ namespace {
 class CorpusTest : public ::testing::Test {
  protected:
   std::optional<ComponentList> scan(std::string_view text) {
-    return iCalParser::scanText(text, calendar_);
+    return CalendarStore::scanText(text, calendar_);
   }
   // Every component's readers, so that whatever was read is also looked at.
   static void touch(const ComponentList& components) {
@@ -43,7 +43,7 @@ TEST_F(CorpusTest, EveryCorpusFileIsRead) {
     if (entry.path().extension() != ".ics") continue;
     ++files;
     SCOPED_TRACE(entry.path().string());
-    auto components = iCalParser::scanDocument(entry.path().string(), calendar_);
+    auto components = CalendarStore::scanDocument(entry.path().string(), calendar_);
     if (!components) continue;
     touch(*components);
     if (!components->empty()) ++withComponents;
@@ -166,11 +166,11 @@ TEST_F(CorpusTest, RandomLinesInEveryKindOfComponent) {
     std::string line = names[random() % std::size(names)];
     int count = static_cast<int>(random() % 12);
     for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
-    iCalEvent event;
-    iCalTodo todo;
-    iCalAlarm alarm;
-    for (iCalBase* component : {static_cast<iCalBase*>(&event), static_cast<iCalBase*>(&todo),
-                                static_cast<iCalBase*>(&alarm)}) {
+    Event event;
+    Todo todo;
+    Alarm alarm;
+    for (Component* component : {static_cast<Component*>(&event), static_cast<Component*>(&todo),
+                                static_cast<Component*>(&alarm)}) {
       component->addProperty(line);
       (void)component->getDuration();
       (void)component->allDayDays();

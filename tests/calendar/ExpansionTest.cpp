@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalEvent.h"
-#include "calendar/iCalParser.h"
-#include "model/DataEvent.h"
-#include "platform/Log.h"
+#include "calendar/Event.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Occurrence.h"
+#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -29,7 +29,7 @@ std::string text(const CalendarDate& date) {
   return buffer;
 }
 
-std::vector<std::string> starts(const DataEventList& list) {
+std::vector<std::string> starts(const OccurrenceList& list) {
   std::vector<std::string> out;
   for (const auto& occurrence : list) out.push_back(text(occurrence->getStart()));
   return out;
@@ -40,16 +40,16 @@ CalendarDate local(int year, int month, int day, int hour = 0, int minute = 0) {
   return CalendarDate::fromFields(year, month, day, hour, minute, 0, TimeZone::defaultZone());
 }
 
-std::shared_ptr<iCalEvent> eventWith(std::vector<std::string> lines) {
-  auto event = std::make_shared<iCalEvent>();
+std::shared_ptr<Event> eventWith(std::vector<std::string> lines) {
+  auto event = std::make_shared<Event>();
   event->addProperty("UID:series");
   event->addProperty("SUMMARY:Series");
   for (const std::string& line : lines) event->addProperty(line);
   return event;
 }
 
-DataEventList expand(iCalEvent& event, const CalendarDate& from, const CalendarDate& to) {
-  DataEventList list;
+OccurrenceList expand(Event& event, const CalendarDate& from, const CalendarDate& to) {
+  OccurrenceList list;
   event.getEventsBetween(from, to, list);
   return list;
 }
@@ -60,14 +60,14 @@ ComponentList calendarOf(const std::vector<std::string>& events) {
   for (const auto& body : events) file += "BEGIN:VEVENT\r\n" + body + "END:VEVENT\r\n";
   file += "END:VCALENDAR\r\n";
   Calendar calendar("expansion", true, "", "");
-  auto components = iCalParser::scanText(file, calendar);
+  auto components = CalendarStore::scanText(file, calendar);
   if (!components) return {};
-  iCalParser::allocateRecurrenceIds(*components);
+  CalendarStore::allocateRecurrenceIds(*components);
   return *components;
 }
 
-std::shared_ptr<iCalEvent> asEvent(const std::shared_ptr<iCalBase>& component) {
-  return std::dynamic_pointer_cast<iCalEvent>(component);
+std::shared_ptr<Event> asEvent(const std::shared_ptr<Component>& component) {
+  return std::dynamic_pointer_cast<Event>(component);
 }
 
 class ExpansionTest : public ::testing::Test {
@@ -393,7 +393,7 @@ TEST_F(ExpansionTest, SpecialEventsWalkLeavesTheRegularWalkWhereItStood) {
   const int repeats = event->repeats();
   const std::string standing = text(*event->runningDate());
 
-  DataEventList special;
+  OccurrenceList special;
   event->getSpecialEventsBetween(local(2008, 1, 1), local(2009, 1, 1), special);
   EXPECT_EQ(special.size(), 105u);  // every Tuesday and Thursday of 2008 (the start included)
   EXPECT_EQ(event->repeats(), repeats);
@@ -405,7 +405,7 @@ TEST_F(ExpansionTest, SpecialEventsWalkLeavesTheRegularWalkWhereItStood) {
   // A single event handed out stays handed out, and exhausted stays as it was.
   auto single = eventWith({"DTSTART:20080312T090000", "DTEND:20080312T100000"});
   EXPECT_EQ(expand(*single, jan2008(), jun2008()).size(), 1u);
-  DataEventList again;
+  OccurrenceList again;
   single->getSpecialEventsBetween(jan2008(), jun2008(), again);
   EXPECT_EQ(again.size(), 1u);
   EXPECT_TRUE(single->exhausted());
@@ -508,7 +508,7 @@ TEST_F(ExpansionTest, OddRulesNeitherLoopNorStall) {
 }
 
 // Reaches the rule fields that no rule text can leave in such a state.
-class RuleProbe : public iCalEvent {
+class RuleProbe : public Event {
  public:
   void clearDays() { rDays_.fill(false); }
 };
@@ -541,7 +541,7 @@ TEST_F(ExpansionTest, YearlyMonthDayStartKeepsTheEventsLength) {
   EXPECT_EQ(starts(list), (std::vector<std::string>{"2008-03-20 09:00", "2009-03-20 09:00"}));
   for (const auto& o : list) EXPECT_EQ(o->getEnd().secondsSince(o->getStart()), 3600);
   // A later fresh walk (special events) starts from the same start.
-  DataEventList special;
+  OccurrenceList special;
   event->getSpecialEventsBetween(jan2008(), local(2009, 1, 1), special);
   EXPECT_EQ(starts(special), std::vector<std::string>{"2008-03-20 09:00"});
 }
@@ -549,7 +549,7 @@ TEST_F(ExpansionTest, YearlyMonthDayStartKeepsTheEventsLength) {
 // --- real-world files --------------------------------------------------------------------------
 
 // (start, end, title) of every occurrence, in order.
-std::vector<std::string> occurrenceTexts(DataEventList list) {
+std::vector<std::string> occurrenceTexts(OccurrenceList list) {
   std::vector<std::string> out;
   for (const auto& o : list)
     out.push_back(o->getStart().iso8601() + " " + o->getEnd().iso8601() + " " + o->summary());
@@ -569,21 +569,21 @@ TEST_F(ExpansionTest, CorpusExpandsAlikeInSlicesAndInOneWindow) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".ics") continue;
     Calendar calendar("corpus", true, "", "");
-    auto sliced = iCalParser::scanDocument(entry.path().string(), calendar);
-    auto whole = iCalParser::scanDocument(entry.path().string(), calendar);
+    auto sliced = CalendarStore::scanDocument(entry.path().string(), calendar);
+    auto whole = CalendarStore::scanDocument(entry.path().string(), calendar);
     if (!sliced || !whole) continue;
     ++files;
-    iCalParser::allocateRecurrenceIds(*sliced);
-    iCalParser::allocateRecurrenceIds(*whole);
+    CalendarStore::allocateRecurrenceIds(*sliced);
+    CalendarStore::allocateRecurrenceIds(*whole);
     ASSERT_EQ(sliced->size(), whole->size());
     for (std::size_t i = 0; i < sliced->size(); ++i) {
       auto a = asEvent((*sliced)[i]), b = asEvent((*whole)[i]);
       if (!a || !b) continue;
-      DataEventList inSlices;
+      OccurrenceList inSlices;
       CalendarDate from = begin;
       while (from.isEarlierThan(end)) {
         CalendarDate to = from.addingDays(30);
-        DataEventList slice;
+        OccurrenceList slice;
         a->getEventsBetween(from, to, slice);
         for (const auto& o : slice)
           EXPECT_TRUE(!o->getEnd().isEarlierThan(from) && !o->getStart().isLaterThan(to))
@@ -591,7 +591,7 @@ TEST_F(ExpansionTest, CorpusExpandsAlikeInSlicesAndInOneWindow) {
         inSlices.insert(inSlices.end(), slice.begin(), slice.end());
         from = to;
       }
-      DataEventList atOnce;
+      OccurrenceList atOnce;
       b->getEventsBetween(begin, from, atOnce);
       EXPECT_EQ(occurrenceTexts(inSlices), occurrenceTexts(atOnce))
           << entry.path().filename() << " component " << i;
@@ -607,7 +607,7 @@ TEST_F(ExpansionTest, CorpusExpandsAlikeInSlicesAndInOneWindow) {
 
 TEST_F(ExpansionTest, AllocateRecurrenceIdsLinksByUidInOrder) {
   auto make = [](const char* uid, bool isOverride) {
-    auto e = std::make_shared<iCalEvent>();
+    auto e = std::make_shared<Event>();
     if (uid) e->setUid(uid);
     e->addProperty("DTSTART:20080101T090000");
     if (isOverride) e->addProperty("RECURRENCE-ID:20080102T090000");
@@ -617,7 +617,7 @@ TEST_F(ExpansionTest, AllocateRecurrenceIdsLinksByUidInOrder) {
   auto overrideA = make("a", true), orphan = make("x", true), onOrphan = make("x", true),
        anonymous = make(nullptr, true);
   ComponentList list{overrideA, a, orphan, b, anonymous, a2, onOrphan};
-  iCalParser::allocateRecurrenceIds(list);
+  CalendarStore::allocateRecurrenceIds(list);
   // Overrides leave the list; the unmatched ones come back at its end, in order.
   ComponentList expected{a, b, a2, orphan, anonymous};
   EXPECT_EQ(list, expected);

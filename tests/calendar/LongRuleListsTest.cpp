@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "calendar/iCalEvent.h"
-#include "model/DataEvent.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
 namespace {
 
 std::vector<std::string> startsOf(const std::string& rule) {
-  auto event = std::make_shared<iCalEvent>();
+  auto event = std::make_shared<Event>();
   event->addProperty("UID:long-lists");
   event->addProperty("SUMMARY:Long lists");
   event->addProperty("DTSTART:20260101T090000Z");
   event->addProperty("DURATION:PT1H");
   event->addProperty("RRULE:" + rule);
-  DataEventList list;
+  OccurrenceList list;
   event->getEventsBetween(CalendarDate::fromFields(2026, 1, 1, 0, 0, 0, TimeZone::utc()),
                           CalendarDate::fromFields(2027, 1, 1, 0, 0, 0, TimeZone::utc()), list);
   std::vector<std::string> out;

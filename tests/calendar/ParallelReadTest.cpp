@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "calendar/iCalBase.h"
-#include "calendar/iCalParser.h"
-#include "model/DataEvent.h"
-#include "platform/DefaultsStore.h"
-#include "platform/Log.h"
+#include "calendar/Component.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Occurrence.h"
+#include "base/DefaultsStore.h"
+#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 #include "tests/calendar/ReadingDump.h"
 #include "tests/support/DataModelTestStore.h"
@@ -26,7 +26,7 @@ using test::locationOf;
 std::string readStore(const StoreLocation& location, unsigned threads) {
   LogCapture log;
   DefaultsStore defaults;  // in memory
-  iCalParser parser(location, &defaults);
+  CalendarStore parser(location, &defaults);
   parser.setReadThreads(threads);
   parser.readPropertyList();
   return test::describeReading(parser, log);

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalParser.h"
-#include "calendar/iCalTodo.h"
-#include "model/DataEvent.h"
-#include "platform/Clock.h"
-#include "platform/DefaultsStore.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Todo.h"
+#include "calendar/Occurrence.h"
+#include "base/Clock.h"
+#include "base/DefaultsStore.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/TestEnvironment.h"
@@ -48,7 +48,7 @@ std::string todo(const std::string& summary, std::optional<CalendarDate> due,
 }
 
 // "summary at start" for each occurrence, in list order.
-std::vector<std::string> describe(const DataEventList& list) {
+std::vector<std::string> describe(const OccurrenceList& list) {
   std::vector<std::string> result;
   for (const auto& occurrence : list)
     result.push_back(occurrence->summary() + " " +
@@ -70,7 +70,7 @@ class QueriesTest : public ::testing::Test {
   }
 
   // A vdir store of calendars named a, b, ... in order, each one file.
-  iCalParser& store(const std::vector<std::string>& calendars) {
+  CalendarStore& store(const std::vector<std::string>& calendars) {
     for (std::size_t i = 0; i < calendars.size(); ++i)
       folder.write(std::string(1, static_cast<char>('a' + i)) + "/file.ics",
                    calendarFile(calendars[i]));
@@ -99,11 +99,11 @@ class QueriesTest : public ::testing::Test {
   FixedClock clock{utc(2008, 3, 10, 12).instant()};
   ScopedClock useClock{clock};
   test::TempDir folder;
-  std::optional<iCalParser> parser;
+  std::optional<CalendarStore> parser;
 };
 
 TEST_F(QueriesTest, AdjacentWindowsHandOutEachOccurrenceOnce) {
-  iCalParser& p = store({event("daily", "Daily", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10),
+  CalendarStore& p = store({event("daily", "Daily", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10),
                                "RRULE:FREQ=DAILY;COUNT=6\r\n") +
                          event("late", "Late", utc(2008, 3, 12, 23), utc(2008, 3, 13, 1))});
   auto first = p.getEventsBetween(utc(2008, 3, 10), utc(2008, 3, 13));
@@ -130,7 +130,7 @@ TEST_F(QueriesTest, AdjacentWindowsHandOutEachOccurrenceOnce) {
 }
 
 TEST_F(QueriesTest, AWindowBeforeTheHorizonReReadsTheStore) {
-  iCalParser& p = store({event("daily", "Daily", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10),
+  CalendarStore& p = store({event("daily", "Daily", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10),
                                "RRULE:FREQ=DAILY;COUNT=6\r\n")});
   ASSERT_TRUE(p.getEventsBetween(utc(2008, 3, 10), utc(2008, 3, 20)));
   // A change on disk since the first reading shows that the store is read again.
@@ -145,7 +145,7 @@ TEST_F(QueriesTest, AWindowBeforeTheHorizonReReadsTheStore) {
 }
 
 TEST_F(QueriesTest, OccurrencesComeInCalendarThenComponentOrder) {
-  iCalParser& p = store({event("a2", "A later", utc(2008, 3, 10, 15), utc(2008, 3, 10, 16)) +
+  CalendarStore& p = store({event("a2", "A later", utc(2008, 3, 10, 15), utc(2008, 3, 10, 16)) +
                              event("a1", "A earlier", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10)),
                          event("b1", "B", utc(2008, 3, 10, 8), utc(2008, 3, 10, 9)),
                          event("c1", "C", utc(2008, 3, 10, 8), utc(2008, 3, 10, 9))});
@@ -158,7 +158,7 @@ TEST_F(QueriesTest, OccurrencesComeInCalendarThenComponentOrder) {
 
 TEST_F(QueriesTest, TodoLimits) {
   CalendarDate now = utc(2008, 3, 10, 12);
-  iCalParser& p =
+  CalendarStore& p =
       store({todo("in 20 days", now.addingDays(20)) + todo("in 22 days", now.addingDays(22)) +
                  todo("at 21 days", now.addingDays(21)) + todo("in 6 days", now.addingDays(6)) +
                  todo("overdue", now.addingDays(-3)) + todo("no date", std::nullopt) +
@@ -196,7 +196,7 @@ TEST_F(QueriesTest, TodoLimits) {
 TEST_F(QueriesTest, SpecialEventsKeepInListOrStartAfterTheTimeline) {
   CalendarDate now = utc(2008, 3, 10, 12);
   defaults.setInteger(kHoursLookAheadValue, 6);
-  iCalParser& p =
+  CalendarStore& p =
       store({event("ends", "Ends within", now.addingSeconds(3600), now.addingSeconds(5 * 3600),
                    "DESCRIPTION:tdw++ 1 day\r\n") +
              event("spans", "Spans", now.addingSeconds(3 * 3600), now.addingSeconds(8 * 3600),
@@ -212,7 +212,7 @@ TEST_F(QueriesTest, SpecialEventsKeepInListOrStartAfterTheTimeline) {
 }
 
 TEST_F(QueriesTest, AnOccurrenceAskedForTwiceIsListedOnce) {
-  iCalParser& p = store({event("weekly", "Weekly", utc(2008, 3, 11, 9), utc(2008, 3, 11, 10),
+  CalendarStore& p = store({event("weekly", "Weekly", utc(2008, 3, 11, 9), utc(2008, 3, 11, 10),
                                "RRULE:FREQ=WEEKLY\r\nDESCRIPTION:tdw++ 2w ahead\r\n") +
                              event("monthly", "Other", utc(2008, 3, 12, 9), utc(2008, 3, 12, 10),
                                    "RRULE:FREQ=WEEKLY;INTERVAL=2\r\n"),
@@ -243,7 +243,7 @@ TEST_F(QueriesTest, AnOccurrenceAskedForTwiceIsListedOnce) {
 }
 
 TEST_F(QueriesTest, TheCalendarLookaheadUsesItsNumberAndUnits) {
-  iCalParser& p = store({event("daily", "Daily", utc(2008, 3, 10, 13), utc(2008, 3, 10, 14),
+  CalendarStore& p = store({event("daily", "Daily", utc(2008, 3, 10, 13), utc(2008, 3, 10, 14),
                                "RRULE:FREQ=DAILY\r\n")});
   Calendar& a = calendar("a");
   a.setSpecialLookahead(true);
@@ -258,7 +258,7 @@ TEST_F(QueriesTest, TheCalendarLookaheadUsesItsNumberAndUnits) {
   }
   // A number stored as text that is no number counts as 0.
   defaults.setObject(
-      kPData10, PlistValue::dictionary(
+      kCalendarSettings, PlistValue::dictionary(
                     {{"a", PlistValue::dictionary({{"specialLookahead", PlistValue::boolean(true)},
                                                    {"specialNumber", PlistValue::string("many")},
                                                    {"specialUnits", PlistValue::integer(0)}})}}));

@@ -7,10 +7,10 @@
 #include <random>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalAlarm.h"
-#include "calendar/iCalBase.h"
-#include "calendar/iCalParser.h"
-#include "platform/Log.h"
+#include "calendar/Alarm.h"
+#include "calendar/Component.h"
+#include "calendar/CalendarStore.h"
+#include "base/Log.h"
 
 namespace tw {
 namespace {
@@ -56,13 +56,13 @@ class ReaderLinesTest : public ::testing::Test {
     std::string expected;
     {
       LogCapture log;
-      expected = describe(iCalParser::parseLines(plainUnfolding(text), calendar_));
+      expected = describe(CalendarStore::parseLines(plainUnfolding(text), calendar_));
       for (const auto& line : log.lines()) expected += "\n" + line;
     }
     std::string actual;
     {
       LogCapture log;
-      actual = describe(iCalParser::scanText(text, calendar_));
+      actual = describe(CalendarStore::scanText(text, calendar_));
       for (const auto& line : log.lines()) actual += "\n" + line;
     }
     EXPECT_EQ(actual, expected) << testing::PrintToString(text);
@@ -151,7 +151,7 @@ TEST(ReaderFields, RandomLinesOfCutsAndQuotes) {
   for (int round = 0; round < 5000; ++round) {
     std::string line;
     for (int n = length(random); n > 0; --n) line += alphabet[character(random)];
-    ASSERT_EQ(iCalBase::splitFields(line), plainFields(line)) << line;
+    ASSERT_EQ(Component::splitFields(line), plainFields(line)) << line;
   }
 }
 

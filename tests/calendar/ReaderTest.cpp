@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalAlarm.h"
-#include "calendar/iCalEvent.h"
-#include "calendar/iCalParser.h"
-#include "calendar/iCalTodo.h"
-#include "platform/Log.h"
+#include "calendar/Alarm.h"
+#include "calendar/Event.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Todo.h"
+#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -17,9 +17,9 @@ using test::fixture;
 using test::isoOrNone;
 
 // "E:summary" or "T:summary", with the alarms' summaries in brackets when there are any.
-std::string describe(const std::shared_ptr<iCalBase>& component) {
-  std::string text = std::dynamic_pointer_cast<iCalTodo>(component)    ? "T:"
-                     : std::dynamic_pointer_cast<iCalEvent>(component) ? "E:"
+std::string describe(const std::shared_ptr<Component>& component) {
+  std::string text = std::dynamic_pointer_cast<Todo>(component)    ? "T:"
+                     : std::dynamic_pointer_cast<Event>(component) ? "E:"
                                                                        : "?:";
   text += component->summary();
   if (!component->alarms().empty()) {
@@ -40,10 +40,10 @@ std::vector<std::string> describe(const ComponentList& components) {
 class ReaderTest : public ::testing::Test {
  protected:
   std::optional<ComponentList> read(const std::string& name) {
-    return iCalParser::scanDocument(fixture("ics/" + name), calendar_);
+    return CalendarStore::scanDocument(fixture("ics/" + name), calendar_);
   }
   ComponentList parse(const std::vector<std::string>& lines) {
-    return iCalParser::parseLines(lines, calendar_);
+    return CalendarStore::parseLines(lines, calendar_);
   }
 
   test::ZoneGuard zone_{"Asia/Tokyo"};
@@ -64,18 +64,18 @@ TEST_F(ReaderTest, FilesThatCannotBeUsedGiveNoneAndLogNothing) {
   };
   LogCapture log;
   for (const auto& [name, bytes] : unusable)
-    EXPECT_FALSE(iCalParser::scanDocument(dir.write(name, bytes), calendar_)) << name;
-  EXPECT_FALSE(iCalParser::scanDocument(dir.file("missing.ics"), calendar_));
-  EXPECT_FALSE(iCalParser::scanDocument(dir.path(), calendar_));  // a folder
+    EXPECT_FALSE(CalendarStore::scanDocument(dir.write(name, bytes), calendar_)) << name;
+  EXPECT_FALSE(CalendarStore::scanDocument(dir.file("missing.ics"), calendar_));
+  EXPECT_FALSE(CalendarStore::scanDocument(dir.path(), calendar_));  // a folder
 
   // A FIFO named .ics would block a plain read for ever; it is not a regular file.
   ASSERT_EQ(mkfifo(dir.file("pipe.ics").c_str(), 0600), 0);
-  EXPECT_FALSE(iCalParser::scanDocument(dir.file("pipe.ics"), calendar_));
-  EXPECT_FALSE(iCalParser::scanDocument("/dev/zero", calendar_));
+  EXPECT_FALSE(CalendarStore::scanDocument(dir.file("pipe.ics"), calendar_));
+  EXPECT_FALSE(CalendarStore::scanDocument("/dev/zero", calendar_));
   EXPECT_TRUE(log.lines().empty());
 
   // Valid UTF-8, with or without a byte-order mark, is read; so is a file without components.
-  auto valid = iCalParser::scanDocument(
+  auto valid = CalendarStore::scanDocument(
       dir.write("bom.ics",
                 "\xEF\xBB\xBF"
                 "BEGIN:VEVENT\nSUMMARY:\xE2\x82\xAC \xF0\x9F\x93\x85\nEND:VEVENT\n"),
@@ -83,7 +83,7 @@ TEST_F(ReaderTest, FilesThatCannotBeUsedGiveNoneAndLogNothing) {
   ASSERT_TRUE(valid);
   EXPECT_EQ(describe(*valid), std::vector<std::string>{"E:\xE2\x82\xAC \xF0\x9F\x93\x85"});
   auto none =
-      iCalParser::scanDocument(dir.write("calendar-only.ics", "BEGIN:VCALENDAR\n"), calendar_);
+      CalendarStore::scanDocument(dir.write("calendar-only.ics", "BEGIN:VCALENDAR\n"), calendar_);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
 }
@@ -109,7 +109,7 @@ TEST_F(ReaderTest, TextLevelUnfolding) {
 
 TEST_F(ReaderTest, TextEndsAndEmptyLines) {
   auto count = [&](std::string_view text) {
-    auto components = iCalParser::scanText(text, calendar_);
+    auto components = CalendarStore::scanText(text, calendar_);
     return components ? static_cast<int>(components->size()) : -1;
   };
   EXPECT_EQ(count("BEGIN:VEVENT\nSUMMARY:x\nEND:VEVENT"), 1);
@@ -141,7 +141,7 @@ TEST(ReaderUnfold, LineLevelUnfolding) {
   };
   for (auto [lines, expected] : cases) {
     Lines before = lines;
-    iCalParser::unfold(lines);
+    CalendarStore::unfold(lines);
     EXPECT_EQ(lines, expected) << testing::PrintToString(before);
   }
 }
@@ -287,13 +287,13 @@ TEST_F(ReaderTest, RealWorldFile) {
   EXPECT_EQ(isoOrNone(night->dateEnd()), "2009-11-01T02:30:00-08:00");
   EXPECT_DOUBLE_EQ(night->getDuration(), 7'200);
 
-  auto expenses = std::dynamic_pointer_cast<iCalTodo>((*components)[6]);
+  auto expenses = std::dynamic_pointer_cast<Todo>((*components)[6]);
   ASSERT_TRUE(expenses);
   EXPECT_EQ(isoOrNone(expenses->dateDue()), "2009-06-15T00:00:00+09:00");
   EXPECT_EQ(expenses->priority(), 1);
   EXPECT_FALSE(expenses->dateCompleted());
 
-  auto slides = std::dynamic_pointer_cast<iCalTodo>((*components)[7]);
+  auto slides = std::dynamic_pointer_cast<Todo>((*components)[7]);
   ASSERT_TRUE(slides);
   EXPECT_EQ(isoOrNone(slides->dateDue()), "2009-06-01T17:00:00+02:00");
   EXPECT_EQ(isoOrNone(slides->dateCompleted()), "2009-06-01T12:00:00+00:00");

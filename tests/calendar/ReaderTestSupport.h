@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "calendar/iCalEvent.h"
-#include "calendar/iCalTodo.h"
-#include "platform/TimeZone.h"
+#include "calendar/Event.h"
+#include "calendar/Todo.h"
+#include "base/TimeZone.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
@@ -35,7 +35,7 @@ class ZoneGuard {
 };
 
 // A component of the given kind that has read the lines.
-template <typename Component = iCalEvent>
+template <typename Component = Event>
 std::shared_ptr<Component> componentFrom(std::initializer_list<std::string> lines) {
   auto component = std::make_shared<Component>();
   for (const std::string& line : lines) component->addProperty(line);

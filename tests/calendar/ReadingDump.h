@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "calendar/iCalBase.h"
-#include "calendar/iCalParser.h"
-#include "model/DataEvent.h"
-#include "platform/Log.h"
+#include "calendar/Component.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Occurrence.h"
+#include "base/Log.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
@@ -24,7 +24,7 @@ inline void writeDate(std::ostream& out, const std::optional<CalendarDate>& date
     out << std::fixed << date->instant() << "@" << date->zone().name();
 }
 
-inline void writeComponent(std::ostream& out, const iCalBase& component, int depth) {
+inline void writeComponent(std::ostream& out, const Component& component, int depth) {
   out << std::string(depth * 2, ' ') << "[" << component.summary()
       << "] uid=" << component.uidText() << " start=";
   writeDate(out, component.dateStart());
@@ -43,7 +43,7 @@ inline void writeComponent(std::ostream& out, const iCalBase& component, int dep
 // The calendars of a parser that has read the store, with their components, then the
 // occurrences of a fortnight from 2026-01-01 (which walks the parser's events), then the lines
 // logged.
-inline std::string describeReading(iCalParser& parser, const LogCapture& log) {
+inline std::string describeReading(CalendarStore& parser, const LogCapture& log) {
   std::ostringstream out;
   for (const auto& calendar : parser.calendarsByOrder()) {
     out << "calendar " << calendar->key() << " '" << calendar->description() << "' "
@@ -54,7 +54,7 @@ inline std::string describeReading(iCalParser& parser, const LogCapture& log) {
   TimeZone zone = TimeZone::defaultZone();
   auto events = parser.getEventsBetween(CalendarDate(1767225600, zone),  // 2026-01-01
                                         CalendarDate(1767225600 + 14 * 86400, zone));
-  for (const auto& event : events.value_or(DataEventList{}))
+  for (const auto& event : events.value_or(OccurrenceList{}))
     out << "occurrence " << std::fixed << event->getStart().instant() << " "
         << event->getEnd().instant() << " " << event->summary() << "\n";
   for (const std::string& line : log.lines()) out << "log " << line << "\n";

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalParser.h"
-#include "calendar/iCalTodo.h"
-#include "model/DataEvent.h"
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
-#include "platform/Log.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Todo.h"
+#include "calendar/Occurrence.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -59,7 +59,7 @@ class Reading {
     return out;
   }
 
-  iCalParser& parser() { return *parser_; }
+  CalendarStore& parser() { return *parser_; }
   const LogCapture& log() const { return log_; }
 
  private:
@@ -69,7 +69,7 @@ class Reading {
   DefaultsStore defaults_;  // in memory
   test::TempDir folder_;
   LogCapture log_;
-  std::optional<iCalParser> parser_;
+  std::optional<CalendarStore> parser_;
 };
 
 using Lines = std::vector<std::string>;
@@ -122,7 +122,7 @@ TEST(RealWorldFilesTest, DateParametersAreReadWhereverTheyStand) {
   EXPECT_EQ(event->exdates()[1].iso8601(), "2024-01-19T09:00:00+01:00");
   EXPECT_EQ(test::isoOrNone(event->recurrenceDate()), "2024-01-26T09:00:00+01:00");
   auto todo =
-      test::componentFrom<iCalTodo>({"DUE;VALUE=DATE-TIME;TZID=Europe/Berlin:20240110T120000",
+      test::componentFrom<Todo>({"DUE;VALUE=DATE-TIME;TZID=Europe/Berlin:20240110T120000",
                                      "COMPLETED;X-Y=2;VALUE=DATE-TIME:20240109T120000Z"});
   EXPECT_EQ(test::isoOrNone(todo->dateDue()), "2024-01-10T12:00:00+01:00");
   EXPECT_EQ(test::isoOrNone(todo->dateCompleted()), "2024-01-09T12:00:00+00:00");
@@ -184,7 +184,7 @@ TEST(RealWorldFilesTest, TimedSeriesKeepExactInstantsForOverridesAndExclusions) 
   auto event = test::componentFrom(
       {"DTSTART;TZID=Europe/Paris:20240101T090000", "DURATION:PT1H", "RRULE:FREQ=DAILY;COUNT=3",
        "EXDATE;TZID=Europe/London:20240102T090000", "EXDATE;TZID=Europe/London:20240103T080000"});
-  DataEventList list;
+  OccurrenceList list;
   event->getEventsBetween(CalendarDate::fromFields(2024, 1, 1, 0, 0, 0, TimeZone::utc()),
                           CalendarDate::fromFields(2024, 1, 5, 0, 0, 0, TimeZone::utc()), list);
   ASSERT_EQ(list.size(), 2u);
@@ -325,7 +325,7 @@ TEST(RealWorldFilesTest, ListedDatesShowBesideTheRuleOnceEachInTimeOrder) {
        "RDATE:20240120T100000,20240105T100000,20240109T100000,20240105T100000"});
   Lines starts;
   for (int week = 0; week < 4; ++week) {
-    DataEventList list;
+    OccurrenceList list;
     event->getEventsBetween(CalendarDate::fromFields(2024, 1, 1 + 7 * week, 0, 0, 0, TimeZone()),
                             CalendarDate::fromFields(2024, 1, 8 + 7 * week, 0, 0, 0, TimeZone()),
                             list);
@@ -350,13 +350,13 @@ TEST(RealWorldFilesTest, LongDateListsAreWalkedOnceAndWithinTheStepBound) {
   list.pop_back();
   auto event = test::componentFrom({"UID:l", "SUMMARY:l", "DTSTART;VALUE=DATE:20000101", list});
   const CalendarDate to = first.addingDays(20'000);
-  DataEventList all;
+  OccurrenceList all;
   event->getEventsBetween(first, to, all);
   EXPECT_EQ(all.size(), 20'000u);
 
   auto bounded = test::componentFrom({"UID:l", "SUMMARY:l", "DTSTART;VALUE=DATE:20000101", list});
   bounded->setWalkStepLimit(1000);
-  DataEventList some;
+  OccurrenceList some;
   bounded->getEventsBetween(first, to, some);
   EXPECT_LE(bounded->walkSteps(), 1001u);
   EXPECT_LE(some.size(), 1001u);  // the start and at most one date a step

@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "calendar/ParsedFileCache.h"
-#include "calendar/iCalParser.h"
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
-#include "platform/Log.h"
+#include "calendar/CalendarStore.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 #include "tests/calendar/ReadingDump.h"
 #include "tests/support/DataModelTestStore.h"
@@ -26,11 +26,11 @@ class ReusedFilesReadTest : public ::testing::Test {
  protected:
   // A reading that keeps its files and reuses the given ones, walked and then settled as the
   // application's model leaves it; what it gave is in the description.
-  std::unique_ptr<iCalParser> keptReading(const StoreLocation& location,
+  std::unique_ptr<CalendarStore> keptReading(const StoreLocation& location,
                                           std::shared_ptr<const ParsedFileCache> reused,
                                           std::string& description) {
     LogCapture log;
-    auto parser = std::make_unique<iCalParser>(location, &defaults_);
+    auto parser = std::make_unique<CalendarStore>(location, &defaults_);
     parser->setKeepsParsedFiles(true);
     if (reused) parser->reuseParsedFiles(std::move(reused));
     parser->readPropertyList();
@@ -40,7 +40,7 @@ class ReusedFilesReadTest : public ::testing::Test {
   }
   std::string freshReading(const StoreLocation& location) {
     LogCapture log;
-    iCalParser parser(location, &defaults_);
+    CalendarStore parser(location, &defaults_);
     parser.readPropertyList();
     return test::describeReading(parser, log);
   }

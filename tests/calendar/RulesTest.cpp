@@ -1,8 +1,8 @@
 // Recurrence rules: RRULE parts into the rule fields, BYDAY, WKST and the day-name messages.
 #include <gtest/gtest.h>
 
-#include "calendar/iCalEvent.h"
-#include "platform/Log.h"
+#include "calendar/Event.h"
+#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -160,7 +160,7 @@ TEST(Rules, DayNames) {
   const std::pair<std::string, int> valid[] = {{"SU", 0}, {"MO", 1}, {"TU", 2}, {"WE", 3},
                                                {"TH", 4}, {"FR", 5}, {"SA", 6}};
   LogCapture log;
-  for (const auto& [name, number] : valid) EXPECT_EQ(iCalBase::getDayOfWeek(name), number);
+  for (const auto& [name, number] : valid) EXPECT_EQ(Component::getDayOfWeek(name), number);
   EXPECT_TRUE(log.lines().empty());
 
   const std::pair<std::string, std::string> invalid[] = {
@@ -171,7 +171,7 @@ TEST(Rules, DayNames) {
   };
   for (const auto& [name, message] : invalid) {
     log.clear();
-    EXPECT_EQ(iCalBase::getDayOfWeek(name), 0);
+    EXPECT_EQ(Component::getDayOfWeek(name), 0);
     EXPECT_EQ(log.lines(), std::vector<std::string>{message});
   }
 }

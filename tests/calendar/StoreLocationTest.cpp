@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
-#include "platform/Resources.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "base/Resources.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {

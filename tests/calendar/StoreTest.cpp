@@ -8,13 +8,13 @@
 
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/Calendar.h"
-#include "calendar/iCalBase.h"
-#include "calendar/iCalParser.h"
-#include "calendar/iCalTodo.h"
-#include "model/DataEvent.h"
-#include "platform/Clock.h"
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
+#include "calendar/Component.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Todo.h"
+#include "calendar/Occurrence.h"
+#include "base/Clock.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
@@ -40,7 +40,7 @@ void PrintTo(const Found& found, std::ostream* out) {
   *out << "], " << found.birthdays << "}";
 }
 
-std::vector<Found> read(iCalParser& parser) {
+std::vector<Found> read(CalendarStore& parser) {
   parser.readPropertyList();
   std::vector<Found> result;
   for (const auto& calendar : parser.calendarsByOrder()) {
@@ -56,7 +56,7 @@ std::vector<Found> read(iCalParser& parser) {
   return result;
 }
 
-const Calendar* calendarWithKey(iCalParser& parser, std::string_view key) {
+const Calendar* calendarWithKey(CalendarStore& parser, std::string_view key) {
   for (const auto& calendar : parser.calendarsByOrder())
     if (calendar->key() == key) return calendar.get();
   return nullptr;
@@ -81,7 +81,7 @@ class StoreTest : public ::testing::Test {
 };
 
 TEST_F(StoreTest, FolderLayoutFindsCalendarsInWalkOrderWithTitlesAndFlags) {
-  iCalParser parser(locationOf(StoreLocation::Layout::Folder, test::fixture("stores/folder"),
+  CalendarStore parser(locationOf(StoreLocation::Layout::Folder, test::fixture("stores/folder"),
                                test::fixture("vcards")),
                     &defaults);
   std::vector<Found> expected = {
@@ -117,7 +117,7 @@ TEST_F(StoreTest, FolderLayoutFindsCalendarsInWalkOrderWithTitlesAndFlags) {
 }
 
 TEST_F(StoreTest, NodesLayoutFlattensGroupsInPlaceAndSkipsWhatItCannotRead) {
-  iCalParser parser(locationOf(StoreLocation::Layout::Nodes, test::fixture("stores/nodes"),
+  CalendarStore parser(locationOf(StoreLocation::Layout::Nodes, test::fixture("stores/nodes"),
                                test::fixture("vcards")),
                     &defaults);
   auto found = read(parser);
@@ -139,7 +139,7 @@ TEST_F(StoreTest, NodesLayoutFlattensGroupsInPlaceAndSkipsWhatItCannotRead) {
 
 TEST_F(StoreTest, NodesLayoutWithoutNodesFileOrListHasNoCalendars) {
   test::TempDir store;
-  iCalParser parser(locationOf(StoreLocation::Layout::Nodes, store.path()), &defaults);
+  CalendarStore parser(locationOf(StoreLocation::Layout::Nodes, store.path()), &defaults);
   EXPECT_TRUE(read(parser).empty());
   store.write("nodes.plist",
               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Other</key><array/>"
@@ -149,7 +149,7 @@ TEST_F(StoreTest, NodesLayoutWithoutNodesFileOrListHasNoCalendars) {
 
 TEST_F(StoreTest, VdirLayoutReadsEveryFolderAsACheckedCalendar) {
   test::TempDir noContacts;
-  iCalParser parser(locationOf(StoreLocation::Layout::Vdir, test::fixture("stores/vdir"),
+  CalendarStore parser(locationOf(StoreLocation::Layout::Vdir, test::fixture("stores/vdir"),
                                noContacts.file("missing")),
                     &defaults);
   auto found = read(parser);
@@ -165,7 +165,7 @@ TEST_F(StoreTest, VdirLayoutReadsEveryFolderAsACheckedCalendar) {
 }
 
 TEST_F(StoreTest, VdirLayoutAddsTheBirthdaysCalendarWhenTheAddressBookExists) {
-  iCalParser parser(locationOf(StoreLocation::Layout::Vdir, test::fixture("stores/vdir"),
+  CalendarStore parser(locationOf(StoreLocation::Layout::Vdir, test::fixture("stores/vdir"),
                                test::fixture("vcards")),
                     &defaults);
   auto found = read(parser);
@@ -181,7 +181,7 @@ TEST_F(StoreTest, ReReadingReplacesEverythingAndResetsTheHorizon) {
   store.write("cal/a.ics",
               "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nSUMMARY:First\r\n"
               "DTSTART:20080314T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-  iCalParser parser(locationOf(StoreLocation::Layout::Vdir, store.path()), &defaults);
+  CalendarStore parser(locationOf(StoreLocation::Layout::Vdir, store.path()), &defaults);
   EXPECT_EQ(read(parser), (std::vector<Found>{{"cal", "cal", true, {"First"}, false}}));
   parser.setSearchedHorizon(CalendarDate::now());
 
@@ -208,7 +208,7 @@ TEST_F(StoreTest, LinksAreFollowedButEveryRealFolderIsReadOnce) {
   fs::create_symlink(store + "/nowhere", store + "/Dangling.calendar");
   ASSERT_EQ(::mkfifo((store + "/Home.calendar/pipe.ics").c_str(), 0600), 0);
 
-  iCalParser parser(locationOf(StoreLocation::Layout::Folder, store), &defaults);
+  CalendarStore parser(locationOf(StoreLocation::Layout::Folder, store), &defaults);
   auto found = read(parser);
   std::vector<std::string> keys;
   for (const auto& calendar : found) keys.push_back(calendar.key);
@@ -224,7 +224,7 @@ TEST_F(StoreTest, TheStoreIsOnlyRead) {
   std::string store = copy.file("store");
   fs::copy(test::fixture("stores/folder"), store, fs::copy_options::recursive);
   auto before = snapshot(store);
-  iCalParser parser(locationOf(StoreLocation::Layout::Folder, store, test::fixture("vcards")),
+  CalendarStore parser(locationOf(StoreLocation::Layout::Folder, store, test::fixture("vcards")),
                     &defaults);
   auto found = read(parser);
   for (const auto& calendar : parser.calendarsByOrder()) calendar->selected();  // writes settings
@@ -239,7 +239,7 @@ TEST_F(StoreTest, InitialSettingsFromInfoPlistSeedTheFirstRecord) {
               "<key>Type</key><string>Local</string><key>Key</key><string>trips</string>"
               "<key>TidewellSettings</key><dict><key>specialLookahead</key><true/>"
               "<key>specialNumber</key><integer>1</integer></dict></dict></plist>");
-  iCalParser parser(locationOf(StoreLocation::Layout::Folder, store.path()), &defaults);
+  CalendarStore parser(locationOf(StoreLocation::Layout::Folder, store.path()), &defaults);
   parser.readPropertyList();
   ASSERT_EQ(parser.calendarsByOrder().size(), 1u);
   Calendar& trips = *parser.calendarsByOrder()[0];
@@ -345,7 +345,7 @@ TEST_F(StoreTest, TheDemoStoreShowsALivelyWeekWheneverItIsOpened) {
   StoreChoice choice = StoreLocation::choose({}, defaults);
   ASSERT_TRUE(choice.location.isDemo);
   Preferences preferences(defaults);
-  iCalParser parser(choice.location, &defaults);
+  CalendarStore parser(choice.location, &defaults);
 
   for (double instant : {1797600000.0, 1812000000.0, 1900000000.0, 2100000000.0}) {
     FixedClock clock(instant);

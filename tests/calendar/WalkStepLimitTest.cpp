@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/iCalEvent.h"
-#include "model/DataEvent.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -22,8 +22,8 @@ std::string text(const CalendarDate& date) {
   return buffer;
 }
 
-std::shared_ptr<iCalEvent> dailyFrom(const std::string& start) {
-  auto event = std::make_shared<iCalEvent>();
+std::shared_ptr<Event> dailyFrom(const std::string& start) {
+  auto event = std::make_shared<Event>();
   event->addProperty("UID:daily");
   event->addProperty("SUMMARY:Daily");
   event->addProperty("DTSTART:" + start);
@@ -32,7 +32,7 @@ std::shared_ptr<iCalEvent> dailyFrom(const std::string& start) {
   return event;
 }
 
-std::vector<std::string> startsOf(const DataEventList& list) {
+std::vector<std::string> startsOf(const OccurrenceList& list) {
   std::vector<std::string> out;
   for (const auto& occurrence : list) out.push_back(text(occurrence->getStart()));
   return out;
@@ -45,13 +45,13 @@ TEST(WalkStepLimitTest, ABoundedWalkStopsAtItsBoundAndGoesOnNextCall) {
 
   auto unbounded = dailyFrom("20260101T090000Z");
   EXPECT_EQ(unbounded->walkStepLimit(), 0u);
-  DataEventList all;
+  OccurrenceList all;
   unbounded->getEventsBetween(from, to, all);
   ASSERT_EQ(all.size(), 31u);
 
   auto bounded = dailyFrom("20260101T090000Z");
   bounded->setWalkStepLimit(10);
-  DataEventList first;
+  OccurrenceList first;
   bounded->getEventsBetween(from, to, first);
   EXPECT_EQ(startsOf(first).front(), "2026-01-01 09:00");
   EXPECT_EQ(startsOf(first).back(), "2026-01-10 09:00");
@@ -60,9 +60,9 @@ TEST(WalkStepLimitTest, ABoundedWalkStopsAtItsBoundAndGoesOnNextCall) {
 
   // Calls over the same window go on where the last one stopped, each handing out every
   // occurrence once, until the walk passes the window's end.
-  DataEventList joined = first;
+  OccurrenceList joined = first;
   for (int call = 0; call < 5; ++call) {
-    DataEventList more;
+    OccurrenceList more;
     bounded->getEventsBetween(from, to, more);
     EXPECT_LE(more.size(), 10u);
     joined.insert(joined.end(), more.begin(), more.end());
@@ -76,14 +76,14 @@ TEST(WalkStepLimitTest, ALongLegalWalkIsCutShortPerCallNotEnded) {
   const CalendarDate to = CalendarDate::fromFields(2027, 1, 1, 0, 0, 0, TimeZone::utc());
   auto event = dailyFrom("00010101T090000Z");
   event->setWalkStepLimit(1000);
-  DataEventList none;
+  OccurrenceList none;
   event->getEventsBetween(from, to, none);
   EXPECT_TRUE(none.empty());
   EXPECT_FALSE(event->exhausted());
   ASSERT_TRUE(event->runningDate());
   EXPECT_EQ(event->runningDate()->year(), 3);  // 1000 days on from 1 January of year 1
   // The special-events walk starts afresh and is bounded alike.
-  DataEventList special;
+  OccurrenceList special;
   event->getSpecialEventsBetween(from, to, special);
   EXPECT_TRUE(special.empty());
   EXPECT_EQ(event->runningDate()->year(), 3);
@@ -98,23 +98,23 @@ TEST(WalkStepLimitTest, EveryDateTheWalkTriesCountsAsAStep) {
   for (int i = 0; i < 300; ++i) months += "1,";
   months += "2";
   auto make = [&] {
-    auto event = std::make_shared<iCalEvent>();
+    auto event = std::make_shared<Event>();
     event->addProperty("UID:months");
     event->addProperty("DTSTART:20260101T090000Z");
     event->addProperty("RRULE:FREQ=YEARLY;BYMONTH=" + months);
     return event;
   };
   auto unbounded = make();
-  DataEventList all;
+  OccurrenceList all;
   unbounded->getEventsBetween(from, to, all);
   EXPECT_EQ(startsOf(all), (std::vector<std::string>{"2026-01-01 09:00", "2026-02-01 09:00"}));
 
   auto bounded = make();
   bounded->setWalkStepLimit(100);
-  DataEventList first;
+  OccurrenceList first;
   bounded->getEventsBetween(from, to, first);
   EXPECT_EQ(startsOf(first), (std::vector<std::string>{"2026-01-01 09:00"}));
-  DataEventList second;
+  OccurrenceList second;
   bounded->getEventsBetween(from, to, second);
   EXPECT_EQ(startsOf(second), (std::vector<std::string>{"2026-02-01 09:00"}));
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/DefaultsStore.h"
+#include "base/DefaultsStore.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UnprivilegedChild.h"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "model/DataEvent.h"
-#include "platform/TimeZone.h"
-#include "shell/cli/AgendaPrinter.h"
-#include "shell/cli/CommandOptions.h"
-#include "shell/cli/DateTimeArgument.h"
-#include "shell/cli/HumanText.h"
-#include "shell/cli/JsonText.h"
+#include "calendar/Occurrence.h"
+#include "base/TimeZone.h"
+#include "cli/AgendaPrinter.h"
+#include "cli/CommandOptions.h"
+#include "cli/DateTimeArgument.h"
+#include "cli/HumanText.h"
+#include "cli/JsonText.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
 

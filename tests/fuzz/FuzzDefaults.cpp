@@ -3,9 +3,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Colour.h"
-#include "platform/DefaultsStore.h"
-#include "platform/Rect.h"
+#include "base/Colour.h"
+#include "base/DefaultsStore.h"
+#include "base/Rect.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalEvent.h"
-#include "calendar/iCalParser.h"
-#include "platform/CalendarDate.h"
-#include "platform/DefaultsStore.h"
+#include "calendar/Event.h"
+#include "calendar/CalendarStore.h"
+#include "base/CalendarDate.h"
+#include "base/DefaultsStore.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
@@ -25,25 +25,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static tw::DefaultsStore defaults;  // in memory
   tw::Calendar calendar("fuzz", true, "", "Blue");
   calendar.setDefaultsStore(&defaults);
-  auto components = tw::iCalParser::scanText(tw::fuzz::bytes(data, size), calendar);
+  auto components = tw::CalendarStore::scanText(tw::fuzz::bytes(data, size), calendar);
   if (!components) return 0;
-  tw::iCalParser::allocateRecurrenceIds(*components);
+  tw::CalendarStore::allocateRecurrenceIds(*components);
   const tw::TimeZone utc = tw::TimeZone::utc();
   const tw::CalendarDate from = tw::CalendarDate::fromFields(2026, 1, 1, 0, 0, 0, utc);
   const tw::CalendarDate to = tw::CalendarDate::fromFields(2027, 1, 1, 0, 0, 0, utc);
   int expanded = 0;
   std::int64_t budget = kWalkStepsPerInput;
   for (const auto& component : *components) {
-    auto event = std::dynamic_pointer_cast<tw::iCalEvent>(component);
+    auto event = std::dynamic_pointer_cast<tw::Event>(component);
     if (!event) continue;
     if (++expanded > kEventsPerInput || budget < 1) break;
     event->setWalkStepLimit(static_cast<std::uint64_t>(std::min(kWalkStepsPerEvent, budget)));
-    tw::DataEventList occurrences;
+    tw::OccurrenceList occurrences;
     event->getEventsBetween(from, to, occurrences);
     budget -= static_cast<std::int64_t>(event->walkSteps()) + 1;
     if (budget < 1) break;
     event->setWalkStepLimit(static_cast<std::uint64_t>(std::min(kWalkStepsPerEvent, budget)));
-    tw::DataEventList special;
+    tw::OccurrenceList special;
     event->getSpecialEventsBetween(from, to, special);
     budget -= static_cast<std::int64_t>(event->walkSteps()) + 1;
   }

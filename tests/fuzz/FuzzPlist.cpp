@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "calendar/iCalParser.h"
-#include "platform/DefaultsStore.h"
-#include "platform/PropertyList.h"
+#include "calendar/CalendarStore.h"
+#include "base/DefaultsStore.h"
+#include "base/PropertyList.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     location.layout = layout;
     location.storePath =
         scratch() + (layout == tw::StoreLocation::Layout::Folder ? "/folder" : "/nodes");
-    tw::iCalParser parser(location, &defaults);
+    tw::CalendarStore parser(location, &defaults);
     parser.readPropertyList();
   }
   return 0;

@@ -1,10 +1,10 @@
 // Fuzz target: the recurrence-rule reader alone.
-#include "calendar/iCalEvent.h"
+#include "calendar/Event.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tw::fuzz::silenceLog();
-  tw::iCalEvent event;
+  tw::Event event;
   event.addProperty("RRULE:" + std::string(tw::fuzz::bytes(data, size)));
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Log.h"
+#include "base/Log.h"
 
 namespace tw::fuzz {
 

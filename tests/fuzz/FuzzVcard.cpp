@@ -1,5 +1,5 @@
 // Fuzz target: the vCard reader.
-#include "platform/AddressBook.h"
+#include "calendar/AddressBook.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

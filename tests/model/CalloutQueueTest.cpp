@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/Clocks.h"
-#include "platform/Log.h"
-#include "platform/ManualRunLoop.h"
+#include "base/Clocks.h"
+#include "base/Log.h"
+#include "headless/ManualRunLoop.h"
 
 namespace tw {
 namespace {

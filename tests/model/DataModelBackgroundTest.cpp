@@ -11,9 +11,9 @@
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
-#include "platform/DefaultsStore.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/TimeZone.h"
+#include "base/DefaultsStore.h"
+#include "headless/ManualRunLoop.h"
+#include "base/TimeZone.h"
 #include "tests/support/DataModelTestStore.h"
 
 namespace tw {

@@ -8,11 +8,11 @@
 
 #include "model/CalloutQueue.h"
 #include "model/Notifications.h"
-#include "platform/Clock.h"
-#include "platform/DefaultsStore.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TimeZone.h"
+#include "base/Clock.h"
+#include "base/DefaultsStore.h"
+#include "headless/ManualRunLoop.h"
+#include "base/NotificationCenter.h"
+#include "base/TimeZone.h"
 #include "tests/support/DataModelTestStore.h"
 
 namespace tw {

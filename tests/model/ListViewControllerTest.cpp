@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/iCalEvent.h"
+#include "calendar/Event.h"
 #include "model/CalloutQueue.h"
-#include "model/DataEvent.h"
+#include "calendar/Occurrence.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
-#include "platform/DefaultsStore.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TimeZone.h"
+#include "base/DefaultsStore.h"
+#include "headless/ManualRunLoop.h"
+#include "base/NotificationCenter.h"
+#include "base/TimeZone.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 
@@ -22,7 +22,7 @@ using Summaries = std::vector<std::string>;
 class ListViewControllerTest : public test::CalloutQueueFixture {
  protected:
   // An occurrence of a one-off event, start and end in seconds from now.
-  std::shared_ptr<DataEvent> occurrence(const std::string& summary, double start, double end,
+  std::shared_ptr<Occurrence> occurrence(const std::string& summary, double start, double end,
                                         const std::string& uid = {}) {
     return test::oneOffOccurrence(summary, now_, start, end, uid);
   }
@@ -97,7 +97,7 @@ TEST_F(ListViewControllerTest, RenewsWhenTheFirstTextChangesAndAtLeastEvery5000S
   for (const auto& c : cases) {
     CalloutQueue::resetForTesting();
     ListViewController controller(&model_, &preferences_);
-    DataEventList list;
+    OccurrenceList list;
     for (double start : c.starts) list.push_back(occurrence("e", start, start + 60));
     controller.newEvents(list, false);
     EXPECT_EQ(nextRenewal(controller), c.renewal) << c.starts.size();
@@ -130,7 +130,7 @@ TEST_F(ListViewControllerTest, RegistersWithTheModelAndLeavesItOnTeardown) {
   {
     ListViewController controller(&model, &preferences_);
     controller.setRowsChanged([&] { ++changes; });
-    controller.iCalParser();
+    controller.CalendarStore();
     EXPECT_EQ(model.myViewArray().size(), 1u);
     EXPECT_EQ(titles(controller), Summaries{"soon"});
     EXPECT_GE(changes, 1);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileSystem.h"
+#include "base/FileSystem.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -32,14 +32,14 @@ TEST_F(PreferencesTest, FreshUser) {
   EXPECT_TRUE(preferences.displayTimeRemaining());
   EXPECT_EQ(store.floatForKey(kAlphaValue), 0.8f);
   EXPECT_EQ(store.floatForKey(kInsetDesktopWindowValue), 16.0f);
-  EXPECT_EQ(store.colourForKey(kPData2), Colour::rgb(1, 1, 1, 0.8));
-  EXPECT_EQ(store.colourForKey(kPData8), Colour::rgb(0, 0, 0, 1));
+  EXPECT_EQ(store.colourForKey(kTodoPanelBackground), Colour::rgb(1, 1, 1, 0.8));
+  EXPECT_EQ(store.colourForKey(kTodoPriority4Colour), Colour::rgb(0, 0, 0, 1));
   EXPECT_EQ(store.stringForKey(kAddressBookPath), "~/.contacts");
   EXPECT_EQ(store.stringForKey(kCalendarStoreLayout), "");
   EXPECT_EQ(store.integerForKey(kAddressBookNameOrder), 0);
   // Keys without a registered default.
   for (std::string_view key :
-       {kPData9, kPData4, kMenubarIconIndex, kToDoSwatchRect, kSpecialEventsSwatchRect, kPData10})
+       {kShadeColour, kNormalWindowBackground, kMenubarIconIndex, kTodoPanelFrame, kSpecialEventsPanelFrame, kCalendarSettings})
     EXPECT_TRUE(store.objectForKey(key).isNone()) << key;
 }
 
@@ -112,13 +112,13 @@ TEST_F(PreferencesTest, HotKeyIndexIsBounded) {
 }
 
 TEST_F(PreferencesTest, ColourGettersFallBackOnWhatIsNotAColour) {
-  store.setObject(kPData3, PlistValue::data("not a colour archive"));
+  store.setObject(kFinishLineColour, PlistValue::data("not a colour archive"));
   EXPECT_EQ(preferences.finishLineColour(), Colour::rgb(1, 1, 0, 1));
-  store.setObject(kPData9, PlistValue::string("black"));
+  store.setObject(kShadeColour, PlistValue::string("black"));
   EXPECT_EQ(preferences.exposeShadeColour(), Colour::rgb(0, 0, 0, 0.8));
-  store.setColour(kPData3, Colour::rgb(0, 0, 1, 0.5));
-  store.setColour(kPData4, Colour::rgb(0.2, 0.3, 0.4));
-  store.setColour(kPData9, Colour::white(1, 0.25));
+  store.setColour(kFinishLineColour, Colour::rgb(0, 0, 1, 0.5));
+  store.setColour(kNormalWindowBackground, Colour::rgb(0.2, 0.3, 0.4));
+  store.setColour(kShadeColour, Colour::white(1, 0.25));
   EXPECT_EQ(preferences.finishLineColour(), Colour::rgb(0, 0, 1, 0.5));
   EXPECT_EQ(preferences.normalWindowBackgroundColour(), Colour::rgb(0.2, 0.3, 0.4));
   EXPECT_EQ(preferences.exposeShadeColour(), Colour::white(1, 0.25));
@@ -150,7 +150,7 @@ TEST(PreferencesRestartTest, StoredValueSurvivesRestartAndReregistration) {
     Preferences preferences(store);
     EXPECT_FALSE(FileSystem::exists(path));  // registered defaults are never written
     store.setInteger(kHoursLookAheadValue, 24);
-    store.setColour(kPData3, Colour::rgb(1, 0, 0));
+    store.setColour(kFinishLineColour, Colour::rgb(1, 0, 0));
   }
   DefaultsStore store(path);
   Preferences preferences(store);

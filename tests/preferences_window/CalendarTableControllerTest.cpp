@@ -1,4 +1,4 @@
-#include "preferences/window/PreferencesWindowCalendarTableController.h"
+#include "preferences_window/CalendarTableController.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "calendar/CalendarColours.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
-#include "platform/DefaultsStore.h"
-#include "platform/HeadlessControlWindow.h"
-#include "platform/ManualRunLoop.h"
+#include "base/DefaultsStore.h"
+#include "headless/HeadlessControlWindow.h"
+#include "headless/ManualRunLoop.h"
 #include "tests/support/DataModelTestStore.h"
 
 namespace tw {
@@ -39,7 +39,7 @@ class CalendarTableTest : public ::testing::Test {
     model->updateCalendars();
     return model;
   }
-  int rowOf(PreferencesWindowCalendarTableController& table, const std::string& key) {
+  int rowOf(CalendarTableController& table, const std::string& key) {
     auto all = table.calendars();
     for (std::size_t i = 0; i < all.size(); ++i)
       if (all[i]->key() == key) return static_cast<int>(i);
@@ -57,7 +57,7 @@ class CalendarTableTest : public ::testing::Test {
 
 TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
   auto model = makeModel();
-  PreferencesWindowCalendarTableController table(window, *model);
+  CalendarTableController table(window, *model);
   HeadlessTableView& view = *window.headlessTableView("calendarTable");
   ASSERT_EQ(view.numberOfRows(), 2);
   int work = rowOf(table, "work");
@@ -65,7 +65,7 @@ TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
   EXPECT_EQ(view.row(1 - work)[0], "home");
   for (int row = 0; row < 2; ++row) {
     EXPECT_GE(
-        PreferencesWindowCalendarTableController::contrast(view.rowColour(row), Colour::white(1)),
+        CalendarTableController::contrast(view.rowColour(row), Colour::white(1)),
         4.5)
         << row;
   }
@@ -79,7 +79,7 @@ TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
   view.setBackground(dark);
   view.reloadData();
   for (int row = 0; row < 2; ++row)
-    EXPECT_GE(PreferencesWindowCalendarTableController::contrast(view.rowColour(row), dark), 4.5)
+    EXPECT_GE(CalendarTableController::contrast(view.rowColour(row), dark), 4.5)
         << row;
   EXPECT_GT(view.rowColour(1 - work).brightness(), home.brightness());
   // Opening selects calendar 0 and shows its settings.
@@ -94,7 +94,7 @@ TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
 
 TEST_F(CalendarTableTest, IncludeChangesNotifyAfterATenthOfASecondTheRestAtOnce) {
   auto model = makeModel();
-  PreferencesWindowCalendarTableController table(window, *model);
+  CalendarTableController table(window, *model);
   std::vector<std::string> posts;
   struct Observer {
   } observer;
@@ -136,7 +136,7 @@ TEST_F(CalendarTableTest, IncludeChangesNotifyAfterATenthOfASecondTheRestAtOnce)
 
 TEST_F(CalendarTableTest, AReReadWhileOpenKeepsEditingTheCalendarWithTheSameKey) {
   auto model = makeModel();
-  PreferencesWindowCalendarTableController table(window, *model);
+  CalendarTableController table(window, *model);
   window.headlessTableView("calendarTable")->userSelectRow(rowOf(table, "home"));
   // Another calendar appears ahead of it and the store is read again: the objects are new.
   store.event("c.ics", "gym", time.now() + 3600, time.now() + 7200, "aaa");
@@ -166,7 +166,7 @@ TEST_F(CalendarTableTest, AReReadWhileOpenKeepsEditingTheCalendarWithTheSameKey)
 TEST_F(CalendarTableTest, WithNoCalendarsTheControlsAreDisabledAndEmpty) {
   std::filesystem::remove_all(store.path());
   auto model = makeModel();
-  PreferencesWindowCalendarTableController table(window, *model);
+  CalendarTableController table(window, *model);
   HeadlessTableView& view = *window.headlessTableView("calendarTable");
   EXPECT_EQ(view.numberOfRows(), 0);
   EXPECT_EQ(view.emptyText(), "No calendars found");

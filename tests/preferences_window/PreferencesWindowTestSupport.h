@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "model/Notifications.h"
-#include "platform/DefaultsStore.h"
-#include "platform/HeadlessControlWindow.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Screens.h"
+#include "base/DefaultsStore.h"
+#include "headless/HeadlessControlWindow.h"
+#include "headless/ManualRunLoop.h"
+#include "base/NotificationCenter.h"
+#include "ui/Screens.h"
 #include "preferences/Preferences.h"
-#include "preferences/window/TDWPreferencesWindowController.h"
+#include "preferences_window/PreferencesWindowController.h"
 
 namespace tw::test {
 
@@ -71,7 +71,7 @@ class PreferencesWindowFixture {
   explicit PreferencesWindowFixture(std::string storePath = {})
       : defaults(std::move(storePath)), preferences(defaults) {}
 
-  TDWPreferencesWindowController::Services services(DataModel* model = nullptr) {
+  PreferencesWindowController::Services services(DataModel* model = nullptr) {
     return {defaults,
             preferences,
             screens,
@@ -85,8 +85,8 @@ class PreferencesWindowFixture {
             model,
             {}};
   }
-  std::unique_ptr<TDWPreferencesWindowController> open(DataModel* model = nullptr) {
-    auto controller = std::make_unique<TDWPreferencesWindowController>(services(model));
+  std::unique_ptr<PreferencesWindowController> open(DataModel* model = nullptr) {
+    auto controller = std::make_unique<PreferencesWindowController>(services(model));
     recorder.take();
     delegate.take();
     return controller;

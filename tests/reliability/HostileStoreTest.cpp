@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "calendar/Calendar.h"
-#include "calendar/iCalParser.h"
-#include "platform/DefaultsStore.h"
-#include "platform/PropertyList.h"
+#include "calendar/CalendarStore.h"
+#include "base/DefaultsStore.h"
+#include "base/PropertyList.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -42,18 +42,18 @@ std::string event(const std::string& uid, const std::string& summary) {
          "VCALENDAR\r\n";
 }
 
-std::size_t componentCount(iCalParser& parser) {
+std::size_t componentCount(CalendarStore& parser) {
   std::size_t count = 0;
   for (const auto& calendar : parser.calendarsByOrder()) count += calendar->objects().size();
   return count;
 }
 
-std::unique_ptr<iCalParser> readStore(const std::string& path, StoreLocation::Layout layout,
+std::unique_ptr<CalendarStore> readStore(const std::string& path, StoreLocation::Layout layout,
                                       DefaultsStore& defaults) {
   StoreLocation location;
   location.layout = layout;
   location.storePath = path;
-  auto parser = std::make_unique<iCalParser>(location, &defaults);
+  auto parser = std::make_unique<CalendarStore>(location, &defaults);
   parser->readPropertyList();
   return parser;
 }

@@ -7,8 +7,8 @@
 #include <random>
 #include <thread>
 
-#include "platform/DefaultsStore.h"
-#include "platform/PropertyList.h"
+#include "base/DefaultsStore.h"
+#include "base/PropertyList.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {

@@ -11,10 +11,10 @@
 #include <set>
 #include <thread>
 
-#include "calendar/iCalParser.h"
-#include "platform/CalendarDate.h"
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
+#include "calendar/CalendarStore.h"
+#include "base/CalendarDate.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -83,7 +83,7 @@ TEST(ReadOnlyStore, ReaderQueriesAndFollowChangeNothing) {
     location.layout = StoreLocation::layoutOfFolder(entry.path().string());
     location.storePath = entry.path().string();
     location.addressBookPath = dir.file("vcards");
-    iCalParser parser(location, &defaults);
+    CalendarStore parser(location, &defaults);
     parser.readPropertyList();
     CalendarDate now = CalendarDate::fromFields(2026, 1, 5, 12, 0, 0, TimeZone::utc());
     parser.getEventsBetween(now.addingDays(-1), now.addingDays(7));

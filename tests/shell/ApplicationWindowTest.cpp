@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Colour.h"
+#include "base/Colour.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/shell/ProgramSessionFixture.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -95,7 +95,7 @@ TEST_F(ApplicationWindowTest, WithoutAStatusMenuClosingTheWindowQuits) {
 
 TEST_F(ApplicationWindowTest, WindowsShowTheNormalWindowBackgroundColour) {
   // 0x336699; without a compositor the desktop window's transparency falls back to it as well.
-  tidewell.preferences()->setColour(kPData4, Colour::rgb(0.2, 0.4, 0.6));
+  tidewell.preferences()->setColour(kNormalWindowBackground, Colour::rgb(0.2, 0.4, 0.6));
   // The panels would cover the probed point.
   tidewell.preferences()->setBool(kEnableTodosValue, false);
   tidewell.preferences()->setBool(kSpecialEventEnableValue, false);

@@ -22,8 +22,8 @@
 #include <thread>
 
 #include "calendar/CalendarColours.h"
-#include "platform/Colour.h"
-#include "platform/DefaultsStore.h"
+#include "base/Colour.h"
+#include "base/DefaultsStore.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/shell/ChildProcess.h"
@@ -341,9 +341,9 @@ TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreAndAFileAddedToIt) {
   auto file = preferencesFile();
   Preferences preferences(*file);
   const unsigned long panelBackground =
-      over(*file->colourForKey(kPData2), file->floatForKey(kPData01),
+      over(*file->colourForKey(kTodoPanelBackground), file->floatForKey(kTodoPanelOpacity),
            preferences.normalWindowBackgroundColour());
-  ASSERT_EQ(panelBackground, over(*file->colourForKey(kPDatas1), file->floatForKey(kPDatas01),
+  ASSERT_EQ(panelBackground, over(*file->colourForKey(kSpecialEventsPanelBackground), file->floatForKey(kSpecialEventsPanelOpacity),
                                   preferences.normalWindowBackgroundColour()));
   EXPECT_TRUE(screenshotUntil(
       "1-normal-window",

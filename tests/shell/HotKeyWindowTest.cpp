@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Colour.h"
+#include "base/Colour.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/shell/ChildProcess.h"
 #include "tests/shell/FakeDesktopServices.h"
@@ -65,7 +65,7 @@ class HotKeyWindowTest : public ProgramSessionFixture {
 
 TEST_F(HotKeyWindowTest, F8OpensTheShadeOverOtherWindowsBelowTheTimelineAndClosesIt) {
   // 0x336699 opaque: without a compositor the shade shows its colour's RGB.
-  tidewell.preferences()->setColour(kPData9, Colour::rgb(0.2, 0.4, 0.6, 0.5));
+  tidewell.preferences()->setColour(kShadeColour, Colour::rgb(0.2, 0.4, 0.6, 0.5));
   XWindow other = probe.makeWindow({40, 40, 300, 200}, false, "another program");
   tidewell.start();
   XWindow timeline = tidewell.waitForWindow(probe);
@@ -110,8 +110,8 @@ TEST_F(HotKeyWindowTest, F8OpensTheShadeOverOtherWindowsBelowTheTimelineAndClose
 TEST_F(HotKeyWindowTest, OnTheDesktopTheTimelineComesInFrontOfTheShadeAndSinksBackAfter) {
   tidewell.preferences()->setInteger(kFullScreenMode, 2);
   // Without a compositor: the shade 0x993333, the desktop window's background 0x336699.
-  tidewell.preferences()->setColour(kPData9, Colour::rgb(0.6, 0.2, 0.2, 0.5));
-  tidewell.preferences()->setColour(kPData4, Colour::rgb(0.2, 0.4, 0.6));
+  tidewell.preferences()->setColour(kShadeColour, Colour::rgb(0.6, 0.2, 0.2, 0.5));
+  tidewell.preferences()->setColour(kNormalWindowBackground, Colour::rgb(0.2, 0.4, 0.6));
   // The panels would cover the probed point.
   tidewell.preferences()->setBool(kEnableTodosValue, false);
   tidewell.preferences()->setBool(kSpecialEventEnableValue, false);

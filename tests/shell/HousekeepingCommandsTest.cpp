@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/DefaultsStore.h"
-#include "platform/HeadlessWindowService.h"
-#include "platform/RecordingLauncher.h"
-#include "platform/Resources.h"
+#include "base/DefaultsStore.h"
+#include "headless/HeadlessWindowService.h"
+#include "headless/RecordingLauncher.h"
+#include "base/Resources.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -8,7 +8,7 @@
 #include "calendar/StoreLocation.h"
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
-#include "platform/HeadlessTableView.h"
+#include "headless/HeadlessTableView.h"
 #include "shell/ListViewWindow.h"
 #include "tests/shell/ShellTestSupport.h"
 

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
-#include "platform/Log.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/support/TestEnvironment.h"
 

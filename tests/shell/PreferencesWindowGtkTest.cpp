@@ -17,15 +17,15 @@
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
-#include "platform/DefaultsStore.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Resources.h"
-#include "platform/Screens.h"
-#include "platform/TableView.h"
-#include "platform/gtk/GtkControlWindow.h"
+#include "base/DefaultsStore.h"
+#include "base/NotificationCenter.h"
+#include "base/Resources.h"
+#include "ui/Screens.h"
+#include "ui/TableView.h"
+#include "gtk/GtkControlWindow.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
-#include "preferences/window/TDWPreferencesWindowController.h"
+#include "preferences_window/PreferencesWindowController.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/XTestSession.h"
 
@@ -79,7 +79,7 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   defaults.setInteger(kLookaheadUnit, 3);
   defaults.setBool(kGoingLeft, false);
   defaults.setFloat(kAlphaValue, 0.5f);
-  defaults.setColour(kPData3, Colour::rgb(0, 1, 0, 1));
+  defaults.setColour(kFinishLineColour, Colour::rgb(0, 1, 0, 1));
   defaults.setInteger(kHowBuildEvents, 0);
   defaults.setInteger(kTodoCycleTimeValue, 17);
   defaults.setInteger(kTodoLimitType, 2);
@@ -87,7 +87,7 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   DataModel model(StoreLocation{StoreLocation::Layout::Vdir, shellStore(), home.file("contacts")},
                   &defaults, false);
 
-  TDWPreferencesWindowController::Services services{defaults,
+  PreferencesWindowController::Services services{defaults,
                                                     preferences,
                                                     screens,
                                                     [this] {
@@ -99,7 +99,7 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
                                                     {},
                                                     &model,
                                                     {}};
-  TDWPreferencesWindowController controller(std::move(services));
+  PreferencesWindowController controller(std::move(services));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->unboundControls(), std::vector<std::string>{});
   controller.window().showCentred();
@@ -150,7 +150,7 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   pink.set_rgba(1, 0.5, 0.5, 0.5);
   widget<Gtk::ColorButton>("finishLineColourCW").set_rgba(pink);
   g_signal_emit_by_name(widget<Gtk::ColorButton>("finishLineColourCW").gobj(), "color-set");
-  EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(1, 0.5, 0.5, 0.5));
+  EXPECT_EQ(defaults.colourForKey(kFinishLineColour), Colour::rgb(1, 0.5, 0.5, 0.5));
   // The chooser's steps take effect live (held from the disk) and a cancel puts the colour back.
   std::size_t before = whats.size();
   widget<Gtk::ColorButton>("finishLineColourCW").clicked();
@@ -164,11 +164,11 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   ASSERT_NE(chooser, nullptr);
   GdkRGBA blue{0, 0, 1, 0.75};
   gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &blue);
-  EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(0, 0, 1, 0.75));
+  EXPECT_EQ(defaults.colourForKey(kFinishLineColour), Colour::rgb(0, 0, 1, 0.75));
   EXPECT_TRUE(defaults.defersWrites());
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
   settle();
-  EXPECT_EQ(defaults.colourForKey(kPData3), Colour::rgb(1, 0.5, 0.5, 0.5));
+  EXPECT_EQ(defaults.colourForKey(kFinishLineColour), Colour::rgb(1, 0.5, 0.5, 0.5));
   EXPECT_FALSE(defaults.defersWrites());
   // Each step and the cancel told the finish line colour's code.
   ASSERT_GE(whats.size(), before + 2);

@@ -5,11 +5,11 @@
 
 #include "calendar/StoreLocation.h"
 #include "model/DataModel.h"
-#include "platform/HeadlessScreenSaverService.h"
-#include "platform/HeadlessWindow.h"
-#include "platform/NotificationCenter.h"
+#include "headless/HeadlessScreenSaverService.h"
+#include "headless/HeadlessWindow.h"
+#include "base/NotificationCenter.h"
 #include "preferences/PreferenceKeys.h"
-#include "shell/ScreenSaverHandling.h"
+#include "shell/ScreenSaverMode.h"
 #include "shell/WindowModes.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -46,7 +46,7 @@ class ScreenSaverModeTest : public ShellLogicTest {
   DataModel model;
   HeadlessScreenSaverService services;
   WindowModes modes;
-  ScreenSaverHandling handling;
+  ScreenSaverMode handling;
 };
 
 TEST_F(ScreenSaverModeTest, EntersASecondAfterTheStartAndComesBackBehindOnTheStop) {
@@ -57,7 +57,7 @@ TEST_F(ScreenSaverModeTest, EntersASecondAfterTheStartAndComesBackBehindOnTheSto
   time.advance(0.01);
   ASSERT_EQ(mode(), 5);
   EXPECT_EQ(saved(), 0);
-  EXPECT_EQ(current()->level(), ScreenSaverHandling::kScreenSaverModeWindowLevel);
+  EXPECT_EQ(current()->level(), ScreenSaverMode::kScreenSaverModeWindowLevel);
   EXPECT_EQ(current()->frame(), (Rect{16, 16, 1888, 1048})) << "the whole screen, less the inset";
   EXPECT_EQ(storedOnDisk(kFullScreenMode).asInteger(), 0) << "mode 5 is never stored";
   EXPECT_TRUE(handling.isTimerRunning());
@@ -107,7 +107,7 @@ TEST_F(ScreenSaverModeTest, NeverShowsOverALockedOrPossiblyLockedSession) {
     time.advance(1.5);
     EXPECT_EQ(mode(), 0) << c.what;
   }
-  ScreenSaverHandling without(modes, defaults, nullptr, nullptr);
+  ScreenSaverMode without(modes, defaults, nullptr, nullptr);
   without.screenSaverDidStart(Notification{});
   time.advance(1.5);
   EXPECT_EQ(mode(), 0) << "no services at all";

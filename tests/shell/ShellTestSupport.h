@@ -7,9 +7,9 @@
 #include <string>
 
 #include "model/CalloutQueue.h"
-#include "platform/DefaultsStore.h"
-#include "platform/HeadlessWindowService.h"
-#include "platform/ManualRunLoop.h"
+#include "base/DefaultsStore.h"
+#include "headless/HeadlessWindowService.h"
+#include "headless/ManualRunLoop.h"
 #include "preferences/Preferences.h"
 #include "shell/WindowModeState.h"
 #include "tests/support/TestEnvironment.h"

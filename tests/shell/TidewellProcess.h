@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DefaultsStore.h"
+#include "base/DefaultsStore.h"
 #include "tests/shell/ChildProcess.h"
 #include "tests/shell/X11Probe.h"
 #include "tests/shell/XTestSession.h"

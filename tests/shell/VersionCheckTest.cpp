@@ -10,12 +10,12 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/CurlFetcher.h"
-#include "platform/DefaultsStore.h"
-#include "platform/FileSystem.h"
-#include "platform/GioHostResolver.h"
-#include "platform/HeadlessAlertPanel.h"
-#include "platform/RecordingLauncher.h"
+#include "services/CurlFetcher.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "glib/GioHostResolver.h"
+#include "headless/HeadlessAlertPanel.h"
+#include "headless/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/shell/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"

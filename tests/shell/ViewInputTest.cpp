@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/DefaultsStore.h"
-#include "platform/Menu.h"
-#include "platform/NotificationCenter.h"
-#include "platform/View.h"
-#include "platform/gtk/GtkWindowService.h"
+#include "base/DefaultsStore.h"
+#include "ui/Menu.h"
+#include "base/NotificationCenter.h"
+#include "ui/View.h"
+#include "gtk/GtkWindowService.h"
 #include "tests/shell/X11Probe.h"
 #include "tests/shell/XTestSession.h"
 #include "tests/support/TestEnvironment.h"

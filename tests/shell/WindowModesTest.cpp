@@ -9,15 +9,15 @@
 #include "calendar/StoreLocation.h"
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
-#include "platform/HeadlessTableView.h"
-#include "platform/HeadlessWindow.h"
-#include "platform/Menu.h"
-#include "platform/NotificationCenter.h"
+#include "headless/HeadlessTableView.h"
+#include "headless/HeadlessWindow.h"
+#include "ui/Menu.h"
+#include "base/NotificationCenter.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/ListViewWindow.h"
 #include "shell/WindowModes.h"
 #include "tests/shell/ShellTestSupport.h"
-#include "timeline/MyView.h"
+#include "timeline/TimelineView.h"
 
 namespace tw::test {
 namespace {
@@ -204,7 +204,7 @@ TEST_F(WindowModesTest, SizedDesktopTakesTheNormalWindowsBackgroundAndEndsAtTheF
   setScreen({0, 0, 1920, 1080}, {0, 0, 1920, 1080});
   defaults.setString("Tidewell", "{{100, 120}, {800, 500}}");
   preferences.setNormalWindowOnDesktop(true);
-  defaults.setColour(kPData4, Colour::rgb(0.2, 0.3, 0.4, 0.9));
+  defaults.setColour(kNormalWindowBackground, Colour::rgb(0.2, 0.3, 0.4, 0.9));
   modes.openWindowMode(2);
   HeadlessWindow* window = current();
   EXPECT_EQ(window->frame(), (Rect{16, 16, 1888, 1048}));
@@ -217,7 +217,7 @@ TEST_F(WindowModesTest, SizedDesktopTakesTheNormalWindowsBackgroundAndEndsAtTheF
 
 TEST_F(WindowModesTest, TheOneTimelineViewMovesFromWindowToWindow) {
   modes.openWindowMode(0);
-  MyView* view = modes.myView();
+  TimelineView* view = modes.myView();
   modes.openWindowMode(2);
   EXPECT_EQ(modes.myView(), view);
   EXPECT_EQ(current()->contentView(), view);

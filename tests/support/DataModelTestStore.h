@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "calendar/StoreLocation.h"
-#include "calendar/iCalEvent.h"
+#include "calendar/Event.h"
 #include "model/CalloutQueue.h"
-#include "model/DataEvent.h"
+#include "calendar/Occurrence.h"
 #include "model/DataModelView.h"
-#include "platform/DefaultsStore.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TimeZone.h"
+#include "base/DefaultsStore.h"
+#include "headless/ManualRunLoop.h"
+#include "base/NotificationCenter.h"
+#include "base/TimeZone.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
@@ -34,14 +34,14 @@ inline StoreLocation locationOf(StoreLocation::Layout layout, const std::string&
 
 // An occurrence of a one-off event of that summary (and uid, else the summary as its uid),
 // from start to end in seconds after now, in the local zone.
-inline std::shared_ptr<DataEvent> oneOffOccurrence(const std::string& summary, double now,
+inline std::shared_ptr<Occurrence> oneOffOccurrence(const std::string& summary, double now,
                                                    double start, double end,
                                                    const std::string& uid = {}) {
-  auto event = std::make_shared<iCalEvent>();
+  auto event = std::make_shared<Event>();
   event->setUid(uid.empty() ? summary : uid);
   event->setSummary(summary);
   TimeZone zone = TimeZone::defaultZone();
-  auto made = std::make_shared<DataEvent>(event, CalendarDate(now + start, zone),
+  auto made = std::make_shared<Occurrence>(event, CalendarDate(now + start, zone),
                                           CalendarDate(now + end, zone));
   made->setSummary(summary);
   return made;
@@ -96,7 +96,7 @@ class RecordingView : public DataModelView {
   RecordingView(double offset, double span) : offset(offset), span(span) {}
   double displayTimeOffset() const override { return offset; }
   double displayTimeSpan() const override { return span; }
-  void newEvents(const DataEventList& list, bool trickle) override {
+  void newEvents(const OccurrenceList& list, bool trickle) override {
     Delivery delivery{{}, trickle};
     for (const auto& event : list) delivery.summaries.push_back(event->summary());
     std::sort(delivery.summaries.begin(), delivery.summaries.end());

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cairo/CairoImage.h"
+#include "cairo/CairoImage.h"
 #include "tests/support/PinnedFonts.h"
 
 namespace tw::test {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "calendar/iCalEventBirthday.h"
-#include "platform/ImageInfo.h"
+#include "calendar/BirthdayEvent.h"
+#include "ui/ImageInfo.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/AllDayEventCell.h"
 
@@ -15,7 +15,7 @@ using test::TimelineTest;
 class EventCellTest : public TimelineTest {
  protected:
   // A cell outside any delivery, in the view's current geometry.
-  std::shared_ptr<EventCell> make(std::shared_ptr<DataEvent> event) {
+  std::shared_ptr<EventCell> make(std::shared_ptr<Occurrence> event) {
     return view_->makeCell(std::move(event));
   }
 };
@@ -122,9 +122,9 @@ TEST_F(EventCellTest, BirthdayPhotosAreScaledToNinetySixAndGrowTheCell) {
   for (const Case& c :
        {Case{"200x100", {96, 48}}, Case{"100x300", {32, 96}}, Case{"40x60", {40, 60}}}) {
     CalendarDate start(now_ + 600, TimeZone::defaultZone());
-    auto birthday = std::make_shared<iCalEventBirthday>(nullptr, "Ann's Birthday", start);
+    auto birthday = std::make_shared<BirthdayEvent>(nullptr, "Ann's Birthday", start);
     birthday->setImage(std::string(c.image));
-    auto event = std::make_shared<DataEvent>(birthday, start, start.addingSeconds(600));
+    auto event = std::make_shared<Occurrence>(birthday, start, start.addingSeconds(600));
     event->setSummary("Ann");
     auto cell = make(event);
     const float plain = 15 + 1 + 5;

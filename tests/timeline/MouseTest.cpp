@@ -1,4 +1,4 @@
-// The timeline view's mouse: hit testing, clicks, double clicks, and a swatch's drag and resize,
+// The timeline view's mouse: hit testing, clicks, double clicks, and a panel's drag and resize,
 // with synthetic events on virtual time.
 #include <gtest/gtest.h>
 
@@ -6,28 +6,28 @@
 #include <fstream>
 
 #include "calendar/CalendarColours.h"
-#include "calendar/iCalTodo.h"
+#include "calendar/Todo.h"
 #include "model/Notifications.h"
-#include "platform/ExposeMode.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScriptRunner.h"
-#include "platform/WindowService.h"
+#include "ui/FullScreenViewState.h"
+#include "base/NotificationCenter.h"
+#include "services/ScriptRunner.h"
+#include "ui/WindowService.h"
 #include "tests/timeline/TimelineTestSupport.h"
-#include "timeline/TimelineSwatchPanels.h"
+#include "timeline/TimelineViewPanels.h"
 
 namespace tw {
 namespace {
 
-class FixedSource : public SwatchDataSource {
+class FixedSource : public PanelDataSource {
  public:
   TodoList getTodos() override { return todos; }
-  DataEventList getSpecialEvents() override { return {}; }
+  OccurrenceList getSpecialEvents() override { return {}; }
   TodoList todos;
 };
 
-struct FakeExposeMode : ExposeMode {
-  bool isInExposeMode() const override { return up; }
-  void closeHotkeyWindow() override {
+struct FakeExposeMode : FullScreenViewState {
+  bool isFullScreenViewShown() const override { return up; }
+  void closeFullScreenView() override {
     if (up) ++closed;
     up = false;
   }
@@ -44,36 +44,36 @@ struct RecordingHost : ViewHost {
   std::vector<Rect> rects;
 };
 
-// A 1000 x 500 timeline with both swatches: the todo swatch at (100, 100, 250, 300) with two
-// rows, the special events swatch at (400, 100, 250, 300).
+// A 1000 x 500 timeline with both paneles: the todo panel at (100, 100, 250, 300) with two
+// rows, the special events panel at (400, 100, 250, 300).
 class MouseTest : public test::TimelineTest {
  protected:
   void SetUp() override {
     TimelineTest::SetUp();
     for (const char* summary : {"first", "second"}) {
-      auto todo = std::make_shared<iCalTodo>();
+      auto todo = std::make_shared<Todo>();
       todo->addProperty(std::string("SUMMARY:") + summary);
       todo->setUid(summary);
       source_.todos.push_back(todo);
     }
-    ExposeMode::install(&expose_);
+    FullScreenViewState::install(&expose_);
     makeView({0, 0, 1000, 500});
-    view_->setSwatches(std::make_unique<TimelineSwatchPanels>(*view_, nullptr, &source_));
+    view_->setPaneles(std::make_unique<TimelineViewPanels>(*view_, nullptr, &source_));
     DoubleClickServices services;
     services.runner = &runner_;
     view_->setDoubleClickServices(services);
   }
   void TearDown() override {
     view_.reset();
-    ExposeMode::install(nullptr);
+    FullScreenViewState::install(nullptr);
     TimelineTest::TearDown();
   }
 
-  ListBaseCell* todo() const {
-    return static_cast<TimelineSwatchPanels*>(view_->swatches())->panels().todoListSwatch();
+  Panel* todo() const {
+    return static_cast<TimelineViewPanels*>(view_->paneles())->panels().todoListPanel();
   }
-  ListBaseCell* special() const {
-    return static_cast<TimelineSwatchPanels*>(view_->swatches())->panels().specialEventListSwatch();
+  Panel* special() const {
+    return static_cast<TimelineViewPanels*>(view_->paneles())->panels().specialEventListPanel();
   }
 
   static MouseEvent event(MouseEventType type, Point p, int clicks = 0) {
@@ -108,7 +108,7 @@ class MouseTest : public test::TimelineTest {
   FakeExposeMode expose_;
 };
 
-TEST_F(MouseTest, HitTestingTakesTheSpecialSwatchThenTheCellsThenTheTodoSwatch) {
+TEST_F(MouseTest, HitTestingTakesTheSpecialPanelThenTheCellsThenTheTodoPanel) {
   view_->newEvents({occurrence("meeting", 600, 600)}, false);
   const Rect c = cell("meeting")->bounds();
   const Point inCell{c.x + c.width / 2, c.y + c.height / 2};
@@ -117,15 +117,15 @@ TEST_F(MouseTest, HitTestingTakesTheSpecialSwatchThenTheCellsThenTheTodoSwatch) 
   todo()->setBounds(around);
   special()->setBounds({800, 50, 150, 150});
 
-  EXPECT_EQ(view_->graphicUnderPoint(inCell), cell("meeting")) << "cells before the todo swatch";
+  EXPECT_EQ(view_->graphicUnderPoint(inCell), cell("meeting")) << "cells before the todo panel";
   EXPECT_EQ(view_->graphicUnderPoint({c.x - 10, inCell.y}), todo());
   EXPECT_EQ(view_->graphicUnderPoint({850, 100}), special());
   EXPECT_EQ(view_->graphicUnderPoint({990, 490}), nullptr);
 
   special()->setBounds(around);
-  EXPECT_EQ(view_->graphicUnderPoint(inCell), special()) << "the special swatch before cells";
+  EXPECT_EQ(view_->graphicUnderPoint(inCell), special()) << "the special panel before cells";
 
-  // Without swatches only the cells are hit.
+  // Without paneles only the cells are hit.
   defaults_.setBool(kEnableTodosValue, false);
   defaults_.setBool(kSpecialEventEnableValue, false);
   view_->enableTodoList();
@@ -134,14 +134,14 @@ TEST_F(MouseTest, HitTestingTakesTheSpecialSwatchThenTheCellsThenTheTodoSwatch) 
   EXPECT_TRUE(view_->acceptsFirstMouse(event(MouseEventType::LeftMouseDown, inCell, 1)));
 }
 
-TEST_F(MouseTest, AClickOnASwatchSelectsItsRowAndAClickOnACellOrAwayEndsTheSelection) {
+TEST_F(MouseTest, AClickOnAPanelSelectsItsRowAndAClickOnACellOrAwayEndsTheSelection) {
   view_->newEvents({occurrence("meeting", 2400, 600)}, false);
   const Rect c = cell("meeting")->bounds();
   ASSERT_FALSE(todo()->bounds().contains({c.x + 1, c.y + 1}));
-  click({150, 390});  // the first row, at the swatch's top
+  click({150, 390});  // the first row, at the panel's top
   EXPECT_TRUE(todo()->selected());
   EXPECT_EQ(todo()->currentSelectedItem(), 0);
-  EXPECT_EQ(todo()->bounds(), TodoListSwatch::kDefaultBounds) << "a click moves nothing";
+  EXPECT_EQ(todo()->bounds(), TodoPanel::kDefaultBounds) << "a click moves nothing";
 
   click({c.x + 1, c.y + 1});
   EXPECT_FALSE(todo()->selected());
@@ -161,18 +161,18 @@ TEST_F(MouseTest, AClickOnNothingClosesOnlyTheHotKeyView) {
   click({990, 490});
   EXPECT_EQ(expose_.closed, 1);
   EXPECT_FALSE(expose_.up);
-  // A click on a swatch leaves it up.
+  // A click on a panel leaves it up.
   expose_.up = true;
   click({150, 390});
   EXPECT_TRUE(expose_.up);
 }
 
-TEST_F(MouseTest, ADragOf30PointsMovesTheSwatchBy30InStepsAndStaysInsideTheView) {
+TEST_F(MouseTest, ADragOf30PointsMovesThePanelBy30InStepsAndStaysInsideTheView) {
   RecordingHost host;
   view_->attachToHost(&host);
   const Rect start = todo()->bounds();
   press({200, 200});
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::Pressed);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::Pressed);
   for (int step = 1; step <= 6; ++step) {
     host.rects.clear();
     const Rect before = todo()->drawingBounds();
@@ -182,18 +182,18 @@ TEST_F(MouseTest, ADragOf30PointsMovesTheSwatchBy30InStepsAndStaysInsideTheView)
     EXPECT_EQ(host.rects.front(), before) << "the old place is repainted first";
     EXPECT_EQ(host.rects.back(), todo()->drawingBounds()) << "and the new place last";
   }
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::Dragging);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::Dragging);
   EXPECT_EQ(cursorAt({230, 200}), Cursor::ClosedHand);
   EXPECT_FALSE(todo()->selected()) << "a drag ends the selection";
   release({230, 230});
   EXPECT_EQ(todo()->bounds(), (Rect{start.x + 30, start.y + 30, start.width, start.height}))
       << "the release's place counts";
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::None);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::None);
   EXPECT_EQ(cursorAt({230, 230}), Cursor::OpenHand);
-  EXPECT_EQ(defaults_.stringForKey(kToDoSwatchRect), "{{130, 130}, {250, 300}}");
+  EXPECT_EQ(defaults_.stringForKey(kTodoPanelFrame), "{{130, 130}, {250, 300}}");
   view_->detachFromHost(&host);
 
-  // Far past the top-right corner: the swatch stops 1 point inside the view.
+  // Far past the top-right corner: the panel stops 1 point inside the view.
   press({200, 200});
   drag({2200, 1200});
   release({2200, 1200});
@@ -207,12 +207,12 @@ TEST_F(MouseTest, AOnePointJiggleSelectsWithoutMovingOrTheGrabCursor) {
     drag(p);
     EXPECT_EQ(cursorAt(p), Cursor::OpenHand);
   }
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::Pressed);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::Pressed);
   release({151, 391});
   EXPECT_EQ(todo()->bounds(), start);
   EXPECT_TRUE(todo()->selected());
   EXPECT_EQ(todo()->currentSelectedItem(), 0);
-  EXPECT_FALSE(defaults_.stringForKey(kToDoSwatchRect)) << "no place saved";
+  EXPECT_FALSE(defaults_.stringForKey(kTodoPanelFrame)) << "no place saved";
 
   // The threshold counts from the press, not from the last small step.
   press({150, 390});
@@ -226,7 +226,7 @@ TEST_F(MouseTest, ACornerDragResizesAndStopsAtTheMinimumSize) {
   const Rect start = todo()->bounds();  // (100, 100, 250, 300)
   const Size min = todo()->minSize();
   press({start.maxX() - 5, start.y + 5});
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::Resizing);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::Resizing);
   EXPECT_EQ(cursorAt({start.maxX() - 5, start.y + 5}), Cursor::SouthEastResize);
   drag({300, 150});
   EXPECT_EQ(todo()->bounds(), (Rect{100, 150, 200, 250}));
@@ -237,25 +237,25 @@ TEST_F(MouseTest, ACornerDragResizesAndStopsAtTheMinimumSize) {
   EXPECT_EQ(end.maxY(), start.maxY()) << "the top-left corner stays";
   EXPECT_EQ(end.width, min.width);
   EXPECT_EQ(end.height, min.height);
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::None);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::None);
   EXPECT_EQ(cursorAt({110, 390}), Cursor::OpenHand);
 }
 
-TEST_F(MouseTest, ALostGrabOrASwatchSwitchedOffEndsTheDragAsAReleaseWould) {
+TEST_F(MouseTest, ALostGrabOrAPanelSwitchedOffEndsTheDragAsAReleaseWould) {
   press({200, 200});
   drag({220, 200});
   release({220, 200}, /*grabLost=*/true);
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::None);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::None);
   EXPECT_EQ(todo()->bounds().x, 120);
   EXPECT_EQ(cursorAt({220, 200}), Cursor::OpenHand);
-  EXPECT_EQ(defaults_.stringForKey(kToDoSwatchRect), "{{120, 100}, {250, 300}}");
+  EXPECT_EQ(defaults_.stringForKey(kTodoPanelFrame), "{{120, 100}, {250, 300}}");
 
   // A release that never came (the view went to another window): the next plain move ends it.
   press({200, 200});
   drag({210, 200});
   EXPECT_EQ(cursorAt({210, 200}), Cursor::ClosedHand);
   view_->mouseMoved(event(MouseEventType::MouseMoved, {240, 200}));
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::None);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::None);
   EXPECT_EQ(cursorAt({240, 200}), Cursor::OpenHand);
   EXPECT_EQ(todo()->bounds().x, 130);
 
@@ -266,20 +266,20 @@ TEST_F(MouseTest, ALostGrabOrASwatchSwitchedOffEndsTheDragAsAReleaseWould) {
   view_->enableTodoList();
   ASSERT_FALSE(todo());
   drag({260, 200});
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::None);
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::None);
   release({260, 200});
   EXPECT_EQ(cursorAt({260, 200}), Cursor::Arrow);
-  EXPECT_EQ(special()->bounds(), SpecialEventListSwatch::kDefaultBounds);
+  EXPECT_EQ(special()->bounds(), SpecialEventsPanel::kDefaultBounds);
 }
 
 TEST_F(MouseTest, ADoubleClickOnACellRunsItsScriptOnceAndClosesTheHotKeyView) {
   auto colours = std::make_shared<CalendarColours>("#0E61B9", "Work-Key");
-  auto event = std::make_shared<iCalEvent>(colours);
+  auto event = std::make_shared<Event>(colours);
   event->setUid("meeting-uid");
   event->setSummary("meeting");
   event->setDuration(600);
   CalendarDate start(time_.now() + 600, TimeZone::defaultZone());
-  auto made = std::make_shared<DataEvent>(event, start, start.addingSeconds(600));
+  auto made = std::make_shared<Occurrence>(event, start, start.addingSeconds(600));
   made->setSummary("meeting");
   view_->newEvents({made}, false);
   const Rect c = cell("meeting")->bounds();
@@ -301,12 +301,12 @@ TEST_F(MouseTest, ADoubleClickOnACellRunsItsScriptOnceAndClosesTheHotKeyView) {
 }
 
 TEST_F(MouseTest, ADoubleClickOnARecurringEventShowsItsDayAndOnABirthdayTheCard) {
-  auto weekly = std::make_shared<iCalEvent>(std::make_shared<CalendarColours>("#0E61B9", "K"));
+  auto weekly = std::make_shared<Event>(std::make_shared<CalendarColours>("#0E61B9", "K"));
   weekly->setUid("weekly");
   weekly->addRRule({"FREQ=WEEKLY"});
   weekly->setDuration(600);
   CalendarDate start(time_.now() + 600, TimeZone::defaultZone());
-  auto occurrence = std::make_shared<DataEvent>(weekly, start, start.addingSeconds(600));
+  auto occurrence = std::make_shared<Occurrence>(weekly, start, start.addingSeconds(600));
   occurrence->setSummary("weekly");
   auto birthday = allDay("Ann's Birthday", 0);
   birthday->icalEvent()->setUid("addressbook://ann-card");
@@ -337,14 +337,14 @@ TEST_F(MouseTest, ADoubleClickOnARecurringEventShowsItsDayAndOnABirthdayTheCard)
   EXPECT_TRUE(expose_.up) << "a birthday's card leaves the hot-key view up";
 }
 
-TEST_F(MouseTest, ADoubleClickOnASwatchShowsTheRowItsFirstClickSelected) {
+TEST_F(MouseTest, ADoubleClickOnAPanelShowsTheRowItsFirstClickSelected) {
   doubleClick({150, 390});
   ASSERT_EQ(runner_.scripts.size(), 1u);
   EXPECT_EQ(runner_.scripts[0].uid, "first");
   EXPECT_EQ(runner_.scripts[0].kind, "todo");
-  EXPECT_EQ(view_->mouseTracking(), MyView::MouseTracking::None)
+  EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::None)
       << "the double click's press starts no drag";
-  EXPECT_EQ(todo()->bounds(), TodoListSwatch::kDefaultBounds);
+  EXPECT_EQ(todo()->bounds(), TodoPanel::kDefaultBounds);
 }
 
 }  // namespace

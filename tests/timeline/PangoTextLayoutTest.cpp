@@ -1,4 +1,4 @@
-#include "platform/cairo/PangoTextLayout.h"
+#include "cairo/PangoTextLayout.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cairo/PixbufImageInfo.h"
-#include "swatches/BaseCell.h"
+#include "cairo/PixbufImageInfo.h"
+#include "panels/TimelineItem.h"
 
 namespace tw {
 namespace {
@@ -22,7 +22,7 @@ const bool kPinnedFont = [] {
 class PangoTextLayoutTest : public ::testing::Test {
  protected:
   PangoTextLayout layout_{"DejaVu Sans"};
-  const TextAttributes& shared_ = BaseCell::sharedDateFontAttibutes();
+  const TextAttributes& shared_ = TimelineItem::sharedDateFontAttibutes();
 };
 
 TEST_F(PangoTextLayoutTest, MeasuresTheSharedAttributesInDejaVuSansAt72Dpi) {

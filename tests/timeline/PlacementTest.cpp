@@ -11,7 +11,7 @@ using test::TimelineTest;
 class PlacementTest : public TimelineTest {
  protected:
   // Fixed metrics, no header lines: every one-line cell is 21 points high, two lines 36.
-  void deliver(const DataEventList& list) { view_->newEvents(list, false); }
+  void deliver(const OccurrenceList& list) { view_->newEvents(list, false); }
   float y(const std::string& summary) const { return cell(summary)->bounds().y; }
   float height(const std::string& summary) const { return cell(summary)->bounds().height; }
 };
@@ -84,7 +84,7 @@ TEST_F(PlacementTest, DeliveriesShowTheWindowQueueTheRestAndDropTheEnded) {
   EXPECT_TRUE(cell("later")->fading()) << "a new cell fades in";
   EXPECT_EQ(view_->queue().count(), 1u);
   EXPECT_EQ(
-      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), MyView::kCheckQueueAndReSchedule),
+      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), TimelineView::kCheckQueueAndReSchedule),
       1000);
 
   // A full delivery replaces everything at once and refills the queue.
@@ -92,14 +92,14 @@ TEST_F(PlacementTest, DeliveriesShowTheWindowQueueTheRestAndDropTheEnded) {
   EXPECT_EQ(view_->displayEvents().size(), 1u);
   EXPECT_TRUE(view_->queue().isEmpty());
   EXPECT_EQ(
-      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), MyView::kCheckQueueAndReSchedule),
+      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), TimelineView::kCheckQueueAndReSchedule),
       2147483647);
 }
 
 TEST_F(PlacementTest, AnEarlierQueuedStartMovesTheCheckForward) {
   makeView();
   deliver({occurrence("far", 9000, 60)});
-  const Selector check = MyView::kCheckQueueAndReSchedule;
+  const Selector check = TimelineView::kCheckQueueAndReSchedule;
   EXPECT_EQ(CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), check), 9000 - 3300 + 1);
   view_->newEvents({occurrence("nearer", 5000, 60)}, true);
   EXPECT_EQ(CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), check), 5000 - 3300 + 1);
@@ -115,7 +115,7 @@ TEST_F(PlacementTest, ADeliveredAgainOccurrenceCrossFadesOverEightTenthsOfASecon
   // A trickle delivery within the window: a queue check due at once.
   view_->newEvents({occurrence("standup", 600, 600)}, true);
   EXPECT_EQ(
-      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), MyView::kCheckQueueAndReSchedule),
+      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), TimelineView::kCheckQueueAndReSchedule),
       0);
   time_.advance(1);  // the callout queue serves it
   ASSERT_EQ(view_->displayEvents().size(), 2u);

@@ -3,24 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "calendar/CalendarColours.h"
-#include "calendar/iCalEvent.h"
-#include "calendar/iCalEventBirthday.h"
+#include "calendar/Event.h"
+#include "calendar/BirthdayEvent.h"
 #include "model/CalloutQueue.h"
-#include "model/DataEvent.h"
+#include "calendar/Occurrence.h"
 #include "model/DataModel.h"
-#include "platform/DefaultsStore.h"
-#include "platform/ExposeMode.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/TimeZone.h"
-#include "platform/cairo/PangoTextLayout.h"
-#include "platform/cairo/PixbufImageDecoder.h"
-#include "platform/cairo/PixbufImageInfo.h"
+#include "base/DefaultsStore.h"
+#include "ui/FullScreenViewState.h"
+#include "headless/ManualRunLoop.h"
+#include "base/TimeZone.h"
+#include "cairo/PangoTextLayout.h"
+#include "cairo/PixbufImageDecoder.h"
+#include "cairo/PixbufImageInfo.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/PixelProbe.h"
 #include "timeline/EventCell.h"
-#include "timeline/MyView.h"
+#include "timeline/TimelineView.h"
 
 namespace tw {
 namespace {
@@ -42,12 +42,12 @@ Rgba over(const Colour& top, const Colour& background, double a) {
                             background.blue * (1 - a) + top.blue * a, 1));
 }
 
-struct HotkeyViewUp : ExposeMode {
-  HotkeyViewUp() { ExposeMode::install(this); }
-  ~HotkeyViewUp() override { ExposeMode::install(nullptr); }
+struct FullScreenViewUp : FullScreenViewState {
+  FullScreenViewUp() { FullScreenViewState::install(this); }
+  ~FullScreenViewUp() override { FullScreenViewState::install(nullptr); }
   bool on = false;
-  bool isInExposeMode() const override { return on; }
-  void closeHotkeyWindow() override { on = false; }
+  bool isFullScreenViewShown() const override { return on; }
+  void closeFullScreenView() override { on = false; }
 };
 
 // A timeline of one hour on a view 1000 points wide (k = 1000/3600 points a second, the
@@ -70,27 +70,27 @@ class TimelineDrawingTest : public test::CairoDrawingTest {
     TimeZone::resetDefault();
   }
 
-  MyView& view(float width = 1000, float height = 300) {
-    MyViewServices services;
+  TimelineView& view(float width = 1000, float height = 300) {
+    TimelineViewServices services;
     services.dataModel = &model_;
     services.preferences = &preferences_;
     services.textLayout = &layout_;
     services.imageInfo = &imageInfo_;
     services.imageDecoder = &imageDecoder_;
-    view_ = std::make_unique<MyView>(Rect{0, 0, width, height}, nullptr, services);
+    view_ = std::make_unique<TimelineView>(Rect{0, 0, width, height}, nullptr, services);
     view_->setBackgroundColour(background_);
     return *view_;
   }
   // An occurrence starting and ending in seconds from now.
-  std::shared_ptr<DataEvent> occurrence(const std::string& summary, double start, double end) {
+  std::shared_ptr<Occurrence> occurrence(const std::string& summary, double start, double end) {
     return test::oneOffOccurrence(summary, now_, start, end);
   }
-  std::unique_ptr<CairoImage> paint(MyView& v) {
+  std::unique_ptr<CairoImage> paint(TimelineView& v) {
     auto image = frame(v.bounds().width, v.bounds().height);
     v.drawRect(image->context(), v.bounds());
     return image;
   }
-  EventCell& onlyCell(MyView& v) {
+  EventCell& onlyCell(TimelineView& v) {
     EXPECT_EQ(v.displayEvents().size(), 1u);
     return *v.displayEvents().front();
   }
@@ -108,9 +108,9 @@ class TimelineDrawingTest : public test::CairoDrawingTest {
   PangoTextLayout layout_{"DejaVu Sans"};
   PixbufImageInfo imageInfo_;
   PixbufImageDecoder imageDecoder_;
-  HotkeyViewUp expose_;
+  FullScreenViewUp expose_;
   Colour background_ = Colour::rgb(0, 0, 0, 1);
-  std::unique_ptr<MyView> view_;
+  std::unique_ptr<TimelineView> view_;
 };
 
 TEST_F(TimelineDrawingTest, FinishLineOverTheCellsAtATenthFromTheLeadingEdge) {
@@ -118,7 +118,7 @@ TEST_F(TimelineDrawingTest, FinishLineOverTheCellsAtATenthFromTheLeadingEdge) {
     SCOPED_TRACE(goingLeft);
     defaults_.setBool(kGoingLeft, goingLeft);
     // 1005 points wide: the line's centre falls on a pixel's middle (100.5 or 904.5).
-    MyView& v = view(1005, 200);
+    TimelineView& v = view(1005, 200);
     // A running cell lies under the finish line.
     v.newEvents({occurrence("Running", -600, 1200)}, false);
     auto image = paint(v);
@@ -134,7 +134,7 @@ TEST_F(TimelineDrawingTest, FinishLineOverTheCellsAtATenthFromTheLeadingEdge) {
 }
 
 TEST_F(TimelineDrawingTest, CellHasBorderHeaderAndGradientInItsColours) {
-  MyView& v = view();
+  TimelineView& v = view();
   v.newEvents({occurrence("x", 1800, 5400)}, false);
   auto image = paint(v);
   EventCell& cell = onlyCell(v);
@@ -184,7 +184,7 @@ TEST_F(TimelineDrawingTest, EndedCellsFadeBeyondTheFinishLine) {
                         Case{true, 360, 0}, Case{false, 360, 0}, Case{true, 72, 0.8 * 0.75}}) {
     SCOPED_TRACE(testing::Message() << c.goingLeft << " " << c.endsAgo);
     defaults_.setBool(kGoingLeft, c.goingLeft);
-    MyView& v = view();
+    TimelineView& v = view();
     v.newEvents({occurrence("Ended", -c.endsAgo - 1800, -c.endsAgo)}, false);
     EventCell& cell = onlyCell(v);
     ASSERT_TRUE(cell.ended());
@@ -206,7 +206,7 @@ TEST_F(TimelineDrawingTest, HotKeyViewDrawsCellsOpaqueWhateverTheOpacitySetting)
   for (bool exposed : {false, true}) {
     SCOPED_TRACE(exposed);
     expose_.on = exposed;
-    MyView& v = view();
+    TimelineView& v = view();
     v.newEvents({occurrence("x", 1800, 5400)}, false);
     auto image = paint(v);
     Rect b = onlyCell(v).bounds();
@@ -216,7 +216,7 @@ TEST_F(TimelineDrawingTest, HotKeyViewDrawsCellsOpaqueWhateverTheOpacitySetting)
 }
 
 TEST_F(TimelineDrawingTest, CellCutAtTheLeftEdgeStartsItsTextsAtTheEdge) {
-  MyView& v = view();
+  TimelineView& v = view();
   // Ended one minute ago: its box is cut to begin 9 points left of the view.
   v.newEvents({occurrence("Long title", -3660, -60)}, false);
   EventCell& cell = onlyCell(v);
@@ -253,7 +253,7 @@ TEST_F(TimelineDrawingTest, CellCutAtTheLeftEdgeStartsItsTextsAtTheEdge) {
 }
 
 TEST_F(TimelineDrawingTest, CellImageIsRenderedOnceAndOnlyCompositedAfter) {
-  MyView& v = view();
+  TimelineView& v = view();
   v.newEvents({occurrence("x", 1800, 5400)}, false);
   EventCell& cell = onlyCell(v);
   paint(v);
@@ -276,7 +276,7 @@ TEST_F(TimelineDrawingTest, CellImageIsRenderedOnceAndOnlyCompositedAfter) {
 
 TEST_F(TimelineDrawingTest, DesktopWindowIsOutlinedInDarkGrey) {
   defaults_.setFloat(kAlphaValue, 1);
-  MyView& v = view(400, 200);
+  TimelineView& v = view(400, 200);
   v.setSizedDesktop(true);
   auto image = paint(v);
   Rgba grey = rgbaOf(Colour::white(1.0 / 3.0));
@@ -294,11 +294,11 @@ TEST_F(TimelineDrawingTest, BirthdayPhotoSitsAboveTheBottomCentredOnTheTitle) {
   photo->context().fillRect({0, 0, 40, 20}, Colour::rgb(1, 0, 0));
   TimeZone zone = TimeZone::defaultZone();
   CalendarDate midnight(now_ + 86400 - std::fmod(now_, 86400), zone);  // tomorrow, 00:00 UTC
-  auto birthday = std::make_shared<iCalEventBirthday>(nullptr, "Ada Lovelace", midnight);
+  auto birthday = std::make_shared<BirthdayEvent>(nullptr, "Ada Lovelace", midnight);
   birthday->setImage(*photo->pngBytes());
-  auto occurrence = std::make_shared<DataEvent>(birthday, midnight, midnight.addingSeconds(86400));
+  auto occurrence = std::make_shared<Occurrence>(birthday, midnight, midnight.addingSeconds(86400));
   occurrence->setSummary("Ada's Birthday");
-  MyView& v = view(1000, 300);
+  TimelineView& v = view(1000, 300);
   v.newEvents({occurrence}, false);
   EventCell& cell = onlyCell(v);
   EXPECT_EQ(cell.photoSize(), (Size{40, 20}));

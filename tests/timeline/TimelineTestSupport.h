@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "calendar/iCalEvent.h"
+#include "calendar/Event.h"
 #include "model/CalloutQueue.h"
-#include "model/DataEvent.h"
-#include "model/DataEventAllDay.h"
+#include "calendar/Occurrence.h"
+#include "calendar/AllDayOccurrence.h"
 #include "model/DataModel.h"
-#include "platform/DefaultsStore.h"
-#include "platform/FixedTextLayout.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/TimeZone.h"
+#include "base/DefaultsStore.h"
+#include "headless/FixedTextLayout.h"
+#include "headless/ManualRunLoop.h"
+#include "base/TimeZone.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 #include "timeline/EventCell.h"
-#include "timeline/MyView.h"
+#include "timeline/TimelineView.h"
 
 namespace tw::test {
 
@@ -56,39 +56,39 @@ class TimelineTest : public ::testing::Test {
     TimeZone::resetDefault();
   }
 
-  MyView& makeView(Rect frame = {0, 0, 1000, 300}) {
-    view_ = std::make_unique<MyView>(frame, nullptr,
-                                     MyViewServices{&model_, &preferences_, &layout_, imageInfo_});
+  TimelineView& makeView(Rect frame = {0, 0, 1000, 300}) {
+    view_ = std::make_unique<TimelineView>(frame, nullptr,
+                                     TimelineViewServices{&model_, &preferences_, &layout_, imageInfo_});
     return *view_;
   }
 
   // An occurrence starting `in` seconds from now and lasting `length` seconds; the calendar
   // event's duration is `duration` (the length when negative).
-  std::shared_ptr<DataEvent> occurrence(const std::string& summary, double in, double length,
+  std::shared_ptr<Occurrence> occurrence(const std::string& summary, double in, double length,
                                         double duration = -1) const {
-    auto event = std::make_shared<iCalEvent>();
+    auto event = std::make_shared<Event>();
     event->setUid(summary);
     event->setSummary(summary);
     event->setDuration(duration < 0 ? length : duration);
     CalendarDate start(time_.now() + in, TimeZone::defaultZone());
-    auto made = std::make_shared<DataEvent>(event, start, start.addingSeconds(length));
+    auto made = std::make_shared<Occurrence>(event, start, start.addingSeconds(length));
     made->setSummary(summary);
     return made;
   }
 
   // An all-day occurrence of whole days, starting at local midnight `fromToday` days from today.
-  std::shared_ptr<DataEvent> allDay(const std::string& summary, int fromToday, int days = 1) const {
+  std::shared_ptr<Occurrence> allDay(const std::string& summary, int fromToday, int days = 1) const {
     CalendarDate today(time_.now(), TimeZone::defaultZone());
     CalendarDate start = CalendarDate::fromFields(today.year(), today.month(), today.day(), 0, 0, 0,
                                                   TimeZone::defaultZone())
                              .addingDays(fromToday);
     CalendarDate end = start.addingDays(days);
-    auto event = std::make_shared<iCalEvent>();
+    auto event = std::make_shared<Event>();
     event->setUid(summary);
     event->setSummary(summary);
     event->setAllDayEvent(true);
     event->setDuration(end.secondsSince(start));
-    auto made = std::make_shared<DataEventAllDay>(event, start, end);
+    auto made = std::make_shared<AllDayOccurrence>(event, start, end);
     made->setSummary(summary);
     return made;
   }
@@ -110,7 +110,7 @@ class TimelineTest : public ::testing::Test {
   DataModel model_{store_.location(), &defaults_, false};
   ChosenWidthsLayout layout_;
   const ImageInfo* imageInfo_ = nullptr;
-  std::unique_ptr<MyView> view_;
+  std::unique_ptr<TimelineView> view_;
 };
 
 }  // namespace tw::test

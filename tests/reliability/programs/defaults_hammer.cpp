@@ -4,8 +4,8 @@
 //   defaults_hammer PATH
 #include <string>
 
-#include "platform/DefaultsStore.h"
-#include "platform/PropertyList.h"
+#include "base/DefaultsStore.h"
+#include "base/PropertyList.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

@@ -1,0 +1,44 @@
+// DateFormatter: ICU date styles and patterns for the user's locale, and the %-style calendar formats.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/CalendarDate.h"
+
+namespace tw {
+
+class DateFormatter {
+ public:
+  enum class Style { None, Short, Medium, Long, Full };
+
+  // Formatter for the process's locale (LC_TIME, else LANG), or for the named ICU locale.
+  DateFormatter(Style dateStyle = Style::Short, Style timeStyle = Style::None,
+                std::string_view locale = {});
+  ~DateFormatter();
+  DateFormatter(const DateFormatter&) = delete;
+  DateFormatter& operator=(const DateFormatter&) = delete;
+
+  void setDateStyle(Style style);
+  void setTimeStyle(Style style);
+  Style dateStyle() const;
+  Style timeStyle() const;
+  // The ICU pattern in force ("d MMM y" and the like); setting it replaces the styles' pattern.
+  std::string pattern() const;
+  void setPattern(std::string_view pattern);
+
+  // The date's fields read in the date's own zone.
+  std::string stringFromDate(const CalendarDate& date) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// %-style calendar formats: %Y %y %m %d %e %H %I %M %S %p %A %a %B %b %j %Z %z %x %X %c %%, and
+// %1d %1m %1H %1I (no leading zero). Month and weekday names and %x, %X, %c follow the C library
+// locale of LC_TIME.
+std::string formatCalendarDate(const CalendarDate& date, std::string_view format);
+
+}  // namespace tw

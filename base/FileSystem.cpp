@@ -1,0 +1,186 @@
+#include "base/FileSystem.h"
+
+#include "base/WorkerPool.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace tw {
+namespace {
+
+// A thread of the pool pays for itself from about this many lookups in one folder on.
+constexpr std::size_t kLookupsPerThread = 512;
+
+std::mutex& observerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Whether an observer is set: the readers look without the lock.
+std::atomic<bool>& observing() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+
+FileSystem::ReadObserver& readObserver() {
+  static FileSystem::ReadObserver observer;
+  return observer;
+}
+
+FileInfo fromStat(const struct stat& st) {
+  FileInfo info;
+  if (S_ISREG(st.st_mode))
+    info.type = FileInfo::Type::Regular;
+  else if (S_ISDIR(st.st_mode))
+    info.type = FileInfo::Type::Directory;
+  else
+    info.type = FileInfo::Type::Other;
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  info.modified = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
+  info.modifiedNanoseconds = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+  info.changedNanoseconds = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+  return info;
+}
+
+}  // namespace
+
+FileInfo FileSystem::info(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return fromStat(st);
+}
+
+std::optional<std::string> FileSystem::readFile(const std::string& path, std::uint64_t maxBytes) {
+  if (observing().load(std::memory_order_acquire)) {
+    std::lock_guard lock(observerMutex());
+    if (readObserver()) readObserver()(path);
+  }
+  // O_NONBLOCK so that opening a FIFO never waits for a writer; only regular files are read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // Read straight into the text, sized as the file is now; a file that grows meanwhile is read
+  // on to its end.
+  std::string content;
+  content.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) {
+      if (content.size() > maxBytes) break;
+      content.resize(content.size() + std::max<std::size_t>(content.size() / 2, 65536));
+    }
+    const std::size_t wanted = content.size() - filled;
+    ssize_t n = ::read(fd, content.data() + filled, wanted);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+    // Short of the room left once the size the file had is read: its end, without one more
+    // read to be told so. (Files that give no size, as those of /proc, are read to the end.)
+    if (static_cast<std::size_t>(n) < wanted && st.st_size > 0 &&
+        filled >= static_cast<std::size_t>(st.st_size))
+      break;
+  }
+  if (filled > maxBytes) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  content.resize(filled);
+  ::close(fd);
+  return content;
+}
+
+std::string FileSystem::listError(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return std::strerror(errno);
+  ::closedir(dir);
+  return {};
+}
+
+std::vector<std::string> FileSystem::listDirectory(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<DirectoryEntry> FileSystem::readDirectory(const std::string& path, unsigned threads) {
+  std::vector<DirectoryEntry> entries;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return entries;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    entries.push_back({std::string(name), {}});
+  }
+  // The lookups of a big folder (a calendar of thousands of files) are shared out to the pool.
+  const int folder = ::dirfd(dir);
+  WorkerPool(threads).forEach(
+      entries.size(),
+      [&](std::size_t index) {
+        struct stat st;
+        if (::fstatat(folder, entries[index].name.c_str(), &st, 0) == 0)
+          entries[index].info = fromStat(st);
+      },
+      kLookupsPerThread);
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::string FileSystem::join(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string result(folder);
+  if (result.back() != '/') result += '/';
+  result += name;
+  return result;
+}
+
+std::string FileSystem::homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+std::string FileSystem::expandTilde(std::string_view path) {
+  if (path == "~") return homeFolder();
+  if (path.size() >= 2 && path[0] == '~' && path[1] == '/')
+    return join(homeFolder(), path.substr(2));
+  return std::string(path);
+}
+
+void FileSystem::setReadObserver(ReadObserver observer) {
+  std::lock_guard lock(observerMutex());
+  observing().store(static_cast<bool>(observer), std::memory_order_release);
+  readObserver() = std::move(observer);
+}
+
+}  // namespace tw

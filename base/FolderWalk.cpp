@@ -1,0 +1,48 @@
+#include "base/FolderWalk.h"
+
+#include <vector>
+
+namespace tw {
+
+bool FolderWalk::visit(const FileInfo& info) {
+  if (info.type == FileInfo::Type::Missing) return false;
+  return visited_.emplace(info.device, info.inode).second;
+}
+
+void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
+  FileInfo root = FileSystem::info(folder);
+  if (root.type != FileInfo::Type::Directory) return;
+  visit(root);
+
+  // An explicit stack keeps deep trees off the C stack.
+  struct Level {
+    std::string path;
+    std::vector<DirectoryEntry> entries;
+    std::size_t next = 0;
+  };
+  std::vector<Level> stack;
+  stack.push_back({folder, FileSystem::readDirectory(folder, threads_)});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next >= level.entries.size()) {
+      stack.pop_back();
+      continue;
+    }
+    DirectoryEntry& found = level.entries[level.next++];
+    if (found.info.type != FileInfo::Type::Regular && found.info.type != FileInfo::Type::Directory)
+      continue;
+    if (!visit(found.info)) continue;
+    Entry entry;
+    entry.name = std::move(found.name);
+    entry.path = FileSystem::join(level.path, entry.name);
+    entry.depth = static_cast<int>(stack.size()) - 1;
+    entry.info = found.info;
+    bool descend = visitor(entry);
+    if (descend && entry.info.type == FileInfo::Type::Directory) {
+      std::string path = entry.path;
+      stack.push_back({path, FileSystem::readDirectory(path, threads_)});
+    }
+  }
+}
+
+}  // namespace tw

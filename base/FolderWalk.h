@@ -1,0 +1,47 @@
+// FolderWalk: a depth-first walk of a folder tree that follows links and meets each real file once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "base/FileSystem.h"
+
+namespace tw {
+
+// Entries come in byte order of their names, a folder before its contents. Symbolic links are
+// followed, but every real folder and file (by device and inode) is met once per FolderWalk
+// object, however many links lead to it, so a link to an ancestor makes no loop. Missing
+// entries (dangling links) and special files (FIFOs, sockets, devices) are skipped.
+class FolderWalk {
+ public:
+  struct Entry {
+    std::string path;
+    std::string name;
+    FileInfo info;
+    int depth = 0;  // 0 for the entries of the walked folder itself
+  };
+  // Answers whether to descend into the entry (asked for folders; ignored for files).
+  using Visitor = std::function<bool(const Entry& entry)>;
+
+  // Walks everything below folder (the folder itself counts as met). The visitor may start
+  // further walks on the same object; they share what has been met.
+  void walk(const std::string& folder, const Visitor& visitor);
+  // Marks a file or folder as met; false when it was met before or is missing.
+  bool visit(const FileInfo& info);
+  // The threads that look up a big folder's entries (0: WorkerPool's default).
+  void setThreads(unsigned threads) { threads_ = threads; }
+
+ private:
+  struct FileIdHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const {
+      return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
+    }
+  };
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileIdHash> visited_;
+  unsigned threads_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,38 @@
+#include "base/RunLoop.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tw {
+namespace {
+
+std::atomic<RunLoop*>& installedLoop() {
+  static std::atomic<RunLoop*> loop{nullptr};
+  return loop;
+}
+
+std::atomic<RunLoop*>& programLoop() {
+  static std::atomic<RunLoop*> loop{nullptr};
+  return loop;
+}
+
+}  // namespace
+
+RunLoop& RunLoop::Global() {
+  if (RunLoop* installed = installedLoop().load(std::memory_order_acquire)) return *installed;
+  if (RunLoop* own = programLoop().load(std::memory_order_acquire)) return *own;
+  std::fputs("tidewell: no run loop is set: a program sets its loop before it schedules work\n",
+             stderr);
+  std::abort();
+}
+
+void RunLoop::install(RunLoop* loop) {
+  installedLoop().store(loop, std::memory_order_release);
+}
+
+void RunLoop::setProgramLoop(RunLoop* loop) {
+  programLoop().store(loop, std::memory_order_release);
+}
+
+}  // namespace tw

@@ -1,0 +1,70 @@
+// RunLoop: the main thread's timers, delayed calls and hand-off, behind one interface.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace tw {
+
+// A selector is a stable name; calls are cancelled by (target, selector) identity.
+using Selector = std::string_view;
+
+// A platform timer. Fire dates are seconds since 1970 on the shared clock (Clock::now()).
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual void invalidate() = 0;
+  virtual bool isValid() const = 0;
+  virtual double fireDate() const = 0;
+  // Moves the next firing to the given date (earlier or later).
+  virtual void setFireDate(double date) = 0;
+};
+
+class RunLoop {
+ public:
+  virtual ~RunLoop() = default;
+
+  // The main run loop in force: the one installed (tests install a ManualRunLoop), else the
+  // program's own loop. Asking before the program set its loop is a fault: it ends the process.
+  static RunLoop& Global();
+  static void install(RunLoop* loop);  // not owned; nullptr restores the program's own loop
+  // The program's own loop (the GLib main loop, which each program's main sets first), kept for
+  // the whole run.
+  static void setProgramLoop(RunLoop* loop);
+
+  // A timer that calls the action after interval seconds, and then every interval seconds when
+  // repeating, until invalidated. The returned handle owns nothing else: dropping it does not
+  // stop the timer (invalidate does).
+  virtual std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats,
+                                               std::function<void()> action) = 0;
+
+  // performSelector:withObject:afterDelay: and cancelPreviousPerformRequestsWithTarget:selector:.
+  virtual void performAfterDelay(const void* target, Selector selector, double delay,
+                                 std::function<void()> action) = 0;
+  virtual void cancelPerform(const void* target, Selector selector) = 0;
+  // Every pending delayed call of the target, whatever its selector.
+  virtual void cancelPerform(const void* target) = 0;
+
+  // Runs the action on the main thread; from another thread, waitUntilDone blocks until it has
+  // run, unless the loop is stopping (then the call returns false without running it).
+  virtual bool performOnMainThread(std::function<void()> action, bool waitUntilDone) = 0;
+
+  // Runs until quit() (the program's main loop).
+  virtual void run() = 0;
+  virtual void quit() = 0;
+};
+
+// Installs a run loop for the lifetime of the guard.
+class ScopedRunLoop {
+ public:
+  explicit ScopedRunLoop(RunLoop& loop) : previous_(&RunLoop::Global()) { RunLoop::install(&loop); }
+  ~ScopedRunLoop() { RunLoop::install(previous_); }
+  ScopedRunLoop(const ScopedRunLoop&) = delete;
+  ScopedRunLoop& operator=(const ScopedRunLoop&) = delete;
+
+ private:
+  RunLoop* previous_;
+};
+
+}  // namespace tw

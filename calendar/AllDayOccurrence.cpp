@@ -1,0 +1,7 @@
+#include "calendar/AllDayOccurrence.h"
+
+namespace tw {
+
+AllDayOccurrence::~AllDayOccurrence() = default;
+
+}  // namespace tw

@@ -1,0 +1,137 @@
+// CalendarStore: reads the calendar store into calendars, their files into components, and answers
+// the event, todo and special-event queries.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/Calendar.h"
+#include "calendar/StoreLocation.h"
+#include "calendar/AddressBook.h"
+#include "base/CalendarDate.h"
+#include "base/FolderWalk.h"
+
+namespace tw {
+
+class Todo;
+class Occurrence;
+class ParsedFileCache;
+class DefaultsStore;
+
+using OccurrenceList = std::vector<std::shared_ptr<Occurrence>>;
+using TodoList = std::vector<std::shared_ptr<Todo>>;
+
+class CalendarStore {
+ public:
+  // A parser over the store at the location (see StoreLocation); nothing is read until
+  // readPropertyList.
+  explicit CalendarStore(StoreLocation location = {}, DefaultsStore* defaults = nullptr);
+  ~CalendarStore();
+
+  // --- reader (one iCalendar file) ---
+  // Reads, decodes, splits and unfolds the file, then parses it; none when the file cannot be
+  // used (unreadable, not a regular file, not UTF-8).
+  static std::optional<ComponentList> scanDocument(const std::string& path, Calendar& calendar);
+  // The same for bytes already read.
+  static std::optional<ComponentList> scanText(std::string_view text, Calendar& calendar);
+  static ComponentList parseLines(const std::vector<std::string>& lines, Calendar& calendar);
+  // Line-level unfolding, in place.
+  static void unfold(std::vector<std::string>& lines);
+  // Links overriding components (RECURRENCE-ID) to the events they override, per calendar.
+  static void allocateRecurrenceIds(ComponentList& components);
+
+  // --- store ---
+  void readPropertyList();
+  void readCalendarInformationInLeopard();
+  void enumerateCalendars(const PlistValue::Array& nodes);
+  void readVdirCalendars();
+  std::vector<std::unique_ptr<Calendar>>& calendarsByOrder() { return calendarsByOrder_; }
+  // The threads that read and parse the store's files and expand its events (0, the default: one
+  // per core, at most 16, or TIDEWELL_THREADS). Every count gives the same calendars,
+  // components, occurrences and log lines.
+  void setReadThreads(unsigned threads) { readThreads_ = threads; }
+  // The name order of the address book's people (AddressBook::kFirstNameFirst or
+  // kLastNameFirst), given before a read on another thread so that the read does not consult the
+  // defaults store; without it the read takes it from the defaults store.
+  void setAddressBookOrdering(int ordering) { addressBookOrdering_ = ordering; }
+  // The order given, else the defaults store's.
+  int addressBookOrdering() const;
+  const StoreLocation& location() const { return location_; }
+
+  // Keeps what each calendar file of a reading gave (see ParsedFileCache), so that the next
+  // reading parses only the files that are new or changed and copies the rest (off by default).
+  void setKeepsParsedFiles(bool keeps) { keepsParsedFiles_ = keeps; }
+  // The files of another parser's reading of the same store for the next reading to reuse
+  // (keeping turned on). The components they hold must have settled (see settleReading).
+  void reuseParsedFiles(std::shared_ptr<const ParsedFileCache> files);
+  // What the last reading's files gave; none unless kept.
+  const std::shared_ptr<const ParsedFileCache>& parsedFiles() const { return parsedFiles_; }
+  // The calendar files the last reading parsed; the rest of its files it reused.
+  std::size_t filesParsed() const { return filesParsed_; }
+  // Settles the events of the reading (see Event::settleReading): from then on another
+  // reading may copy them on its own thread while this one's are walked. Made once the reading
+  // has been expanded, so the expansion is as without it.
+  void settleReading();
+
+  // --- queries ---
+  std::optional<OccurrenceList> getEventsBetween(const CalendarDate& from, const CalendarDate& to);
+  OccurrenceList getEventsFrom(const CalendarDate& from, const CalendarDate& to);
+  const CalendarDate& searchedHorizon() const { return searchedHorizon_; }
+  void setSearchedHorizon(const CalendarDate& horizon) { searchedHorizon_ = horizon; }
+  TodoList getTodos();
+  OccurrenceList getSpecialEvents();
+
+  // A moment plus a number of units (0 days, 1 weeks, 2 months, added in the calendar); any
+  // other unit adds nothing.
+  static CalendarDate addingLookahead(const CalendarDate& moment, long long number,
+                                      long long units);
+  // The todo list's due-date limit from now by "kTodoLimitType" and its number and units; none
+  // when the type is 0 (no limit).
+  static std::optional<CalendarDate> todoLimit(const DefaultsStore& defaults,
+                                               std::int32_t lookaheadSeconds);
+
+  // The address book of the store location, read once per reading of the store.
+  const AddressBook& addressBook();
+
+ private:
+  DefaultsStore& defaults() const;
+  // The timeline's look-ahead in seconds, from the preferences of the defaults store.
+  std::int32_t lookaheadSeconds() const;
+  // Store walks (calendar/CalendarStoreStore.cpp).
+  void readCalendarFolder(const std::string& folder, const std::string& accountFolder);
+  void readNode(const PlistValue& node);
+  // Reads every ".ics" file below the folder into the calendar's objects, overrides linked.
+  void readCalendarFiles(const std::string& folder, Calendar& calendar);
+  void addCalendar(std::unique_ptr<Calendar> calendar);
+  // Reads and parses the files the walk queued, on worker threads, then hands each calendar its
+  // components and writes the files' log lines, all in walk order.
+  void readQueuedFiles(const ParsedFileCache* reusable, std::int64_t readStart);
+
+  StoreLocation location_;
+  DefaultsStore* defaults_;
+  std::vector<std::unique_ptr<Calendar>> calendarsByOrder_;
+  CalendarDate searchedHorizon_ = CalendarDate::distantPast();
+  FolderWalk walk_;  // what the current reading of the store has met
+  // One calendar file the walk found, read once the walk is over. A calendar's files are
+  // queued together, in walk order.
+  struct QueuedFile {
+    std::string path;
+    Calendar* calendar;  // owned by calendarsByOrder_
+    bool walked;         // found by the folder walk (else named by the store, as corestorage.ics)
+    FileInfo info;       // as the walk found it (looked up before reading otherwise)
+    std::optional<ComponentList> components;
+    std::vector<std::string> logLines;  // what reading the file logged, in order
+  };
+  std::vector<QueuedFile> queuedFiles_;
+  unsigned readThreads_ = 0;
+  std::optional<AddressBook> addressBook_;
+  std::optional<int> addressBookOrdering_;
+  bool keepsParsedFiles_ = false;
+  std::shared_ptr<const ParsedFileCache> parsedFiles_;
+  std::size_t filesParsed_ = 0;
+};
+
+}  // namespace tw

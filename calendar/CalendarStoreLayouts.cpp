@@ -1,0 +1,401 @@
+// The store reader of CalendarStore: the calendars of the store in its folder, nodes or vdir layout.
+#include <array>
+#include <cctype>
+
+#include "calendar/BirthdaysCalendar.h"
+#include "calendar/ParsedFileCache.h"
+#include "calendar/Component.h"
+#include "calendar/Event.h"
+#include "calendar/CalendarStore.h"
+#include "base/DefaultsStore.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
+#include "base/PropertyList.h"
+#include "base/StringFormat.h"
+#include "base/WorkerPool.h"
+#include "preferences/PreferenceKeys.h"
+
+namespace tw {
+namespace {
+
+// Property lists and the small vdir files are never this big in a real store.
+constexpr std::uint64_t kMaxPropertyListBytes = 16ull << 20;
+constexpr std::uint64_t kMaxVdirMetadataBytes = 64ull << 10;
+// A thread of the pool pays for itself from about this many calendar files on.
+constexpr std::size_t kFilesPerThread = 32;
+
+constexpr std::array<std::string_view, 6> kCalendarTypes = {"Birthday", "Local",  "Subscription",
+                                                            "IMAP",     "CalDAV", "Exchange"};
+constexpr std::string_view kNodesBirthdaysType = "com.apple.ical.sources.birthdays";
+constexpr std::string_view kGroupNodeType = "CALNamedGroupNode";
+// The key of the vdir layout's birthdays calendar.
+constexpr std::string_view kVdirBirthdaysKey = "tidewell-birthdays";
+// An Info.plist may carry the settings record a calendar starts with (the demo store does).
+constexpr std::string_view kInitialSettingsKey = "TidewellSettings";
+
+// The part of a name after its last dot ("" when none, or for a name whose only dot leads it).
+std::string_view extensionOf(std::string_view name) {
+  auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot + 1);
+}
+
+std::string parentFolder(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The property-list dictionary in the file, or none.
+std::optional<PlistValue> readDictionary(const std::string& path) {
+  auto bytes = FileSystem::readFile(path, kMaxPropertyListBytes);
+  if (!bytes) return std::nullopt;
+  auto plist = readPropertyList(*bytes);
+  if (!plist || !plist->isDictionary()) return std::nullopt;
+  return plist;
+}
+
+// A string member's text; "" when absent or not a string.
+std::string stringMember(const PlistValue& dictionary, std::string_view key) {
+  const PlistValue& value = dictionary[key];
+  return value.isString() ? value.asString() : std::string();
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return text;
+}
+
+// The first line of a small text file, trimmed; "" when it is missing or empty.
+std::string firstLineOf(const std::string& path) {
+  auto text = FileSystem::readFile(path, kMaxVdirMetadataBytes);
+  if (!text) return {};
+  std::string_view content(*text);
+  content = content.substr(0, content.find('\n'));
+  return std::string(trimmed(content));
+}
+
+// "#RRGGBB" or "#RRGGBBAA"; "" for anything else.
+std::string vdirColour(const std::string& path) {
+  std::string text = firstLineOf(path);
+  if (text.size() != 7 && text.size() != 9) return {};
+  if (text[0] != '#') return {};
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return {};
+  return text;
+}
+
+// A calendar file the walk has found to be a regular file: read it without asking again
+// (FileSystem::readFile still reads regular files only).
+std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar& calendar) {
+  LogCap perFile;  // a broken file logs each kind of problem ten times at most
+  std::optional<std::string> bytes = FileSystem::readFile(path);
+  if (!bytes) return std::nullopt;
+  return CalendarStore::scanText(*bytes, calendar);
+}
+
+// A source key names one folder inside "Sources"; one that would lead elsewhere is not used.
+bool isSafeSourceKey(std::string_view key) {
+  return key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos;
+}
+
+// Copies of a file's components as read, in the calendar's colours; none when one of them is of
+// a kind that is not copied.
+std::optional<ComponentList> copiesAsRead(const ComponentList& read, const Calendar& calendar) {
+  ComponentList copies;
+  copies.reserve(read.size());
+  for (const auto& component : read) {
+    if (!component) return std::nullopt;
+    auto copy = component->copyAsRead(calendar.calendarColours());
+    if (!copy) return std::nullopt;
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+}  // namespace
+
+void CalendarStore::reuseParsedFiles(std::shared_ptr<const ParsedFileCache> files) {
+  keepsParsedFiles_ = true;
+  parsedFiles_ = std::move(files);
+}
+
+void CalendarStore::settleReading() {
+  for (const auto& calendar : calendarsByOrder_)
+    for (const auto& component : calendar->objects())
+      if (auto* event = dynamic_cast<Event*>(component.get())) event->settleReading();
+}
+
+void CalendarStore::readPropertyList() {
+  const std::int64_t readStart = ParsedFileCache::wallClockNanoseconds();
+  std::shared_ptr<const ParsedFileCache> reusable =
+      keepsParsedFiles_ ? std::move(parsedFiles_) : nullptr;
+  parsedFiles_.reset();
+  filesParsed_ = 0;
+  calendarsByOrder_.clear();
+  searchedHorizon_ = CalendarDate::distantPast();
+  walk_ = FolderWalk();
+  walk_.setThreads(readThreads_);
+  queuedFiles_.clear();
+  addressBook_.reset();
+  if (location_.storePath.empty()) {
+    if (keepsParsedFiles_) parsedFiles_ = std::make_shared<ParsedFileCache>(readStart);
+    return;
+  }
+  if (location_.layoutDetected)
+    location_.layout = StoreLocation::layoutOfFolder(location_.storePath);
+
+  switch (location_.layout) {
+    case StoreLocation::Layout::Folder:
+      readCalendarInformationInLeopard();
+      break;
+    case StoreLocation::Layout::Nodes: {
+      auto nodes = readDictionary(FileSystem::join(location_.storePath, "nodes.plist"));
+      if (!nodes) break;
+      const PlistValue& list = (*nodes)["List"];
+      if (!list.isArray()) break;
+      enumerateCalendars(list.asArray());
+      break;
+    }
+    case StoreLocation::Layout::Vdir:
+      readVdirCalendars();
+      break;
+  }
+  readQueuedFiles(reusable.get(), readStart);
+  addressBook_.reset();
+}
+
+void CalendarStore::addCalendar(std::unique_ptr<Calendar> calendar) {
+  calendar->setDefaultsStore(defaults_);
+  calendarsByOrder_.push_back(std::move(calendar));
+}
+
+int CalendarStore::addressBookOrdering() const {
+  if (addressBookOrdering_) return *addressBookOrdering_;
+  return defaults().integerForKey(kAddressBookNameOrder) == 1 ? AddressBook::kLastNameFirst
+                                                              : AddressBook::kFirstNameFirst;
+}
+
+const AddressBook& CalendarStore::addressBook() {
+  if (!addressBook_) {
+    int ordering = addressBookOrdering();
+    addressBook_ = location_.addressBookPath.empty()
+                       ? AddressBook(ordering)
+                       : AddressBook::readFolder(location_.addressBookPath, ordering);
+  }
+  return *addressBook_;
+}
+
+void CalendarStore::readCalendarFiles(const std::string& folder, Calendar& calendar) {
+  walk_.walk(folder, [&](const FolderWalk::Entry& entry) {
+    if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics")
+      queuedFiles_.push_back({entry.path, &calendar, true, entry.info, std::nullopt, {}});
+    return true;
+  });
+}
+
+void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_t readStart) {
+  // Each file is read and parsed on its own: the reader touches nothing but the file's bytes and
+  // the calendar's colours, which it only reads. A file the last reading met unchanged is copied
+  // from that reading instead, with the lines it logged then. What each file gave is kept, when
+  // kept, in the new reading's files, and the calendars take it from there.
+  std::shared_ptr<ParsedFileCache> files;
+  if (keepsParsedFiles_) {
+    files = std::make_shared<ParsedFileCache>(readStart);
+    files->resize(queuedFiles_.size());
+  }
+  std::vector<char> reused(queuedFiles_.size(), 0);
+  WorkerPool pool(readThreads_);
+  pool.forEach(
+      queuedFiles_.size(),
+      [&](std::size_t index) {
+        QueuedFile& file = queuedFiles_[index];
+        if (files && !file.walked) file.info = FileSystem::info(file.path);
+        const ParsedFileCache::Entry* entry =
+            reusable ? reusable->find(file.path, file.info, index) : nullptr;
+        if (entry && !entry->components) {
+          reused[index] = 1;
+          file.logLines = entry->logLines;
+        } else if (entry) {
+          if (auto copies = copiesAsRead(*entry->components, *file.calendar)) {
+            reused[index] = 1;
+            file.components = std::move(copies);
+            file.logLines = entry->logLines;
+          }
+        }
+        if (!reused[index]) {
+          LogBuffer buffer;
+          file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
+                                        : scanDocument(file.path, *file.calendar);
+          file.logLines = buffer.take();
+        }
+        if (files)
+          files->place(index, std::move(file.path), file.info, std::move(file.components),
+                       std::move(file.logLines));
+      },
+      kFilesPerThread);
+  for (char copied : reused) filesParsed_ += copied ? 0 : 1;
+
+  for (std::size_t first = 0; first < queuedFiles_.size();) {
+    Calendar* calendar = queuedFiles_[first].calendar;
+    std::optional<ComponentList> components;
+    std::size_t end = first;
+    for (; end < queuedFiles_.size() && queuedFiles_[end].calendar == calendar; ++end) {
+      QueuedFile& file = queuedFiles_[end];
+      // Kept files stay as they are read; the calendar shares their components.
+      const std::vector<std::string>& logLines = files ? files->at(end).logLines : file.logLines;
+      for (const std::string& line : logLines) NSLog(line);
+      if (files) {
+        const std::optional<ComponentList>& read = files->at(end).components;
+        if (!read) continue;
+        if (!components) components.emplace();
+        components->insert(components->end(), read->begin(), read->end());
+        continue;
+      }
+      if (!file.components) continue;
+      if (!components) {
+        components = std::move(file.components);
+        continue;
+      }
+      components->insert(components->end(), std::make_move_iterator(file.components->begin()),
+                         std::make_move_iterator(file.components->end()));
+    }
+    if (components) {
+      allocateRecurrenceIds(*components);
+      calendar->setObjects(std::move(*components));
+    }
+    first = end;
+  }
+  parsedFiles_ = std::move(files);
+  queuedFiles_.clear();
+  queuedFiles_.shrink_to_fit();
+}
+
+// --- folder layout ---
+
+void CalendarStore::readCalendarInformationInLeopard() {
+  walk_.walk(location_.storePath, [&](const FolderWalk::Entry& entry) {
+    std::string_view extension = extensionOf(entry.name);
+    if (extension != "calendar" && extension != "exchange") return true;
+    // A calendar folder is not searched for further calendar folders.
+    if (entry.info.type == FileInfo::Type::Directory)
+      readCalendarFolder(entry.path, parentFolder(entry.path));
+    return false;
+  });
+}
+
+void CalendarStore::readCalendarFolder(const std::string& folder, const std::string& accountFolder) {
+  auto info = readDictionary(FileSystem::join(folder, "Info.plist"));
+  if (!info) return;
+  const PlistValue& typeValue = (*info)["Type"];
+  if (!typeValue.isString()) return;
+  const std::string& type = typeValue.asString();
+  bool known = false;
+  for (std::string_view candidate : kCalendarTypes) known = known || type == candidate;
+  if (!known) return;
+
+  std::string key = stringMember(*info, "Key");
+  bool checked = info->contains("Checked") ? (*info)["Checked"].asBool(true) : true;
+  std::string colour = stringMember(*info, "Color");
+  std::string title = stringMember(*info, "Title");
+  if (type == "IMAP" || type == "CalDAV") {
+    if (auto account = readDictionary(FileSystem::join(accountFolder, "Info.plist"))) {
+      std::string accountTitle = stringMember(*account, "Title");
+      if (!accountTitle.empty()) title += formatString(" / %@", {accountTitle});
+    }
+  }
+
+  std::unique_ptr<Calendar> calendar;
+  if (type == "Birthday") {
+    calendar = std::make_unique<BirthdaysCalendar>(key, checked, "", colour, addressBook());
+  } else {
+    calendar = std::make_unique<Calendar>(key, checked, "", colour);
+    readCalendarFiles(folder, *calendar);
+  }
+  if (const PlistValue& initial = (*info)[kInitialSettingsKey]; initial.isDictionary())
+    calendar->setInitialPreferences(initial.asDictionary());
+  calendar->setDescription(title);
+  addCalendar(std::move(calendar));
+}
+
+// --- nodes layout ---
+
+void CalendarStore::enumerateCalendars(const PlistValue::Array& nodes) {
+  // Groups are walked depth first, in place, with a stack of our own rather than the C stack.
+  struct Level {
+    const PlistValue::Array* nodes;
+    std::size_t next;
+  };
+  std::vector<Level> stack{{&nodes, 0}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next >= level.nodes->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const PlistValue& node = (*level.nodes)[level.next++];
+    if (!node.isDictionary()) continue;
+    if (stringMember(node, "Type") == kGroupNodeType) {
+      stack.push_back({&node["Subnodes"].asArray(), 0});
+      continue;
+    }
+    readNode(node);
+  }
+}
+
+void CalendarStore::readNode(const PlistValue& node) {
+  std::string key = stringMember(node, "Key");
+  bool selection = node.contains("Selection") ? node["Selection"].asBool(false) : false;
+  std::string sourceKey = stringMember(node, "SourceKey");
+  std::string themeColour = stringMember(node, "ThemeColor");
+  if (!isSafeSourceKey(sourceKey)) return;
+
+  std::string folder = FileSystem::join(FileSystem::join(location_.storePath, "Sources"),
+                                        formatString("%@.calendar", {sourceKey}));
+  auto info = readDictionary(FileSystem::join(folder, "Info.plist"));
+  if (!info) return;
+
+  std::unique_ptr<Calendar> calendar;
+  if (stringMember(*info, "Type") == kNodesBirthdaysType) {
+    calendar =
+        std::make_unique<BirthdaysCalendar>(key, selection, sourceKey, themeColour, addressBook());
+  } else {
+    calendar = std::make_unique<Calendar>(key, selection, sourceKey, themeColour);
+    queuedFiles_.push_back(
+        {FileSystem::join(folder, "corestorage.ics"), calendar.get(), false, {}, std::nullopt, {}});
+  }
+  calendar->setDescription(stringMember(*info, "Title"));
+  addCalendar(std::move(calendar));
+}
+
+// --- vdir layout ---
+
+void CalendarStore::readVdirCalendars() {
+  FileInfo store = FileSystem::info(location_.storePath);
+  if (store.type == FileInfo::Type::Directory) {
+    walk_.visit(store);
+    for (const std::string& name : FileSystem::listDirectory(location_.storePath)) {
+      if (name.front() == '.') continue;  // hidden folders (.git, sync state) are no calendars
+      std::string folder = FileSystem::join(location_.storePath, name);
+      FileInfo info = FileSystem::info(folder);
+      if (info.type != FileInfo::Type::Directory || !walk_.visit(info)) continue;
+
+      std::string title = firstLineOf(FileSystem::join(folder, "displayname"));
+      if (title.empty()) title = name;
+      auto calendar =
+          std::make_unique<Calendar>(name, true, "", vdirColour(FileSystem::join(folder, "color")));
+      readCalendarFiles(folder, *calendar);
+      calendar->setDescription(title);
+      addCalendar(std::move(calendar));
+    }
+  }
+  if (!location_.addressBookPath.empty() && FileSystem::isDirectory(location_.addressBookPath))
+    addCalendar(std::make_unique<BirthdaysCalendar>(std::string(kVdirBirthdaysKey), true, "", "",
+                                                    addressBook()));
+}
+
+}  // namespace tw

@@ -1,0 +1,289 @@
+// The iCalendar reader of CalendarStore: one calendar file into its events and todos.
+#include <cstdint>
+#include <cstring>
+
+#include "calendar/Alarm.h"
+#include "calendar/Event.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Todo.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
+
+namespace tw {
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    // Calendar files are mostly ASCII: step over it eight bytes at a time.
+    while (size - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      i += 8;
+    }
+    if (i >= size) break;
+    unsigned char c = bytes[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    std::uint32_t minimum;
+    std::uint32_t code;
+    if ((c & 0xE0) == 0xC0) {
+      length = 2, minimum = 0x80, code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3, minimum = 0x800, code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4, minimum = 0x10000, code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (size - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      unsigned char next = bytes[i + k];
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The text-level unfolding, one line at a time: CR LF counts as LF, an LF directly followed by
+// a space goes together with that space, and the text is cut at every other LF; an empty last
+// line (the text's final line end) is not handed out. Each line is built in one buffer that
+// lives as long as the reader, so that reading a file allocates no line of its own.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+
+  // The next line in line, or false at the end of the text.
+  bool next(std::string& line) {
+    if (position_ >= text_.size()) return false;
+    line.clear();
+    for (;;) {
+      const std::size_t lineEnd = text_.find('\n', position_);
+      if (lineEnd == std::string_view::npos) {
+        line.append(text_.substr(position_));
+        position_ = text_.size();
+        // Only an unfolded remainder reaches here; empty, it is the final line end's.
+        return !line.empty();
+      }
+      std::size_t contentEnd = lineEnd;
+      if (contentEnd > position_ && text_[contentEnd - 1] == '\r') --contentEnd;
+      line.append(text_.substr(position_, contentEnd - position_));
+      const std::size_t after = lineEnd + 1;
+      if (after < text_.size() && text_[after] == ' ') {
+        position_ = after + 1;  // folded: the line end and the one space vanish
+        continue;
+      }
+      position_ = after;
+      return true;
+    }
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
+
+enum Marker {
+  kContent = 0,
+  kBeginAlarm = 1,
+  kEndAlarm = 2,
+  kBeginEvent = 3,
+  kEndEvent = 4,
+  kBeginTodo = 5,
+  kEndTodo = 6,
+};
+
+Marker markerOf(std::string_view line) {
+  if (line.size() < 9 || line.size() > 12) return kContent;
+  if (line == "BEGIN:VALARM") return kBeginAlarm;
+  if (line == "END:VALARM") return kEndAlarm;
+  if (line == "BEGIN:VEVENT") return kBeginEvent;
+  if (line == "END:VEVENT") return kEndEvent;
+  if (line == "BEGIN:VTODO") return kBeginTodo;
+  if (line == "END:VTODO") return kEndTodo;
+  return kContent;
+}
+
+enum State {
+  kOutside = 0,
+  kInEvent = 1,
+  kInTodo = 2,
+  kInTodoAlarm = 3,
+  kInEventAlarm = 4,
+};
+
+// Builds the components of a file from its unfolded lines, one line at a time.
+class ComponentReader {
+ public:
+  explicit ComponentReader(Calendar& calendar) : calendar_(calendar) {}
+
+  void read(const std::string& line) {
+    Marker marker = markerOf(line);
+    switch (state_) {
+      case kOutside:
+        if (marker == kBeginAlarm)
+          NSLog("Have found BEGIN:VALARM without enclosing component.");
+        else if (marker == kBeginEvent)
+          state_ = kInEvent;
+        else if (marker == kBeginTodo)
+          state_ = kInTodo;
+        break;
+
+      case kInEvent:
+        switch (marker) {
+          case kContent:
+            if (!component_) component_ = std::make_shared<Event>(calendar_.calendarColours());
+            component_->addProperty(line);
+            break;
+          case kBeginAlarm:
+            state_ = kInEventAlarm;
+            break;
+          case kEndAlarm:
+            break;
+          case kBeginEvent:
+            NSLog("Have a BEGIN:VEVENT while reading an event.");
+            close();
+            break;
+          case kEndEvent:
+            close();
+            break;
+          case kBeginTodo:
+            NSLog("Have a BEGIN:VTODO while reading an event.");
+            close();
+            break;
+          case kEndTodo:
+            NSLog("Have an END:VTODO while reading an event.");
+            close();
+            break;
+        }
+        break;
+
+      case kInTodo:
+        switch (marker) {
+          case kContent:
+            if (!component_) component_ = std::make_shared<Todo>(calendar_.calendarColours());
+            component_->addProperty(line);
+            break;
+          case kBeginAlarm:
+            state_ = kInTodoAlarm;
+            break;
+          case kEndAlarm:
+            break;
+          case kBeginEvent:
+            NSLog("Have a BEGIN:VEVENT while reading a todo.");
+            close();
+            break;
+          case kEndEvent:
+            NSLog("Have an END:VEVENT while reading a todo.");
+            close();
+            break;
+          case kBeginTodo:
+            NSLog("Have a BEGIN:VTODO while reading a todo.");
+            close();
+            break;
+          case kEndTodo:
+            close();
+            break;
+        }
+        break;
+
+      case kInTodoAlarm:
+      case kInEventAlarm:
+        switch (marker) {
+          case kContent:
+            if (!alarm_) alarm_ = std::make_shared<Alarm>();
+            alarm_->addProperty(line);
+            break;
+          case kBeginAlarm:
+            handOverAlarm();
+            break;
+          case kEndAlarm:
+            handOverAlarm();
+            state_ = state_ == kInTodoAlarm ? kInTodo : kInEvent;
+            break;
+          default:
+            handOverAlarm();
+            close();
+            break;
+        }
+        break;
+    }
+  }
+
+  // The components read; a component or alarm still open at the end of the file is dropped.
+  ComponentList finish() { return std::move(result_); }
+
+ private:
+  void close() {
+    if (component_) result_.push_back(std::move(component_));
+    component_.reset();
+    state_ = kOutside;
+  }
+
+  void handOverAlarm() {
+    if (alarm_ && component_) component_->addAlarm(std::move(alarm_));
+    alarm_.reset();
+  }
+
+  Calendar& calendar_;
+  ComponentList result_;
+  State state_ = kOutside;
+  std::shared_ptr<Component> component_;
+  std::shared_ptr<Alarm> alarm_;
+};
+
+}  // namespace
+
+std::optional<ComponentList> CalendarStore::scanDocument(const std::string& path, Calendar& calendar) {
+  // Only regular files: a FIFO or a device would block the reader or never end.
+  if (FileSystem::info(path).type != FileInfo::Type::Regular) return std::nullopt;
+  std::optional<std::string> bytes = FileSystem::readFile(path);
+  if (!bytes) return std::nullopt;
+  return scanText(*bytes, calendar);
+}
+
+std::optional<ComponentList> CalendarStore::scanText(std::string_view text, Calendar& calendar) {
+  if (text.empty() || !isValidUtf8(text)) return std::nullopt;
+  // A byte-order mark is not part of the text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
+  ComponentReader reader(calendar);
+  LineReader lines(text);
+  std::string line;
+  while (lines.next(line)) reader.read(line);
+  return reader.finish();
+}
+
+void CalendarStore::unfold(std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::size_t kept = 1;  // lines[0 .. kept) are the joined lines so far
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::string& line = lines[i];
+    if (line.empty()) continue;
+    if (line.front() == ' ') {
+      lines[kept - 1].append(line, 1, std::string::npos);
+      continue;
+    }
+    if (kept != i) lines[kept] = std::move(line);
+    ++kept;
+  }
+  lines.resize(kept);
+}
+
+ComponentList CalendarStore::parseLines(const std::vector<std::string>& lines, Calendar& calendar) {
+  ComponentReader reader(calendar);
+  for (const std::string& line : lines) reader.read(line);
+  return reader.finish();
+}
+
+}  // namespace tw

@@ -1,8 +1,0 @@
-#include "calendar/iCalAlarm.h"
-
-namespace tw {
-
-iCalAlarm::iCalAlarm() = default;
-iCalAlarm::~iCalAlarm() = default;
-
-}  // namespace tw

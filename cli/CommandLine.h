@@ -1,0 +1,35 @@
+// CommandLine: parses tidewell's arguments and runs the one-shot and follow subcommands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tw {
+
+struct CommandOptions;
+
+class CommandLine {
+ public:
+  // How a program runs a subcommand that it does not hold itself (`render`, which needs the
+  // drawing libraries); answers the exit status.
+  using Subcommand = int (*)(const CommandOptions& options);
+
+  static const char* usage();
+
+  // Runs the subcommand named by the arguments (without the program name) and answers the exit
+  // status. wantsApplication is set when the arguments ask for the desktop application (no
+  // subcommand, options valid); the caller then starts it, or, when there is no display, prints
+  // the agenda with runAgenda.
+  // render runs `tidewell render`. processEndsAfter: the caller ends the process as soon as this
+  // returns (see CommandOptions).
+  static int run(const std::vector<std::string>& arguments, bool& wantsApplication,
+                 Subcommand render, bool processEndsAfter = false);
+
+  // The agenda as `list` prints it, for arguments without a subcommand.
+  static int runAgenda(const std::vector<std::string>& arguments, bool processEndsAfter = false);
+
+  // Whether a display is there to show windows on (DISPLAY or WAYLAND_DISPLAY set).
+  static bool hasDisplay();
+};
+
+}  // namespace tw

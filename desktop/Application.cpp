@@ -1,0 +1,179 @@
+#include "desktop/Application.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/StoreLocation.h"
+#include "model/DataModel.h"
+#include "base/Clock.h"
+#include "services/CommandScriptRunner.h"
+#include "services/CurlFetcher.h"
+#include "base/DefaultsStore.h"
+#include "glib/GioHostResolver.h"
+#include "glib/GioLauncher.h"
+#include "base/Log.h"
+#include "base/RunLoop.h"
+#include "glib/DBusScreenSaverService.h"
+#include "gtk/GtkApplicationSession.h"
+#include "glib/LogindSessionLockService.h"
+#include "gtk/X11HotKeyService.h"
+#include "preferences/PreferenceKeys.h"
+#include "preferences/Preferences.h"
+#include "shell/LoginItemXdg.h"
+#include "shell/ApplicationDelegate.h"
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
+
+namespace tw {
+namespace {
+
+// The application's own options taken out of the arguments; the rest are the command line's.
+// False, with a message, for a malformed one.
+bool takeApplicationOptions(std::vector<std::string>& arguments,
+                            ApplicationSession::Request& request, std::string& error) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--quit") {
+      request.kind = ApplicationSession::Request::Kind::Quit;
+      continue;
+    }
+    if (argument == "--preferences") {
+      if (request.kind != ApplicationSession::Request::Kind::Quit)
+        request = {ApplicationSession::Request::Kind::OpenPreferences, 0};
+      continue;
+    }
+    std::optional<std::string> value;
+    if (argument == "--window-mode") {
+      if (i + 1 >= arguments.size()) {
+        error = "option '--window-mode' needs a value";
+        return false;
+      }
+      value = arguments[++i];
+    } else if (argument.rfind("--window-mode=", 0) == 0) {
+      value = argument.substr(std::string("--window-mode=").size());
+    }
+    if (!value) {
+      rest.push_back(argument);
+      continue;
+    }
+    std::optional<int> mode = CommandOptions::windowMode(*value);
+    if (!mode) {
+      error = "--window-mode takes 0, 2 or 4, not '" + *value + "'";
+      return false;
+    }
+    if (request.kind != ApplicationSession::Request::Kind::Quit)
+      request = {ApplicationSession::Request::Kind::OpenWindowMode, *mode};
+  }
+  arguments = std::move(rest);
+  return true;
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ApplicationSession::Request request;
+  std::string error;
+  if (!takeApplicationOptions(arguments, request, error)) {
+    std::fprintf(stderr, "tidewell: %s (see tidewell --help)\n", error.c_str());
+    return 2;
+  }
+  auto options = CommandOptions::parse(arguments, error);
+  if (!options || options->command != CommandOptions::Command::None) {
+    if (error.empty()) error = "the application takes no subcommand";
+    std::fprintf(stderr, "tidewell: %s (see tidewell --help)\n", error.c_str());
+    return 2;
+  }
+
+  DefaultsStore& defaults = DefaultsStore::Global();
+  Preferences& preferences = Preferences::Global();
+  StoreChoice choice = StoreLocation::choose(options->store, defaults);
+  // A configured store that cannot be used still starts the application, which says why.
+  if (!choice.ok() && choice.status != StoreChoice::Status::UnusableStore) {
+    std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
+    return choice.status == StoreChoice::Status::MissingFolder ? 1 : 2;
+  }
+  // --now: the clock runs on from that moment.
+  std::unique_ptr<ShiftedClock> shifted;
+  std::optional<ScopedClock> clock;
+  if (options->now) {
+    shifted = std::make_unique<ShiftedClock>(*options->now);
+    clock.emplace(*shifted);
+  }
+
+  GtkApplicationSession session(defaults);
+  LoginItemXdg loginItem(defaults);
+  GioLauncher launcher;
+  GioHostResolver resolver;
+  CurlFetcher fetcher;
+  std::unique_ptr<X11HotKeyService> hotKeys;
+  std::unique_ptr<DBusScreenSaverService> screenSaver;
+  std::unique_ptr<LogindSessionLockService> sessionLock;
+  // A double click shows the item with the user's calendar or contacts command, read at each use.
+  CommandScriptRunner scriptRunner(
+      [&defaults] { return defaults.stringForKey(kCalendarApplicationCommand).value_or(""); },
+      [&defaults] { return defaults.stringForKey(kContactsApplicationCommand).value_or(""); },
+      launcher);
+  std::unique_ptr<ApplicationDelegate> delegate;
+  ApplicationSession::Handlers handlers;
+  // A window mode asked of a Tidewell that was not running is the one it starts in (the
+  // session passes the request on after launching: that first one is already served).
+  bool startModeAsked = request.kind == ApplicationSession::Request::Kind::OpenWindowMode;
+  handlers.launched = [&] {
+    if (startModeAsked) defaults.setInteger(kFullScreenMode, request.mode);
+    if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+    if (!choice.error.empty()) NSLog(choice.error);
+    DataModel::configureGlobal(choice.location, &defaults);
+    ApplicationDelegate::Services services{session.windowService(), session.distributedNotificationCenter(),
+                                   [&session] { return session.makeStatusItem(); },
+                                   [&session] { session.quit(); }};
+    services.defaults = &defaults;
+    services.preferences = &preferences;
+    services.loginItem = &loginItem;
+    services.launcher = &launcher;
+    services.resolver = &resolver;
+    services.fetcher = &fetcher;
+    hotKeys = std::make_unique<X11HotKeyService>();
+    screenSaver = std::make_unique<DBusScreenSaverService>();
+    sessionLock = std::make_unique<LogindSessionLockService>();
+    services.hotKeys = hotKeys.get();
+    services.screenSaver = screenSaver.get();
+    services.sessionLock = sessionLock.get();
+    services.scriptRunner = &scriptRunner;
+    delegate = std::make_unique<ApplicationDelegate>(std::move(services));
+    delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error : choice.notice);
+    delegate->awakeFromNib();
+    delegate->applicationWillFinishLaunching();
+    delegate->applicationDidFinishLaunching();
+  };
+  handlers.requested = [&](const ApplicationSession::Request& asked) {
+    if (startModeAsked) {
+      startModeAsked = false;
+      return;
+    }
+    if (delegate) delegate->handleRequest(asked);
+  };
+  handlers.terminating = [&] {
+    delegate.reset();          // closes the windows, saving their frames
+    RunLoop::Global().quit();  // releases a file watcher waiting on the main loop
+  };
+  int status = session.run(request, std::move(handlers));
+  if (status == ApplicationSession::kNoDisplay) {
+    // A display is named but cannot be opened (a Wayland session without XWayland, a stale
+    // DISPLAY): the agenda in the terminal, as without a display.
+    return CommandLine::runAgenda(arguments);
+  }
+  if (status == ApplicationSession::kNotRunning) {
+    std::fprintf(stderr, "tidewell: Tidewell is not running\n");
+    return 1;
+  }
+  delegate.reset();
+  defaults.synchronize();
+  return status;
+}
+
+}  // namespace tw

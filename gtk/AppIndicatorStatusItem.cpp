@@ -1,0 +1,131 @@
+#include "gtk/AppIndicatorStatusItem.h"
+
+#include <giomm/dbusconnection.h>
+#include <gtkmm/menu.h>
+
+#include <vector>
+
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+#include <libayatana-appindicator/app-indicator.h>
+#endif
+
+#include "base/Log.h"
+#include "gtk/GtkMenuRenderer.h"
+
+// X11 last: its macros (None, Status, Bool) clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+namespace tw {
+namespace {
+
+// Whether the session's StatusNotifierWatcher says a host shows the items.
+bool statusNotifierHostRegistered() {
+  try {
+    auto bus = Gio::DBus::Connection::get_sync(Gio::DBus::BUS_TYPE_SESSION);
+    if (!bus) return false;
+    auto parameters = Glib::VariantContainerBase::create_tuple(
+        {Glib::Variant<Glib::ustring>::create("org.kde.StatusNotifierWatcher"),
+         Glib::Variant<Glib::ustring>::create("IsStatusNotifierHostRegistered")});
+    auto reply = bus->call_sync("/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
+                                parameters, "org.kde.StatusNotifierWatcher", 2000);
+    Glib::VariantBase boxed;
+    reply.get_child(boxed, 0);
+    auto value = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::VariantBase>>(boxed).get();
+    return Glib::VariantBase::cast_dynamic<Glib::Variant<bool>>(value).get();
+  } catch (const Glib::Error&) {
+    return false;  // no bus, no watcher, or a watcher that does not answer
+  } catch (const std::bad_cast&) {
+    return false;
+  }
+}
+
+// Whether an XEmbed system tray manages the screen's tray selection.
+bool xembedTrayPresent() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(xdisplay));
+  Atom selection = XInternAtom(xdisplay, name.c_str(), False);
+  return XGetSelectionOwner(xdisplay, selection) != None;
+}
+
+}  // namespace
+
+struct AppIndicatorStatusItem::Impl {
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+  AppIndicator* indicator = nullptr;
+#endif
+  std::unique_ptr<GtkMenuRenderer> renderer;
+  // Menus given before the current one, kept until the end (the indicator may still hold them).
+  std::vector<std::unique_ptr<GtkMenuRenderer>> retired;
+  bool enabled = false;
+};
+
+AppIndicatorStatusItem::AppIndicatorStatusItem(const std::string& id)
+    : impl_(std::make_unique<Impl>()) {
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+  impl_->indicator = app_indicator_new(id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  app_indicator_set_title(impl_->indicator, "Tidewell");
+#else
+  (void)id;
+  NSLog("Built without libayatana-appindicator3: Tidewell shows no status item.");
+#endif
+}
+
+AppIndicatorStatusItem::~AppIndicatorStatusItem() {
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+  if (impl_->indicator) {
+    app_indicator_set_status(impl_->indicator, APP_INDICATOR_STATUS_PASSIVE);
+    g_object_unref(impl_->indicator);
+  }
+#endif
+}
+
+void AppIndicatorStatusItem::setImage(const std::string& imagePath) {
+  image_ = imagePath;
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+  // Hosts look the icon up by name in the theme path the item gives them.
+  auto slash = imagePath.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string(".") : imagePath.substr(0, slash);
+  std::string name = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+  if (auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  app_indicator_set_icon_theme_path(impl_->indicator, folder.c_str());
+  app_indicator_set_icon_full(impl_->indicator, name.c_str(), "Tidewell");
+#endif
+}
+
+void AppIndicatorStatusItem::setMenu(Menu* menu) {
+  if (!menu) {
+    // The indicator keeps the GTK menu it was given; it only stops acting on the old one.
+    if (impl_->renderer) impl_->renderer->detach();
+    return;
+  }
+  auto renderer = std::make_unique<GtkMenuRenderer>(*menu);
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+  app_indicator_set_menu(impl_->indicator, renderer->gtkMenu().gobj());
+#endif
+  if (impl_->renderer) {
+    impl_->renderer->detach();
+    impl_->retired.push_back(std::move(impl_->renderer));
+  }
+  impl_->renderer = std::move(renderer);
+}
+
+void AppIndicatorStatusItem::setEnabled(bool enabled) {
+  impl_->enabled = enabled;
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+  app_indicator_set_status(impl_->indicator,
+                           enabled ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+#endif
+}
+
+bool AppIndicatorStatusItem::hasHost() const {
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+  return statusNotifierHostRegistered() || xembedTrayPresent();
+#else
+  return false;
+#endif
+}
+
+}  // namespace tw

@@ -1,0 +1,49 @@
+// HeadlessControlWindow: a control window without a display, which tests drive.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "ui/ControlWindow.h"
+#include "headless/HeadlessAlertPanel.h"
+#include "headless/HeadlessTableView.h"
+
+namespace tw {
+
+class HeadlessControlWindow : public ControlWindow {
+ public:
+  ControlSet& controls() override { return controls_; }
+  TableView* tableView(std::string_view name) override;
+  AlertPanel& alerts() override { return alerts_; }
+  HeadlessAlertPanel& headlessAlerts() { return alerts_; }
+  HeadlessTableView* headlessTableView(std::string_view name);
+
+  void showCentred() override {
+    shown = true;
+    ++showCount;
+  }
+  void raise() override { ++raiseCount; }
+  // Commits the field named by editingField (as a spin button left with the typed value).
+  void endEditing() override;
+  void close() override;
+  void setCloseHandler(std::function<void()> handler) override {
+    closeHandler_ = std::move(handler);
+  }
+
+  bool shown = false;
+  int showCount = 0;
+  int raiseCount = 0;
+  bool closed = false;
+  // A number field being typed into: its name and the text typed so far.
+  std::string editingField;
+  long long editingValue = 0;
+
+ private:
+  ControlSet controls_;
+  HeadlessAlertPanel alerts_;
+  std::map<std::string, std::unique_ptr<HeadlessTableView>, std::less<>> tables_;
+  std::function<void()> closeHandler_;
+};
+
+}  // namespace tw

@@ -1,7 +1,0 @@
-#include "model/DataEventAllDay.h"
-
-namespace tw {
-
-DataEventAllDay::~DataEventAllDay() = default;
-
-}  // namespace tw

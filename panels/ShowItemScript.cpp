@@ -1,0 +1,127 @@
+#include "panels/ShowItemScript.h"
+
+#include "calendar/BirthdaysCalendar.h"
+#include "calendar/CalendarColours.h"
+#include "calendar/Event.h"
+#include "calendar/AddressBook.h"
+#include "base/DateFormatter.h"
+#include "ui/FullScreenViewState.h"
+#include "services/ScriptRunner.h"
+#include "panels/TimelineItem.h"
+
+namespace tw {
+
+const std::string& ShowItemScript::scriptTextFormat() {
+  static const std::string format =
+      "tell application \"iCal\"\n"
+      "activate\n"
+      "set theCalendarKey to %@\n"
+      "try\n"
+      "set theCalendar to first calendar whose key is theCalendarKey\n"
+      "on error\n"
+      "set theCalendar to first calendar whose uid is theCalendarKey\n"
+      "end try\n"
+      "show (first %@ of theCalendar whose uid is %@)\n"
+      "end tell";
+  return format;
+}
+
+const std::string& ShowItemScript::scriptTextFormatForRecurringEvents() {
+  static const std::string format =
+      "tell application \"iCal\"\n"
+      "activate\n"
+      "view calendar at date \"%@ 12:00 PM\"\n"
+      "end tell";
+  return format;
+}
+
+std::string ShowItemScript::escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string ShowItemScript::stringLiteral(std::string_view text) {
+  return "\"" + escaped(text) + "\"";
+}
+
+std::string ShowItemScript::fill(std::string_view format,
+                                 std::initializer_list<std::string_view> values) {
+  std::string out;
+  auto value = values.begin();
+  std::size_t from = 0;
+  while (value != values.end()) {
+    std::size_t at = format.find("%@", from);
+    if (at == std::string_view::npos) break;
+    out.append(format.substr(from, at - from));
+    out.append(*value++);
+    from = at + 2;
+  }
+  out.append(format.substr(from));
+  return out;
+}
+
+std::string ShowItemScript::itemScript(std::string_view calendarKey, std::string_view item,
+                                       std::string_view uid) {
+  // The kind is a word of the script's own (an element list's name), not a literal.
+  return fill(scriptTextFormat(), {stringLiteral(calendarKey), item, stringLiteral(uid)});
+}
+
+std::string ShowItemScript::recurringEventScript(std::string_view dateText) {
+  return fill(scriptTextFormatForRecurringEvents(), {escaped(dateText)});
+}
+
+const std::string& TimelineItem::scriptTextFormat() const {
+  return ShowItemScript::scriptTextFormat();
+}
+
+const std::string& TimelineItem::scriptTextFormatForRecurringEvents() const {
+  return ShowItemScript::scriptTextFormatForRecurringEvents();
+}
+
+void TimelineItem::doDoubleClick(const DoubleClickServices& services) const {
+  static constexpr std::string_view kAddressBookScheme = "addressbook://";
+  std::shared_ptr<CalendarColours> colours = calendarColours();
+  const std::string key = colours ? colours->key() : std::string();
+  const std::string itemUid = uid();
+  if (itemUid.empty() && key.empty()) return;  // a panel without a selected row
+
+  if (itemUid.rfind(kAddressBookScheme, 0) == 0) {
+    PersonRequest person;
+    person.uid = itemUid.substr(kAddressBookScheme.size());
+    if (services.addressBook) {
+      if (const AddressBookPerson* card = services.addressBook->personWithUid(person.uid)) {
+        person.file = card->file;
+        person.name =
+            BirthdaysCalendar::displayName(*card, services.addressBook->defaultNameOrdering());
+      }
+    }
+    if (services.runner) services.runner->showPerson(person);
+    return;
+  }
+
+  ScriptRequest request;
+  request.calendarKey = key;
+  request.uid = itemUid;
+  const std::string item = scriptTextItem();
+  request.kind = item == "todos" ? "todo" : "event";
+  std::shared_ptr<Event> event = icalEvent();
+  std::optional<CalendarDate> start = occurrenceStart();
+  if (event && event->recurs() && start) {
+    request.scriptText = ShowItemScript::recurringEventScript(formatCalendarDate(*start, "%x"));
+    request.date = start->iso8601();
+  } else {
+    request.scriptText = ShowItemScript::itemScript(key, item, itemUid);
+  }
+  if (services.runner) services.runner->runScript(request);
+  if (services.closeFullScreenView)
+    services.closeFullScreenView();
+  else
+    FullScreenViewState::Global().closeFullScreenView();
+}
+
+}  // namespace tw

@@ -1,0 +1,15 @@
+#include "ui/GraphicsContext.h"
+#include "panels/SpecialEventsPanel.h"
+
+namespace tw {
+
+void SpecialEventsPanel::drawPage(const PanelPage& page, GraphicsContext& context) {
+  TextAttributes attributes = textAttributes();
+  float lh = textLayout().defaultLineHeight(attributes);
+  for (const auto& row : page.rows) {
+    auto& item = static_cast<SpecialEventRow&>(*row.item);
+    item.drawInRect(row.rect, row.deselected, context, attributes, lh);
+  }
+}
+
+}  // namespace tw

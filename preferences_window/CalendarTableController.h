@@ -1,0 +1,83 @@
+// CalendarTableController: the preferences window's list of calendars and the
+// controls that edit the selected calendar's settings record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/Colour.h"
+#include "base/RunLoop.h"
+#include "ui/TableView.h"
+
+namespace tw {
+
+class Calendar;
+class ControlWindow;
+class DataModel;
+class CheckBox;
+class NumberField;
+class PopUpButton;
+class RadioGroup;
+
+class CalendarTableController : public TableDataSource {
+ public:
+  static constexpr Selector kSendUpdate = "sendUpdate";
+  static constexpr Selector kSendUpdateCalendarsNotification = "sendUpdateCalendarsNotification";
+  static constexpr double kNotificationDelay = 0.1;
+  // The contrast every row's text keeps against the table's background.
+  static constexpr double kMinimumContrast = 4.5;
+
+  // Works with the window's "calendarTable" and its four controls; awakeFromNib runs at once.
+  // The rows read against the table's background (the given colour when there is no table).
+  CalendarTableController(ControlWindow& window, DataModel& model,
+                                           Colour tableBackground = Colour::white(1));
+  ~CalendarTableController();
+  CalendarTableController(const CalendarTableController&) =
+      delete;
+  CalendarTableController& operator=(
+      const CalendarTableController&) = delete;
+
+  // The calendars in view order, read afresh at each question.
+  std::vector<Calendar*> calendars() const;
+  Calendar* calendarAtIndex(int row) const;
+  // The selected calendar (looked up by its key each time; none when it is gone).
+  Calendar* selectedCalendar() const;
+  const std::string& selectedCalendarKey() const { return selectedKey_; }
+  void setSelectedCalendar(int row);
+
+  // Table data source: every column shows the title; the text colour is the calendar's border
+  // colour, darkened or lightened until it reads against the background.
+  int numberOfRows() const override;
+  std::string objectValue(const std::string& columnIdentifier, int row) const override;
+  Colour textColour(int row) const override;
+  static Colour readableColour(const Colour& colour, const Colour& background);
+  static double contrast(const Colour& a, const Colour& b);
+
+  void setControls();
+  void clickAction();
+  void doSelectCalendar();
+  void tableViewSelectionDidChange() { doSelectCalendar(); }
+  void sendUpdate();
+  void sendUpdateCalendarsNotification();
+  void doTheMatrix();
+  void doSpecialLookahead();
+  void doNumber();
+  void doUnits();
+  void awakeFromNib();
+  // The store was read again: the rows are the new calendars; the controls show the calendar with
+  // the selected key, or nothing when it is gone.
+  void calendarsReread();
+
+ private:
+  ControlWindow& window_;
+  DataModel& model_;
+  Colour background_;
+  TableView* tableView_ = nullptr;
+  RadioGroup& includeRadioCluster_;
+  CheckBox& specialLookaheadCheckbox_;
+  NumberField& numberTextField_;
+  PopUpButton& unitsPopUpButton_;
+  std::string selectedKey_;  // "" before the first selection
+};
+
+}  // namespace tw

@@ -1,0 +1,33 @@
+// tidewell: the command line. It loads no toolkit: the application and `tidewell render` run in
+// `tidewell-desktop`, which it starts with the same arguments.
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/DesktopProgram.h"
+#include "glib/GlibRunLoop.h"
+
+namespace {
+
+// The desktop program, which has Cairo, Pango and the timeline linked in, paints the picture.
+int renderInDesktopProgram(const tw::CommandOptions&) {
+  tw::DesktopProgram::run(tw::DesktopProgram::ownArguments());
+  return 1;  // only when the desktop program could not be started
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tw::GlibRunLoop::installForProcess();
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  bool wantsApplication = false;
+  int status = tw::CommandLine::run(arguments, wantsApplication, renderInDesktopProgram, true);
+  if (!wantsApplication) return status;
+  // The application runs in the desktop program, with the same arguments; run returns only
+  // when that program could not be started.
+  if (tw::CommandLine::hasDisplay()) {
+    tw::DesktopProgram::run(std::vector<std::string>(argv, argv + argc));
+  }
+  // Without a display: the agenda, as `tidewell list` prints it.
+  return tw::CommandLine::runAgenda(arguments, true);
+}

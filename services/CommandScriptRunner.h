@@ -1,0 +1,44 @@
+// CommandScriptRunner: shows items and people by running the user's command lines, without a shell.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "services/Launcher.h"
+#include "services/ScriptRunner.h"
+
+namespace tw {
+
+class CommandScriptRunner : public ScriptRunner {
+ public:
+  // The command texts are read at each use ("" when none is set).
+  using CommandSource = std::function<std::string()>;
+  CommandScriptRunner(CommandSource calendarCommand, CommandSource contactsCommand,
+                      Launcher& launcher);
+
+  // Runs the calendar command with {uid}, {calendar}, {kind}, {date} and {file} replaced, each
+  // inside its own argument. With no command, the default application for text/calendar is
+  // started without a file (given the event's file, most calendar programs import it again).
+  // A command that does not parse, or whose whole-argument placeholder would start with '-',
+  // runs nothing; either way one log line says why.
+  void runScript(const ScriptRequest& request) override;
+  // The same with the contacts command and {uid}, {file} and {name}; with none, the default
+  // application for text/vcard without a file.
+  void showPerson(const PersonRequest& request) override;
+
+ private:
+  struct Setting {
+    std::string_view key;          // the preference holding the command
+    std::string_view contentType;  // whose default application stands in for no command
+    std::string_view noCommandMessage;
+  };
+  void run(const Setting& setting, const std::string& commandText,
+           const std::map<std::string, std::string>& values);
+
+  CommandSource calendarCommand_, contactsCommand_;
+  Launcher& launcher_;
+};
+
+}  // namespace tw

@@ -1,0 +1,133 @@
+#include "services/CommandTemplate.h"
+
+namespace tw {
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The length of a placeholder "{name}" starting at i, or 0 when there is none there.
+std::size_t placeholderAt(const std::string& word, std::size_t i) {
+  if (word[i] != '{') return 0;
+  std::size_t j = i + 1;
+  while (j < word.size() && isNameChar(word[j])) ++j;
+  if (j == i + 1 || j >= word.size() || word[j] != '}') return 0;
+  return j - i + 1;
+}
+
+}  // namespace
+
+CommandTemplate CommandTemplate::parse(std::string_view text) {
+  CommandTemplate result;
+  std::string word;
+  bool inWord = false;
+  std::size_t i = 0;
+  auto finishWord = [&] {
+    if (!inWord) return;
+    result.wholePlaceholder_.push_back(!word.empty() && placeholderAt(word, 0) == word.size());
+    result.words_.push_back(std::move(word));
+    word.clear();
+    inWord = false;
+  };
+  while (i < text.size()) {
+    char c = text[i];
+    if (isBlank(c)) {
+      finishWord();
+      ++i;
+    } else if (c == '\'') {
+      std::size_t close = text.find('\'', i + 1);
+      if (close == std::string_view::npos) {
+        result.error_ = "The single quote at position " + std::to_string(i + 1) + " is not closed.";
+        break;
+      }
+      word.append(text.substr(i + 1, close - i - 1));
+      inWord = true;
+      i = close + 1;
+    } else if (c == '"') {
+      std::size_t j = i + 1;
+      bool closed = false;
+      while (j < text.size()) {
+        char d = text[j];
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d == '\\' && j + 1 < text.size() &&
+            (text[j + 1] == '"' || text[j + 1] == '\\' || text[j + 1] == '$' ||
+             text[j + 1] == '`')) {
+          word.push_back(text[j + 1]);
+          j += 2;
+          continue;
+        }
+        word.push_back(d);
+        ++j;
+      }
+      if (!closed) {
+        result.error_ = "The double quote at position " + std::to_string(i + 1) + " is not closed.";
+        break;
+      }
+      inWord = true;
+      i = j + 1;
+    } else if (c == '\\') {
+      if (i + 1 >= text.size()) {
+        result.error_ = "The backslash at the end escapes nothing.";
+        break;
+      }
+      word.push_back(text[i + 1]);
+      inWord = true;
+      i += 2;
+    } else {
+      word.push_back(c);
+      inWord = true;
+      ++i;
+    }
+  }
+  if (result.error_.empty()) {
+    finishWord();
+  } else {
+    result.words_.clear();
+    result.wholePlaceholder_.clear();
+  }
+  return result;
+}
+
+std::optional<std::vector<std::string>> CommandTemplate::expand(
+    const std::map<std::string, std::string>& values, std::string* whyNot) const {
+  auto refuse = [whyNot](std::string why) -> std::optional<std::vector<std::string>> {
+    if (whyNot) *whyNot = std::move(why);
+    return std::nullopt;
+  };
+  if (!valid()) return refuse(error_);
+  if (words_.empty()) return refuse("The command is empty.");
+  std::vector<std::string> argv;
+  argv.reserve(words_.size());
+  for (std::size_t w = 0; w < words_.size(); ++w) {
+    const std::string& word = words_[w];
+    std::string out;
+    for (std::size_t i = 0; i < word.size();) {
+      if (word.compare(i, 2, "{{") == 0 || word.compare(i, 2, "}}") == 0) {
+        out.push_back(word[i]);
+        i += 2;
+        continue;
+      }
+      if (std::size_t length = placeholderAt(word, i)) {
+        auto found = values.find(word.substr(i + 1, length - 2));
+        out += found != values.end() ? found->second : word.substr(i, length);
+        i += length;
+        continue;
+      }
+      out.push_back(word[i++]);
+    }
+    if (wholePlaceholder_[w] && !out.empty() && out.front() == '-')
+      return refuse("The value for " + word + " starts with '-' and would be read as an option.");
+    argv.push_back(std::move(out));
+  }
+  return argv;
+}
+
+}  // namespace tw

@@ -1,0 +1,135 @@
+#include "services/CurlFetcher.h"
+
+#include <curl/curl.h>
+
+#include <map>
+
+#include "base/RunLoop.h"
+
+namespace tw {
+
+struct CurlFetcher::Impl {
+  struct Transfer {
+    CURL* easy = nullptr;
+    std::size_t maxBytes = 0;
+    bool tooLarge = false;
+    HttpResponse response;
+    std::function<void(HttpResponse)> done;
+    char errorText[CURL_ERROR_SIZE] = {};
+  };
+
+  CURLM* multi = nullptr;
+  std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+  std::shared_ptr<Timer> timer;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  // Hands the answer over from a fresh turn of the main loop, outside curl's and this poll's
+  // frames (the receiver may open a modal alert); not at all once the fetcher is gone.
+  void deliver(std::function<void(HttpResponse)> done, HttpResponse response) {
+    if (!done) return;
+    std::weak_ptr<bool> living = alive;
+    RunLoop::Global().scheduleTimer(0, false, [living, done = std::move(done), response] {
+      if (living.lock()) done(response);
+    });
+  }
+
+  static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::size_t bytes = size * count;
+    if (transfer->response.body.size() + bytes > transfer->maxBytes) {
+      transfer->tooLarge = true;
+      return 0;  // ends the transfer
+    }
+    transfer->response.body.append(data, bytes);
+    return bytes;
+  }
+
+  void poll() {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      auto found = transfers.find(easy);
+      if (found == transfers.end()) continue;
+      std::unique_ptr<Transfer> transfer = std::move(found->second);
+      transfers.erase(found);
+      CURLcode result = message->data.result;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
+      curl_multi_remove_handle(multi, easy);
+      curl_easy_cleanup(easy);
+      HttpResponse& response = transfer->response;
+      if (transfer->tooLarge) {
+        response.error =
+            "the answer is larger than " + std::to_string(transfer->maxBytes) + " bytes";
+      } else if (result != CURLE_OK) {
+        response.error = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
+      } else if (response.status != 200) {
+        response.error = "the server answered " + std::to_string(response.status);
+      } else {
+        response.ok = true;
+      }
+      if (!response.ok) response.body.clear();
+      deliver(std::move(transfer->done), std::move(response));
+    }
+    if (transfers.empty() && timer) {
+      timer->invalidate();
+      timer.reset();
+    }
+  }
+};
+
+CurlFetcher::CurlFetcher() : impl_(std::make_unique<Impl>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  impl_->multi = curl_multi_init();
+}
+
+CurlFetcher::~CurlFetcher() {
+  impl_->alive.reset();
+  if (impl_->timer) impl_->timer->invalidate();
+  for (auto& [easy, transfer] : impl_->transfers) {
+    curl_multi_remove_handle(impl_->multi, easy);
+    curl_easy_cleanup(easy);
+  }
+  impl_->transfers.clear();
+  curl_multi_cleanup(impl_->multi);
+}
+
+void CurlFetcher::fetch(const HttpRequest& request, std::function<void(HttpResponse)> done) {
+  auto transfer = std::make_unique<Impl::Transfer>();
+  transfer->maxBytes = request.maxBytes;
+  transfer->done = std::move(done);
+  CURL* easy = curl_easy_init();
+  if (!easy || !impl_->multi) {
+    HttpResponse response;
+    response.error = "the network library could not start";
+    impl_->deliver(std::move(transfer->done), std::move(response));
+    if (easy) curl_easy_cleanup(easy);
+    return;
+  }
+  transfer->easy = easy;
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tidewell");
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::write);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+  impl_->transfers.emplace(easy, std::move(transfer));
+  curl_multi_add_handle(impl_->multi, easy);
+  if (!impl_->timer) {
+    Impl* impl = impl_.get();
+    impl_->timer = RunLoop::Global().scheduleTimer(0.02, true, [impl] { impl->poll(); });
+  }
+}
+
+}  // namespace tw

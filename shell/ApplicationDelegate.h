@@ -1,0 +1,128 @@
+// ApplicationDelegate: brings Tidewell up in its fixed order and connects the status menu, the window
+// modes and the desktop's notifications.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "ui/ApplicationSession.h"
+#include "ui/StatusItem.h"
+#include "preferences_window/PreferencesWindowController.h"
+#include "shell/StatusMenu.h"
+#include "shell/WindowModes.h"
+
+namespace tw {
+
+class DataModel;
+class DefaultsStore;
+class DistributedNotificationCenter;
+class HostResolver;
+class HousekeepingCommands;
+class HttpFetcher;
+class Launcher;
+class VersionCheck;
+class HotKeyService;
+class FullScreenView;
+class LoginItem;
+class PreferencesWindow;
+class Preferences;
+class ScreenSaverMode;
+class ScreenSaverService;
+class ScriptRunner;
+class SessionLockService;
+class StatusItem;
+class WindowService;
+struct Notification;
+
+class ApplicationDelegate {
+ public:
+  // What the delegate works with. Services not given are the process's Global() ones.
+  struct Services {
+    WindowService& windows;
+    DistributedNotificationCenter& distributed;
+    std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+    std::function<void()> quit;
+    DefaultsStore* defaults = nullptr;
+    Preferences* preferences = nullptr;
+    DataModel* model = nullptr;
+    HotKeyService* hotKeys = nullptr;           // none: no global hot key
+    ScreenSaverService* screenSaver = nullptr;  // none: the screen-saver mode never shows
+    SessionLockService* sessionLock = nullptr;  // none: the screen-saver mode never shows
+    LoginItem* loginItem = nullptr;             // none yet: the autostart entry is left alone
+    ScriptRunner* scriptRunner = nullptr;  // none: a double click on the timeline shows nothing
+    Launcher* launcher = nullptr;          // none: no calendar program, manual, web site or mail
+    HostResolver* resolver = nullptr;      // with the fetcher and the launcher: the version check
+    HttpFetcher* fetcher = nullptr;
+  };
+
+  explicit ApplicationDelegate(Services services);
+  // dealloc: stops observing and releases the status item.
+  ~ApplicationDelegate();
+  ApplicationDelegate(const ApplicationDelegate&) = delete;
+  ApplicationDelegate& operator=(const ApplicationDelegate&) = delete;
+
+  // Start-up, in this order.
+  void awakeFromNib();
+  void applicationWillFinishLaunching();
+  void applicationDidFinishLaunching();
+  // What another start of the program asked for.
+  void handleRequest(const ApplicationSession::Request& request);
+
+  // The status icon chosen by "menubarIconIndex".
+  void setStatusItemImage();
+  void setHotKey(int index);
+  void checkStartupItem();
+  void screenSaverDidStart(const Notification& notification);
+  void screenSaverWillStop(const Notification& notification);
+  void screenChangedNotification(const Notification& notification);
+  void performScreenChangedNotification();
+
+  // Menu actions.
+  void openPreferencesWindowAction();
+  void openiCalAction();
+  void showManualAction();
+  void goToWebSiteAction();
+  void emailDeveloperAction();
+  void checkForUpdatesAction();
+  void toggleNormalWindowAction() { modes_.toggleNormalWindowAction(); }
+  void toggleFullScreenDesktopAction() { modes_.toggleFullScreenDesktopAction(); }
+  void toggleNormalWindowDesktopAction() { modes_.toggleNormalWindowDesktopAction(); }
+  void toggleListView() { modes_.toggleListView(); }
+  void exposeMenuAction();
+  void openHotkeyWindow();
+  void closeFullScreenView();
+  void quitAction();
+
+  bool desktop() const { return modes_.desktop(); }
+  bool isOnDesktop() const { return modes_.isOnDesktop(); }
+  bool isFullScreenViewShown() const { return modes_.isFullScreenViewShown(); }
+  int currentHotkeyNumber() const { return currentHotkeyNumber_; }
+  bool fullScreen() const { return fullScreen_; }
+
+  WindowModes& windowModes() { return modes_; }
+  PreferencesWindow& preferencesPanel() { return *preferencesPanel_; }
+  StatusMenu& statusMenu() { return statusMenu_; }
+  StatusItem* statusItem() const { return statusItem_.get(); }
+  FullScreenView& hotkeyView() { return *hotkeyView_; }
+  ScreenSaverMode& screenSaverHandling() { return *screenSaver_; }
+
+ private:
+  StatusMenu::Actions menuActions();
+  PreferencesWindowController::Services preferencesServices();
+
+  Services services_;
+  DefaultsStore& defaults_;
+  Preferences& preferences_;
+  std::unique_ptr<HousekeepingCommands> housekeeping_;
+  std::unique_ptr<VersionCheck> versionCheck_;
+  std::unique_ptr<PreferencesWindow> preferencesPanel_;
+  std::unique_ptr<StatusItem> statusItem_;
+  StatusMenu statusMenu_;
+  WindowModes modes_;
+  std::unique_ptr<FullScreenView> hotkeyView_;
+  std::unique_ptr<ScreenSaverMode> screenSaver_;
+  bool fullScreen_ = false;
+  int currentHotkeyNumber_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,69 @@
+#include "services/CommandTemplate.h"
+
+#include <gtest/gtest.h>
+
+namespace tw {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(CommandTemplate, SplitsShellLikeWords) {
+  struct Case {
+    const char* text;
+    Words words;
+  } cases[] = {
+      {"khal  interactive", {"khal", "interactive"}},
+      {"  lead and\ttrail  ", {"lead", "and", "trail"}},
+      {"'single quoted $HOME \\n' x", {"single quoted $HOME \\n", "x"}},
+      {"\"double \\\"q\\\" \\$ \\a\"", {"double \"q\" $ \\a"}},
+      {"a\\ b c\\'d", {"a b", "c'd"}},
+      {"pre'mid dle'post", {"premid dlepost"}},
+      {"''", {""}},
+      {"", {}},
+      {"; rm -rf / | cat", {";", "rm", "-rf", "/", "|", "cat"}},
+  };
+  for (const auto& c : cases) {
+    auto parsed = CommandTemplate::parse(c.text);
+    EXPECT_TRUE(parsed.valid()) << c.text << ": " << parsed.error();
+    EXPECT_EQ(parsed.words(), c.words) << c.text;
+  }
+}
+
+TEST(CommandTemplate, RefusesUnbalancedQuotesWithAMessage) {
+  for (const char* text : {"open 'file", "open \"file", "say \"a \\\"", "trailing \\"}) {
+    auto parsed = CommandTemplate::parse(text);
+    EXPECT_FALSE(parsed.valid()) << text;
+    EXPECT_FALSE(parsed.error().empty()) << text;
+    EXPECT_TRUE(parsed.words().empty()) << text;
+    std::string why;
+    EXPECT_FALSE(parsed.expand({}, &why));
+    EXPECT_EQ(why, parsed.error());
+  }
+  EXPECT_NE(CommandTemplate::parse("a 'b").error().find("position 3"), std::string::npos);
+}
+
+TEST(CommandTemplate, ExpandsPlaceholdersInsideTheirOwnArgument) {
+  std::map<std::string, std::string> values{
+      {"uid", "a b;$(reboot)"}, {"date", "2026-12-18"}, {"empty", ""}};
+  auto argv = CommandTemplate::parse("show --uid={uid} {uid} '{date}' x{empty}y {unknown} {{uid}}")
+                  .expand(values);
+  ASSERT_TRUE(argv);
+  EXPECT_EQ(*argv, (Words{"show", "--uid=a b;$(reboot)", "a b;$(reboot)", "2026-12-18", "xy",
+                          "{unknown}", "{uid}"}));
+}
+
+TEST(CommandTemplate, RefusesAWholeArgumentValueThatLooksLikeAnOption) {
+  std::map<std::string, std::string> values{{"file", "--exec=evil"}};
+  std::string why;
+  EXPECT_FALSE(CommandTemplate::parse("open {file}").expand(values, &why));
+  EXPECT_NE(why.find("{file}"), std::string::npos);
+  EXPECT_FALSE(CommandTemplate::parse("open \"{file}\"").expand(values));
+  // Inside a longer argument the value cannot be an option of its own.
+  EXPECT_TRUE(CommandTemplate::parse("open --path={file}").expand(values));
+  EXPECT_TRUE(CommandTemplate::parse("open -- x{file}").expand(values));
+  EXPECT_FALSE(CommandTemplate::parse("   ").expand(values, &why));
+  EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,322 @@
+// The application delegate on headless services: the start-up order's effects, the status item
+// and its icon, the observers it installs and removes, and the requests of a second start.
+#include <gtest/gtest.h>
+
+#include "calendar/StoreLocation.h"
+#include "model/DataModel.h"
+#include "services/DistributedNotificationCenter.h"
+#include "headless/HeadlessHotKeyService.h"
+#include "headless/HeadlessScreenSaverService.h"
+#include "headless/HeadlessStatusItem.h"
+#include "headless/HeadlessWindow.h"
+#include "services/HostResolver.h"
+#include "services/HttpFetcher.h"
+#include "base/Log.h"
+#include "ui/Menu.h"
+#include "base/NotificationCenter.h"
+#include "headless/RecordingLauncher.h"
+#include "services/ScriptRunner.h"
+#include "preferences/PreferenceKeys.h"
+#include "shell/StatusMenu.h"
+#include "shell/ApplicationDelegate.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "timeline/EventCell.h"
+#include "timeline/TimelineView.h"
+
+namespace tw::test {
+namespace {
+
+class ApplicationDelegateTest : public ShellLogicTest {
+ protected:
+  ApplicationDelegateTest()
+      : model(StoreLocation{StoreLocation::Layout::Vdir, shellStore(), home.file("contacts")},
+              &defaults, false) {}
+
+  std::unique_ptr<ApplicationDelegate> make(bool hasHost, bool withDesktopServices = false) {
+    ApplicationDelegate::Services services{windows, distributed,
+                                   [this, hasHost] {
+                                     auto item = std::make_unique<HeadlessStatusItem>(hasHost);
+                                     statusItem = item.get();
+                                     return item;
+                                   },
+                                   [this] { ++quits; }};
+    services.defaults = &defaults;
+    services.preferences = &preferences;
+    services.model = &model;
+    services.scriptRunner = &runner;
+    if (withDesktopServices) {
+      services.hotKeys = &hotKeys;
+      services.screenSaver = &screenSaver;
+      services.sessionLock = &screenSaver;
+    }
+    return std::make_unique<ApplicationDelegate>(std::move(services));
+  }
+
+  static void launch(ApplicationDelegate& delegate) {
+    delegate.awakeFromNib();
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+  }
+
+  int mode() const { return WindowModeState::Global().currentWindowMode; }
+
+  DataModel model;
+  DistributedNotificationCenter distributed;
+  HeadlessHotKeyService hotKeys;
+  HeadlessScreenSaverService screenSaver;
+  HeadlessStatusItem* statusItem = nullptr;
+  int quits = 0;
+  RecordingScriptRunner runner;
+};
+
+TEST_F(ApplicationDelegateTest, StartUpShowsTheStatusItemThenTheStoredMode) {
+  auto delegate = make(true);
+  delegate->awakeFromNib();
+  ASSERT_NE(statusItem, nullptr);
+  EXPECT_TRUE(statusItem->isEnabled());
+  EXPECT_TRUE(statusItem->highlightMode());
+  EXPECT_EQ(statusItem->menu(), &delegate->statusMenu().menu());
+  EXPECT_NE(statusItem->image().find("/icons/tdw22.svg"), std::string::npos) << statusItem->image();
+  EXPECT_EQ(mode(), -1) << "no window before applicationWillFinishLaunching";
+
+  defaults.setInteger(kFullScreenMode, 2);
+  delegate->applicationWillFinishLaunching();
+  EXPECT_EQ(mode(), 2);
+  EXPECT_TRUE(delegate->desktop());
+  EXPECT_EQ(delegate->statusMenu().desktopMenuItem().state(), 1);
+  EXPECT_EQ(delegate->currentHotkeyNumber(), 0) << "no hot key without the screen-saver part";
+  delegate->applicationDidFinishLaunching();
+}
+
+TEST_F(ApplicationDelegateTest, WithoutAHostModeSixOpensTheNormalWindowAndSaysWhy) {
+  defaults.setInteger(kFullScreenMode, 6);
+  LogCapture log;
+  auto delegate = make(false);
+  launch(*delegate);
+  EXPECT_EQ(mode(), 0);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("No status-notifier host on the session bus"), std::string::npos);
+
+  WindowModeState::Global().reset();
+  auto withHost = make(true);
+  LogCapture quiet;
+  launch(*withHost);
+  EXPECT_EQ(mode(), -1);
+  EXPECT_TRUE(quiet.lines().empty());
+}
+
+TEST_F(ApplicationDelegateTest, WithoutAHostClosingTheNormalOrListWindowQuits) {
+  for (int stored : {0, 4}) {
+    for (bool hasHost : {false, true}) {
+      WindowModeState::Global().reset();
+      quits = 0;
+      defaults.setInteger(kFullScreenMode, stored);
+      auto delegate = make(hasHost);
+      launch(*delegate);
+      auto* window = dynamic_cast<HeadlessWindow*>(delegate->windowModes().currentWindow());
+      ASSERT_NE(window, nullptr);
+      window->requestClose();
+      EXPECT_EQ(quits, hasHost ? 0 : 1) << "mode " << stored << " host " << hasHost;
+      // The normal window has no close button and stays; the list window closes.
+      EXPECT_EQ(window->isClosed(), stored == 4);
+      // A mode switch closes the window without quitting.
+      quits = 0;
+      delegate->windowModes().openWindowMode(stored == 4 ? 0 : 4);
+      EXPECT_EQ(quits, 0);
+    }
+  }
+}
+
+TEST_F(ApplicationDelegateTest, ADoubleClickOnTheTimelinesCellReachesTheScriptRunner) {
+  defaults.setInteger(kFullScreenMode, 0);
+  auto delegate = make(true);
+  launch(*delegate);
+  TimelineView* view = delegate->windowModes().myView();
+  ASSERT_NE(view, nullptr);
+  const EventCell* target = nullptr;
+  Point p;
+  for (const auto& cell : view->displayEvents()) {
+    const Rect b = cell->bounds();
+    p = {b.x + b.width / 2, b.y + b.height / 2};
+    if (view->graphicUnderPoint(p) == cell.get()) {
+      target = cell.get();
+      break;
+    }
+  }
+  ASSERT_NE(target, nullptr) << "a daily event of the store lies clear of the panels";
+  EXPECT_TRUE(view->acceptsFirstMouse(MouseEvent{MouseEventType::LeftMouseDown, p, 1}));
+  for (int clicks : {1, 2}) {
+    view->mouseDown(MouseEvent{MouseEventType::LeftMouseDown, p, clicks});
+    view->mouseUp(MouseEvent{MouseEventType::LeftMouseUp, p, clicks});
+  }
+  ASSERT_EQ(runner.scripts.size(), 1u);
+  EXPECT_EQ(runner.scripts[0].uid, target->uid());
+  EXPECT_FALSE(runner.scripts[0].date.empty()) << "a daily event shows its occurrence's day";
+}
+
+TEST_F(ApplicationDelegateTest, ScreenChangesRefitTheDesktopWindowATenthOfASecondLater) {
+  defaults.setInteger(kFullScreenMode, 2);
+  defaults.setBool(kInsetDesktopWindow, false);
+  auto delegate = make(true);
+  launch(*delegate);
+  Window* window = delegate->windowModes().currentWindow();
+  ASSERT_NE(window, nullptr);
+  windows.setScreens({Screen{{0, 0, 1920, 1080}, {0, 40, 1920, 1040}, false}});
+  time.advance(0.05);
+  EXPECT_EQ(window->frame(), (Rect{0, 0, 1920, 1080}));
+  time.advance(0.06);
+  EXPECT_EQ(window->frame(), (Rect{0, 40, 1920, 1040}));
+}
+
+TEST_F(ApplicationDelegateTest, ScreenSaverNotificationsAndTheHotKeyReachTheirModes) {
+  auto delegate = make(true, true);
+  launch(*delegate);
+  EXPECT_EQ(hotKeys.registeredKey(), 8) << "the preferences' hotKeyIndex";
+  EXPECT_EQ(delegate->currentHotkeyNumber(), 8);
+  MenuItem& expose = delegate->statusMenu().exposeMenuItem();
+  EXPECT_TRUE(expose.isEnabled());
+  EXPECT_EQ(expose.keyEquivalent(), "F8");
+  expose.activate();
+  EXPECT_TRUE(delegate->isFullScreenViewShown());
+  hotKeys.press();
+  EXPECT_FALSE(delegate->isFullScreenViewShown());
+
+  screenSaver.setActive(true);
+  screenSaver.setLocked(false);
+  distributed.post("com.apple.screensaver.didstart");
+  time.advance(1.0);
+  EXPECT_EQ(mode(), 5);
+  distributed.post("com.apple.screensaver.willstop");
+  EXPECT_EQ(mode(), 0);
+}
+
+TEST_F(ApplicationDelegateTest, TeardownRemovesEveryObserver) {
+  std::size_t local = NotificationCenter::Global().observerCount();
+  auto delegate = make(true);
+  launch(*delegate);
+  EXPECT_EQ(distributed.observerCount(), 2u);
+  EXPECT_GT(NotificationCenter::Global().observerCount(), local);
+  delegate.reset();
+  EXPECT_EQ(distributed.observerCount(), 0u);
+  EXPECT_EQ(NotificationCenter::Global().observerCount(), local);
+  windows.setScreens({Screen{{0, 0, 800, 600}, {0, 0, 800, 600}, false}});
+  time.advance(1);  // nothing left to call
+}
+
+TEST_F(ApplicationDelegateTest, MenuItemsAndRequestsOfASecondStart) {
+  defaults.setInteger(kFullScreenMode, 6);
+  auto delegate = make(true);
+  launch(*delegate);
+  ASSERT_EQ(mode(), -1);
+
+  delegate->statusMenu().listMenuItem().activate();
+  EXPECT_EQ(mode(), 4);
+  using Request = ApplicationSession::Request;
+  delegate->handleRequest(Request{Request::Kind::OpenWindowMode, 2});
+  EXPECT_EQ(mode(), 2);
+  delegate->handleRequest(Request{Request::Kind::OpenWindowMode, 5});
+  EXPECT_EQ(mode(), 0) << "the screen-saver mode is not for asking";
+  delegate->handleRequest(Request{Request::Kind::Activate, 0});
+  EXPECT_EQ(mode(), 0);
+  delegate->handleRequest(Request{Request::Kind::Quit, 0});
+  EXPECT_EQ(quits, 1);
+  delegate->statusMenu().menu().itemWithTitle("Quit Tidewell")->activate();
+  EXPECT_EQ(quits, 2);
+  // Preferences… opens the one preferences window; a second start asking for it raises it.
+  MenuItem* preferencesItem =
+      delegate->statusMenu().menu().itemWithTitle("Preferences\xE2\x80\xA6");
+  ASSERT_NE(preferencesItem, nullptr);
+  ASSERT_TRUE(preferencesItem->isEnabled());
+  preferencesItem->activate();
+  ASSERT_NE(windows.lastControlWindow, nullptr);
+  EXPECT_EQ(windows.lastLayoutName, "TDWPreferences");
+  EXPECT_TRUE(windows.lastControlWindow->shown);
+  HeadlessControlWindow* preferencesWindow = windows.lastControlWindow;
+  delegate->handleRequest(Request{Request::Kind::OpenPreferences, 0});
+  EXPECT_EQ(windows.lastControlWindow, preferencesWindow);
+  EXPECT_EQ(preferencesWindow->raiseCount, 1);
+  // Without a launcher the commands that start other programs are insensitive.
+  EXPECT_FALSE(delegate->statusMenu().menu().itemWithTitle("Open Calendar")->isEnabled());
+}
+
+TEST(StatusMenuTest, IconResourceByMenubarIconIndex) {
+  for (auto [index, name] :
+       {std::pair{0LL, "tdw22"}, std::pair{1LL, "tdw22Alt1"}, std::pair{2LL, "tdw22Alt2"},
+        std::pair{3LL, "tdw22Alt3"}, std::pair{4LL, "tdw22"}, std::pair{7LL, "tdw22"},
+        std::pair{-1LL, "tdw22"}})
+    EXPECT_EQ(StatusMenu::statusIconName(index), name) << index;
+
+  // A resource folder without the alternative image gives the standard one.
+  TempDir resources;
+  resources.write("icons/tdw22.svg", "<svg/>");
+  resources.write("icons/tdw22Alt1.svg", "<svg/>");
+  EXPECT_EQ(StatusMenu::statusIconPath(1, resources.path()), resources.file("icons/tdw22Alt1.svg"));
+  EXPECT_EQ(StatusMenu::statusIconPath(2, resources.path()), resources.file("icons/tdw22.svg"));
+}
+
+TEST(StatusMenuTest, TheShippedIconsExist) {
+  for (long long index = 0; index < 4; ++index) {
+    std::string path = StatusMenu::statusIconPath(index, TIDEWELL_FIXTURES "/../../resources");
+    EXPECT_NE(path.find(StatusMenu::statusIconName(index) + ".svg"), std::string::npos) << path;
+    EXPECT_NE(readText(path).find("<svg"), std::string::npos) << path;
+  }
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+class NoFetcher : public HttpFetcher {
+ public:
+  void fetch(const HttpRequest&, std::function<void(HttpResponse)>) override { ++fetches; }
+  int fetches = 0;
+};
+
+class AlwaysReachable : public HostResolver {
+ public:
+  void resolve(const std::string&, std::function<void(bool)> done) override { done(true); }
+};
+
+TEST_F(ApplicationDelegateTest, HousekeepingItemsAreShownWhenTheirAddressesAreSet) {
+  RecordingLauncher launcher;
+  AlwaysReachable resolver;
+  NoFetcher fetcher;
+  auto makeWith = [&] {
+    ApplicationDelegate::Services services{windows, distributed, nullptr, [this] { ++quits; }};
+    services.defaults = &defaults;
+    services.preferences = &preferences;
+    services.model = &model;
+    services.launcher = &launcher;
+    services.resolver = &resolver;
+    services.fetcher = &fetcher;
+    return std::make_unique<ApplicationDelegate>(std::move(services));
+  };
+  {
+    auto delegate = makeWith();
+    Menu& menu = delegate->statusMenu().menu();
+    EXPECT_TRUE(menu.itemWithTitle("Open Calendar")->isEnabled());
+    EXPECT_TRUE(menu.itemWithTitle("Tidewell Manual")->isEnabled());
+    EXPECT_EQ(menu.itemWithTitle("Tidewell Web Site"), nullptr);
+    EXPECT_EQ(menu.itemWithTitle("Email the Developer"), nullptr);
+    EXPECT_EQ(menu.itemWithTitle("Check for Updates\xE2\x80\xA6"), nullptr);
+    menu.itemWithTitle("Open Calendar")->activate();
+    EXPECT_EQ(launcher.defaultApplications, std::vector<std::string>{"text/calendar"});
+  }
+  defaults.setString(kWebSiteAddress, "https://tidewell.example/");
+  defaults.setString(kDeveloperMailAddress, "dev@tidewell.example");
+  defaults.setString(kVersionListAddress, "https://tidewell.example/versions.plist");
+  auto delegate = makeWith();
+  Menu& menu = delegate->statusMenu().menu();
+  menu.itemWithTitle("Tidewell Web Site")->activate();
+  menu.itemWithTitle("Email the Developer")->activate();
+  menu.itemWithTitle("Check for Updates\xE2\x80\xA6")->activate();
+  EXPECT_EQ(launcher.opened,
+            (std::vector<std::string>{"https://tidewell.example/",
+                                      "mailto:dev@tidewell.example?subject=Tidewell%20Message"}));
+  EXPECT_EQ(fetcher.fetches, 1);
+}
+
+}  // namespace
+}  // namespace tw::test

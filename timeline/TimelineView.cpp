@@ -1,0 +1,262 @@
+#include "timeline/TimelineView.h"
+
+#include "calendar/CalendarColours.h"
+#include "base/Clocks.h"
+#include "model/DataModel.h"
+#include "model/Notifications.h"
+#include "base/DefaultsStore.h"
+#include "ui/FullScreenViewState.h"
+#include "headless/FixedTextLayout.h"
+#include "base/NotificationCenter.h"
+#include "ui/Window.h"
+#include "preferences/PreferenceKeys.h"
+#include "preferences/Preferences.h"
+#include "timeline/EventCell.h"
+#include "timeline/TimelinePanels.h"
+
+namespace tw {
+
+namespace {
+
+// How long after the last size change of a live resize the resize ends.
+constexpr double kLiveResizeSettle = 0.3;
+
+}  // namespace
+
+TimelineView::TimelineView(const Rect& frame, CalendarStore*, TimelineViewServices services)
+    : TimelineViewBase(frame),
+      dataModel_(services.dataModel),
+      preferences_(services.preferences ? services.preferences : &Preferences::Global()),
+      textLayout_(services.textLayout),
+      imageInfo_(services.imageInfo),
+      imageDecoder_(services.imageDecoder) {
+  if (!textLayout_) {
+    ownTextLayout_ = std::make_unique<FixedTextLayout>();
+    textLayout_ = ownTextLayout_.get();
+  }
+  DefaultsStore& store = defaults();
+  goingLeft_ = store.boolForKey(kGoingLeft);
+  displayDate_ = store.boolForKey(kShowDateValue);
+  displayToGo_ = store.boolForKey(kShowTimeToGoValue);
+  proportionalWidth_ = store.boolForKey(kDrawProportionalValue);
+  alpha_ = store.floatForKey(kAlphaValue);
+  howBuildsEvents_ = preferences_->howBuildsEvents();
+  howBuildsAllDayEvents_ = preferences_->howBuildsAllDayEvents();
+  setFinishLineColour(preferences_->finishLineColour());
+
+  NotificationCenter& centre = NotificationCenter::Global();
+  centre.addObserver(this, notifications::kDisplayUpdate,
+                     [this](const Notification& n) { updateDisplay(n); });
+  centre.addObserver(
+      this, kViewFrameDidChangeNotification, [this](const Notification&) { viewFrameChanged(); },
+      static_cast<View*>(this));
+  enableTodoList();
+  showPhotoObservation_ =
+      store.observe(kShowAddressBookPhoto, [this](std::string_view) { viewFrameChanged(); });
+
+  readDisplayTimesFromWindowSettings();
+  updateDrawingInformation();
+  dataModel().registerMyViewObject(this);
+  registered_ = true;
+  dataModel().notifyRangeChanged();
+  scheduleMovementUpdating();
+}
+
+TimelineView::~TimelineView() {
+  if (registered_) dataModel().deRegisterMyViewObject(this);
+  NotificationCenter::Global().removeObserver(this);
+  CalloutQueue::Global().removeCalloutForObject(this);
+  RunLoop::Global().cancelPerform(this);
+  defaults().stopObserving(showPhotoObservation_);
+  stopAnimationTimer();
+  animations_.clear();
+  displayEvents_.clear();
+  queue_.removeAllObjects();
+  paneles_.reset();
+}
+
+DataModel& TimelineView::dataModel() const {
+  return dataModel_ ? *dataModel_ : DataModel::Global();
+}
+
+DefaultsStore& TimelineView::defaults() const {
+  return preferences_->store();
+}
+
+void TimelineView::setBackgroundColour(const Colour& colour) {
+  backgroundColour_ = colour;
+  if (Window* window = this->window()) window->setBackgroundColour(colour);
+  setNeedsDisplay();
+}
+
+void TimelineView::setPaneles(std::unique_ptr<TimelinePanels> paneles) {
+  paneles_ = std::move(paneles);
+  enableTodoList();
+}
+
+void TimelineView::enableTodoList() {
+  if (paneles_) paneles_->enableTodoList(*this);
+}
+
+double TimelineView::earliestDisplayInstant() const {
+  return currentTime() + displayTimeOffset_;
+}
+
+double TimelineView::latestDisplayInstant() const {
+  return currentTime() + displayTimeOffset_ + displayTimeSpan_ + 60;
+}
+
+CalendarDate TimelineView::earliestDisplayDate() const {
+  return CalendarDate::now().addingSeconds(displayTimeOffset_);
+}
+
+CalendarDate TimelineView::latestDisplayDate() const {
+  return CalendarDate::now().addingSeconds(displayTimeOffset_ + displayTimeSpan_ + 60);
+}
+
+double TimelineView::xForSecondsFromNow(double t) const {
+  const double W = drawingBounds().width;
+  const double k = W / displayTimeSpan_;
+  const double along = (t - displayTimeOffset_) * k;
+  return goingLeft_ ? along : W - along;
+}
+
+void TimelineView::readDisplayTimesFromWindowSettings() {
+  double span = static_cast<double>(preferences_->lookaheadSeconds());
+  // The time axis needs a positive span: a look-ahead of zero or less shows one hour.
+  if (span <= 0) span = 3600;
+  displayTimeSpan_ = span;
+  displayTimeOffset_ = kOffsetFactor * span;
+}
+
+void TimelineView::updateRebuildDisplay() {
+  const double oldSpan = displayTimeSpan_;
+  readDisplayTimesFromWindowSettings();
+  if (displayTimeSpan_ != oldSpan) scheduleMovementUpdating();
+  if (displayTimeSpan_ > oldSpan)
+    dataModel().newLatestOffsetForAView(displayTimeOffset_ + displayTimeSpan_);
+  updateEventsNeedsImageChange(true);
+  setNeedsDisplay();
+  resetShadow();
+}
+
+void TimelineView::updateDisplay(const Notification& notification) {
+  const PlistValue& info = notification.userInfo;
+  updateDisplayWhat(info[notifications::kWhat].asInteger(0));
+}
+
+void TimelineView::updateDisplayWhat(long long what) {
+  DefaultsStore& store = defaults();
+  bool flag = false;
+  switch (what) {
+    case 0:
+      if (paneles_ && paneles_->hasTodoList())
+        if (auto colour = store.colourForKey(kTodoPanelBackground)) paneles_->setTodoBackgroundColour(*colour);
+      break;
+    case 1:
+      if (paneles_ && paneles_->hasTodoList())
+        paneles_->setTodoCycleTime(store.integerForKey(kTodoCycleTimeValue));
+      break;
+    case 2:
+      updateHoursLookAhead();
+      flag = true;
+      break;
+    case 4:
+      proportionalWidth_ = store.boolForKey(kDrawProportionalValue);
+      flag = true;
+      break;
+    case 5:
+      goingLeft_ = store.boolForKey(kGoingLeft);
+      flag = true;
+      break;
+    case 6:
+    case 7:
+      displayDate_ = store.boolForKey(kShowDateValue);
+      displayToGo_ = store.boolForKey(kShowTimeToGoValue);
+      flag = true;
+      break;
+    case 8:
+      alpha_ = store.floatForKey(kAlphaValue);
+      break;
+    case 10:
+      setFinishLineColour(preferences_->finishLineColour());
+      flag = true;
+      break;
+    case 11:
+      if (auto colour = store.colourForKey(kNormalWindowBackground)) {
+        setBackgroundColour(*colour);
+        flag = true;
+      }
+      break;
+    case 12:
+      enableTodoList();
+      break;
+    case 13:
+      if (paneles_ && paneles_->hasTodoList()) paneles_->updateTodoTextColour();
+      break;
+    case 16:
+      updateTodos();
+      break;
+    case 17:
+      howBuildsEvents_ = preferences_->howBuildsEvents();
+      howBuildsAllDayEvents_ = preferences_->howBuildsAllDayEvents();
+      flag = true;
+      break;
+    default:  // 3, 9, 14, 15 and codes out of range change nothing
+      break;
+  }
+  updateEventsNeedsImageChange(flag);
+  placeEventsWithAnimation(true);
+  setNeedsDisplay();
+}
+
+void TimelineView::updateDrawingInformation() {
+  setFinishLineColour(preferences_->finishLineColour());
+  showAddressBookPhoto_ = defaults().boolForKey(kShowAddressBookPhoto);
+  TimelineViewBase::updateDrawingInformation();
+}
+
+void TimelineView::viewFrameChanged() {
+  updateDrawingInformation();
+  updateEventsNeedsImageChange(true);
+  placeEventsWithAnimation(true);
+  setNeedsDisplay();
+}
+
+void TimelineView::observeShowAddressBookPhoto() {
+  viewFrameChanged();
+}
+
+void TimelineView::viewWillStartLiveResize() {
+  resizing_ = true;
+}
+
+void TimelineView::viewDidEndLiveResize() {
+  resizing_ = false;
+  updateEventsNeedsImageChange(true);
+  placeEventsWithAnimation(false);
+  setNeedsDisplay();
+}
+
+void TimelineView::hostResized(const Rect& frame) {
+  if (frame == this->frame()) return;
+  if (!resizing_) viewWillStartLiveResize();
+  setFrame(frame);
+  RunLoop& loop = RunLoop::Global();
+  loop.cancelPerform(this, kViewDidEndLiveResize);
+  loop.performAfterDelay(this, kViewDidEndLiveResize, kLiveResizeSettle,
+                         [this] { viewDidEndLiveResize(); });
+}
+
+void TimelineView::resetCursorRects() {
+  if (paneles_) paneles_->resetCursorRects();
+}
+
+void TimelineView::performCallout(Selector selector, void*) {
+  if (selector == kCheckQueueAndReSchedule)
+    checkQueueAndReSchedule();
+  else if (selector == kDoMovementUpdatingAndReSchedule)
+    doMovementUpdatingAndReSchedule();
+}
+
+}  // namespace tw

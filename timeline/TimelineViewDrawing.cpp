@@ -1,0 +1,55 @@
+// TimelineView's drawing: the background, the panels, the cells and the finish line, in that order.
+#include "ui/FullScreenViewState.h"
+#include "ui/Window.h"
+#include "timeline/EventCell.h"
+#include "timeline/TimelineView.h"
+#include "timeline/TimelinePanels.h"
+
+namespace tw {
+
+float TimelineView::finishLineX() const {
+  const float width = bounds().width;
+  return goingLeft_ ? width * 0.100000024f : width * 0.9f;
+}
+
+bool TimelineView::isFullScreenViewShown() const {
+  return FullScreenViewState::Global().isFullScreenViewShown();
+}
+
+void TimelineView::drawRect(GraphicsContext& context, const Rect& dirty) {
+  Window* window = this->window();
+  context.fillRect(dirty, window ? window->backgroundColour() : backgroundColour_);
+
+  // In the hot-key view everything is opaque; otherwise the cells take the view's opacity and
+  // the panels their own.
+  const bool expose = isFullScreenViewShown();
+  const float cellAlpha = expose ? 1.0f : alpha_;
+  const float panelAlpha = expose ? 1.0f : 0.0f;
+
+  if (paneles_) paneles_->drawTodoList(context, dirty, panelAlpha);
+  for (const auto& cell : displayEvents_) {
+    if (rectsIntersect(cell->bounds(), dirty)) cell->drawInViewAlpha(context, cellAlpha);
+  }
+
+  const float x = finishLineX();
+  BezierPath line;
+  line.moveTo({x, 0});
+  line.lineTo({x, bounds().height});
+  context.stroke(line, finishLineColour_, 1);
+
+  if (paneles_) paneles_->drawSpecialEvents(context, dirty, panelAlpha);
+
+  if (sizedDesktop_) {
+    // The desktop's normal-size window: a dark grey outline 1 point inside the edges.
+    const Rect b = bounds();
+    BezierPath outline;
+    outline.moveTo({b.x + 1, b.y + 1});
+    outline.lineTo({b.maxX() - 1, b.y + 1});
+    outline.lineTo({b.maxX() - 1, b.maxY() - 1});
+    outline.lineTo({b.x + 1, b.maxY() - 1});
+    outline.close();
+    context.stroke(outline, Colour::white(1.0 / 3.0, alpha_), 2);
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,210 @@
+// TimelineView: deliveries of occurrences, the queue of those still to come, and the rows of the cells.
+#include <algorithm>
+
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "timeline/AllDayEventCell.h"
+#include "timeline/TimelineView.h"
+#include "timeline/TimelinePanels.h"
+
+namespace tw {
+
+namespace {
+
+bool isAllDay(const Occurrence& event) {
+  const auto& calendarEvent = event.icalEvent();
+  return calendarEvent ? calendarEvent->allDayEvent() : event.isAllDay();
+}
+
+// -1, 0 or 1 as a is less than, equal to or greater than b.
+int compareInstants(double a, double b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+}  // namespace
+
+std::shared_ptr<EventCell> TimelineView::makeCell(std::shared_ptr<Occurrence> event) {
+  if (isAllDay(*event)) return std::make_shared<AllDayEventCell>(std::move(event), *this);
+  return std::make_shared<EventCell>(std::move(event), *this);
+}
+
+void TimelineView::newEvents(const OccurrenceList& list, bool trickle) {
+  if (trickle) {
+    const double earliest = earliestDisplayInstant();
+    for (const auto& event : list)
+      if (event->getEnd().instant() > earliest) insertInQueue(event);
+    return;
+  }
+  emptyOutQueue();
+  updateTodos();
+  eventsUpdatedDoRereadWith(list);
+}
+
+void TimelineView::eventsUpdatedDoRereadWith(const OccurrenceList& list) {
+  const double earliest = earliestDisplayInstant();
+  const double latest = latestDisplayInstant();
+  Cells made;
+  for (const auto& event : list) {
+    if (!(event->getEnd().instant() > earliest)) continue;
+    if (event->getStart().instant() < latest)
+      made.push_back(makeCell(event));
+    else
+      insertInQueue(event);
+  }
+  for (const auto& cell : displayEvents_) setNeedsDisplayInRect(cell->bounds());
+  displayEvents_ = std::move(made);
+  placeEventsWithAnimation(false);
+  for (const auto& cell : displayEvents_) setNeedsDisplayInRect(cell->bounds());
+  if (paneles_) paneles_->getSpecialEvents();
+}
+
+void TimelineView::insertInQueue(std::shared_ptr<Occurrence> event) {
+  const bool wasEmpty = queue_.isEmpty();
+  Occurrence* inserted = event.get();
+  queue_.insert(std::move(event));
+  if (wasEmpty) {
+    scheduleQueueCheck();
+  } else if (queue_.peek().get() == inserted) {
+    CalloutQueue::Global().clearId(queueTimerId_);
+    scheduleQueueCheck();
+  }
+}
+
+void TimelineView::scheduleQueueCheck() {
+  if (queue_.isEmpty()) return;
+  const double until = queue_.peek()->getStart().instant() - latestDisplayInstant() + 1;
+  // Truncated toward zero; a start already within the window is checked at once.
+  const int seconds = until > 0 ? static_cast<int>(std::min(until, 2147483647.0)) : 0;
+  queueTimerId_ = CalloutQueue::Global().addTargetSeconds(seconds, this, kCheckQueueAndReSchedule);
+}
+
+void TimelineView::checkQueueAndReSchedule() {
+  checkQueue();
+  scheduleQueueCheck();
+}
+
+std::shared_ptr<EventCell> TimelineView::getEventAlreadyOnDisplayMatching(const Occurrence& event) const {
+  for (const auto& cell : displayEvents_)
+    if (cell->dataEvent()->isEqualTo(event)) return cell;
+  return nullptr;
+}
+
+void TimelineView::removeDisplayEvent(const EventCell* cell) {
+  auto at = std::find_if(displayEvents_.begin(), displayEvents_.end(),
+                         [cell](const auto& held) { return held.get() == cell; });
+  if (at != displayEvents_.end()) displayEvents_.erase(at);
+}
+
+void TimelineView::checkQueue() {
+  const double earliest = earliestDisplayInstant();
+  const double latest = latestDisplayInstant();
+  Cells made, replaced;
+  while (!queue_.isEmpty() && queue_.peek()->getStart().instant() < latest) {
+    std::shared_ptr<Occurrence> event = queue_.pop();
+    if (!(event->getEnd().instant() > earliest)) continue;
+    made.push_back(makeCell(event));
+    while (auto old = getEventAlreadyOnDisplayMatching(*event)) {
+      removeDisplayEvent(old.get());
+      replaced.push_back(std::move(old));
+    }
+  }
+  if (made.empty() && replaced.empty()) return;
+  displayEvents_.insert(displayEvents_.end(), made.begin(), made.end());
+  placeEventsWithAnimation(false);
+  addCrossFadeAnimation(replaced, made);
+  displayEvents_.insert(displayEvents_.end(), replaced.begin(), replaced.end());
+}
+
+void TimelineView::emptyOutQueue() {
+  if (queue_.isEmpty()) return;
+  queue_.removeAllObjects();
+  CalloutQueue::Global().clearId(queueTimerId_);
+}
+
+bool TimelineView::cellComesBefore(const EventCell& a, const EventCell& b) {
+  if (int c = compareInstants(a.getStart().instant(), b.getStart().instant())) return c > 0;
+  if (int c = compareInstants(a.getEnd().instant(), b.getEnd().instant())) return c > 0;
+  if (int c = a.summary().compare(b.summary())) return c > 0;
+  return a.uid().compare(b.uid()) > 0;
+}
+
+void TimelineView::sortEvents() {
+  std::stable_sort(displayEvents_.begin(), displayEvents_.end(),
+                   [](const auto& a, const auto& b) { return cellComesBefore(*a, *b); });
+}
+
+void TimelineView::updateEventsNeedsImageChange(bool flag) {
+  for (const auto& cell : displayEvents_) {
+    const Rect old = cell->bounds();
+    cell->calcAndSetBounds();
+    if (flag) cell->needsUpdate(true);
+    if (cell->needsUpdate() || cell->moved()) {
+      setNeedsDisplayInRect(old);
+      setNeedsDisplayInRect(cell->bounds());
+    }
+  }
+}
+
+EventCell* TimelineView::anotherRectIntersects(const Rect& rect) const {
+  const Rect narrowed = insetRect(rect, 0.01f, 0);
+  for (const auto& cell : displayEvents_)
+    if (rectsIntersect(cell->realBounds(), narrowed)) return cell.get();
+  return nullptr;
+}
+
+void TimelineView::placeEventsWithAnimation(bool) {
+  if (resizing_) return;
+  const Rect b = drawingBounds();
+  const float top = b.y + b.height + 2;
+  const float bottom = b.y - 1;
+
+  sortEvents();
+  Cells setAside = std::move(displayEvents_);
+  displayEvents_.clear();
+  displayEvents_.reserve(setAside.size());
+
+  Cells bottomUp;
+  for (auto it = setAside.rbegin(); it != setAside.rend(); ++it) {
+    const auto& cell = *it;
+    const long long mode = isAllDay(*cell->dataEvent()) ? howBuildsAllDayEvents_ : howBuildsEvents_;
+    if (mode != 1) {
+      bottomUp.push_back(cell);
+      continue;
+    }
+    const Rect r = cell->calcAndSetBounds();
+    Rect trial{r.x + 1, top - r.height - 1, r.width - 2, r.height};
+    EventCell* other = anotherRectIntersects(trial);
+    while (other && trial.y > 0) {
+      trial.y = other->realBounds().y - r.height - 1;
+      other = anotherRectIntersects(trial);
+    }
+    cell->setYPos(std::max(trial.y, bottom));
+    displayEvents_.push_back(cell);
+  }
+
+  if (!bottomUp.empty()) {
+    std::stable_sort(bottomUp.begin(), bottomUp.end(),
+                     [](const auto& a, const auto& c) { return cellComesBefore(*a, *c); });
+    for (auto it = bottomUp.rbegin(); it != bottomUp.rend(); ++it) {
+      const auto& cell = *it;
+      cell->calcAndSetBounds();
+      const Rect real = cell->realBounds();
+      float y = bottom;
+      EventCell* other = anotherRectIntersects({real.x, y, real.width, real.height});
+      while (other && y + real.height < top) {
+        y = other->realBounds().y + other->realBounds().height + 1;
+        other = anotherRectIntersects({real.x, y, real.width, real.height});
+      }
+      if (!(y + real.height < top)) y = bottom;
+      cell->setYPos(y);
+      displayEvents_.push_back(cell);
+    }
+  }
+  sortEvents();
+}
+
+void TimelineView::updateTodos() {
+  if (paneles_) paneles_->updateTodos();
+}
+
+}  // namespace tw

@@ -1,0 +1,52 @@
+// TableView: a table of text rows with named columns, fed by a data source.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "base/Colour.h"
+
+namespace tw {
+
+struct TableColumn {
+  std::string identifier;
+  std::string title;
+  int width = 100;  // points
+};
+
+class TableDataSource {
+ public:
+  virtual int numberOfRows() const = 0;
+  // The text of the row under the column's identifier.
+  virtual std::string objectValue(const std::string& columnIdentifier, int row) const = 0;
+  // The text colour of every cell of the row; the table draws it made readable on its own
+  // background (Colour::readableOn).
+  virtual Colour textColour(int row) const = 0;
+
+ protected:
+  ~TableDataSource() = default;
+};
+
+class TableView {
+ public:
+  virtual ~TableView() = default;
+  // Not owned; none empties the table.
+  virtual void setDataSource(TableDataSource* source) = 0;
+  // Reads every row from the data source again.
+  virtual void reloadData() = 0;
+  virtual int numberOfRows() const = 0;
+  // The selected row, or -1.
+  virtual int selectedRow() const = 0;
+  // Called on a double click on a row.
+  virtual void setDoubleAction(std::function<void()> action) = 0;
+  // Called when the user selects another row (or none).
+  virtual void setSelectionAction(std::function<void()> action) { (void)action; }
+  // Selects the row (-1: none) without calling the selection action.
+  virtual void selectRow(int row) { (void)row; }
+  // The text shown in place of the rows while there are none ("" for nothing).
+  virtual void setEmptyText(std::string text) { (void)text; }
+  // The colour the rows are drawn on (the desktop theme's, light or dark).
+  virtual Colour background() const = 0;
+};
+
+}  // namespace tw
