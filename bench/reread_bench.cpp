@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     tw::DataModel model(location, &defaults, false);
     model.setReadsInBackground(background);
     WeekView view;
-    model.registerMyViewObject(&view);
+    model.addView(&view);
     // The panels ask for their lists on every change, as in the application.
     tw::NotificationCenter::Global().addObserver(&view, tw::notifications::kDataChanged,
                                                  [&](const tw::Notification&) {
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         background ? "background re-read" : "main-thread re-read", shown / runs, worstShown,
         worstStall, view.events, parsed);
     tw::NotificationCenter::Global().removeObserver(&view);
-    model.deRegisterMyViewObject(&view);
+    model.removeView(&view);
   }
   std::ofstream(changed, std::ios::binary | std::ios::trunc) << original;
   return 0;

@@ -87,11 +87,11 @@ DataModel::~DataModel() {
   RunLoop::Global().cancelPerform(this);
 }
 
-void DataModel::registerMyViewObject(DataModelView* view) {
+void DataModel::addView(DataModelView* view) {
   if (view) myViewArray_.push_back(view);
 }
 
-void DataModel::deRegisterMyViewObject(DataModelView* view) {
+void DataModel::removeView(DataModelView* view) {
   auto found = std::find(myViewArray_.begin(), myViewArray_.end(), view);
   if (found != myViewArray_.end()) myViewArray_.erase(found);
 }

@@ -57,9 +57,9 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   DataModel(const DataModel&) = delete;
   DataModel& operator=(const DataModel&) = delete;
 
-  // Views are not owned; a view leaves (deRegisterMyViewObject) before it is destroyed.
-  void registerMyViewObject(DataModelView* view);
-  void deRegisterMyViewObject(DataModelView* view);
+  // Views are not owned; a view leaves (removeView) before it is destroyed.
+  void addView(DataModelView* view);
+  void removeView(DataModelView* view);
   const std::vector<DataModelView*>& myViewArray() const { return myViewArray_; }
 
   // With background reads (the application's model), a full refresh reads the store and works out

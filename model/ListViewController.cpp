@@ -40,7 +40,7 @@ ListViewController::ListViewController(DataModel* model, Preferences* preference
 ListViewController::~ListViewController() {
   NotificationCenter::Global().removeObserver(this);
   CalloutQueue::Global().removeCalloutForObject(this);
-  if (registered_) model().deRegisterMyViewObject(this);
+  if (registered_) model().removeView(this);
 }
 
 DataModel& ListViewController::model() const {
@@ -60,7 +60,7 @@ void ListViewController::CalendarStore(tw::CalendarStore*) {
       this, notifications::kDisplayUpdate,
       [this](const Notification& notification) { updateDisplay(notification); });
   setupFutureSeconds();
-  model().registerMyViewObject(this);
+  model().addView(this);
   registered_ = true;
   model().notifyRangeChanged();
   rebuildIndex();

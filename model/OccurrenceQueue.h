@@ -1,4 +1,4 @@
-// OccurrenceQueue: display events waiting to be shown, kept in order of start (circular, with a
+// OccurrenceQueue: occurrences waiting to be shown, kept in order of start (circular, with a
 // sentinel).
 #pragma once
 

@@ -1,4 +1,4 @@
-// PageTransition: a page transition that a panel runs (both paneles use it).
+// PageTransition: a page transition that a panel runs (both panels use it).
 #pragma once
 
 namespace tw {

@@ -132,7 +132,7 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   void startCyclingAnimation();
   void stopCyclingAnimation();
   bool isCycling() const { return scrollingTimer_ != nullptr; }
-  // A hook for a selection time-out; the paneles arm none, so a selection lasts until the
+  // A hook for a selection time-out; the panels arm none, so a selection lasts until the
   // pointer leaves, a drag starts or the application is left.
   virtual void newDeselectTimer(double) {}
   void startDeselectTimer() { newDeselectTimer(10); }

@@ -1,4 +1,4 @@
-// PanelDataSource: where the paneles take their todos and special events from.
+// PanelDataSource: where the panels take their todos and special events from.
 #pragma once
 
 #include "calendar/CalendarStore.h"

@@ -1,4 +1,4 @@
-// PanelPair: the timeline view's two paneles, made and dropped as the preferences say.
+// PanelPair: the timeline view's two panels, made and dropped as the preferences say.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,7 @@ namespace tw {
 
 class GraphicsContext;
 
-// The view owns one of these and passes on what concerns its paneles: the preference
+// The view owns one of these and passes on what concerns its panels: the preference
 // changes, the drawing, the cursor-rectangle pass and the end of a selection.
 class PanelPair {
  public:
@@ -22,7 +22,7 @@ class PanelPair {
   PanelPair(const PanelPair&) = delete;
   PanelPair& operator=(const PanelPair&) = delete;
 
-  // Makes the paneles that are switched on and not there, from their saved rectangles, and
+  // Makes the panels that are switched on and not there, from their saved rectangles, and
   // drops those switched off, repainting the area they covered.
   void enableTodoList();
   TodoPanel* todoListPanel() const { return todoListPanel_.get(); }
@@ -47,7 +47,7 @@ class PanelPair {
   // is drawn when it meets the dirty rectangle.
   void drawTodoList(GraphicsContext& context, const Rect& dirty, float alpha);
   void drawSpecialEvents(GraphicsContext& context, const Rect& dirty, float alpha);
-  // Both paneles lose their selection (the application was left).
+  // Both panels lose their selection (the application was left).
   void clearSelection();
   void resetCursorRects();
 

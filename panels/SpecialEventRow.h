@@ -1,5 +1,4 @@
-// SpecialEventRow (the occasion list's item, hence the file's name): one coming special event
-// as a card of the special events panel.
+// SpecialEventRow: one coming special event as a card of the special-events panel.
 #pragma once
 
 #include <memory>

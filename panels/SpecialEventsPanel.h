@@ -1,5 +1,5 @@
-// SpecialEventsPanel (the occasion list, hence the file's name): the panel of coming special
-// events, soonest first, one card each, with texts refreshed as often as the nearest event needs.
+// SpecialEventsPanel: the panel of coming special events, soonest first, one card each, with
+// texts refreshed as often as the nearest event needs.
 #pragma once
 
 #include <memory>

@@ -42,7 +42,7 @@ class TimelineItem {
   virtual std::string uid() const { return {}; }
   virtual std::shared_ptr<Event> icalEvent() const { return nullptr; }
 
-  // Double click (paneles/ShowItemScript.cpp).
+  // Double click (panels/ShowItemScript.cpp).
   // The start of the item's occurrence (getStart), for a recurring event's date script; none
   // here.
   virtual std::optional<CalendarDate> occurrenceStart() const { return std::nullopt; }

@@ -32,7 +32,7 @@ TimelineFrame::TimelineFrame(DataModel& model, Preferences& preferences,
   // occurrences of its window; the view makes and places their cells.
   parts_->view = std::make_unique<TimelineView>(frame, nullptr, services);
   parts_->view->setBackgroundColour(preferences.normalWindowBackgroundColour());
-  parts_->view->setPaneles(std::make_unique<TimelineViewPanels>(*parts_->view));
+  parts_->view->setPanels(std::make_unique<TimelineViewPanels>(*parts_->view));
 }
 
 TimelineFrame::~TimelineFrame() = default;

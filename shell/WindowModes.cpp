@@ -182,7 +182,7 @@ TimelineView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
   services.imageDecoder = windows_.imageDecoder();
   myView_ = std::make_unique<TimelineView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
   myView_->setAutoresizesWithHost(true);
-  myView_->setPaneles(std::make_unique<TimelineViewPanels>(*myView_));
+  myView_->setPanels(std::make_unique<TimelineViewPanels>(*myView_));
   myView_->setDoubleClickServices(doubleClickServices_);
   return *myView_;
 }

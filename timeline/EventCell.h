@@ -41,8 +41,7 @@ class EventCell : public TimelineItem, public CalloutTarget {
     std::string right;
   };
 
-  // initWithDataEvent:view: keeps the occurrence and the view (not owned), sets its texts and
-  // schedules their renewal.
+  // Keeps the occurrence and the view (not owned), sets its texts and schedules their renewal.
   EventCell(std::shared_ptr<Occurrence> dataEvent, TimelineView& view);
   ~EventCell() override;
   EventCell(const EventCell&) = delete;

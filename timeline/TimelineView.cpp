@@ -56,14 +56,14 @@ TimelineView::TimelineView(const Rect& frame, CalendarStore*, TimelineViewServic
 
   readDisplayTimesFromWindowSettings();
   updateDrawingInformation();
-  dataModel().registerMyViewObject(this);
+  dataModel().addView(this);
   registered_ = true;
   dataModel().notifyRangeChanged();
   scheduleMovementUpdating();
 }
 
 TimelineView::~TimelineView() {
-  if (registered_) dataModel().deRegisterMyViewObject(this);
+  if (registered_) dataModel().removeView(this);
   NotificationCenter::Global().removeObserver(this);
   CalloutQueue::Global().removeCalloutForObject(this);
   RunLoop::Global().cancelPerform(this);
@@ -72,7 +72,7 @@ TimelineView::~TimelineView() {
   animations_.clear();
   displayEvents_.clear();
   queue_.removeAllObjects();
-  paneles_.reset();
+  panels_.reset();
 }
 
 DataModel& TimelineView::dataModel() const {
@@ -89,13 +89,13 @@ void TimelineView::setBackgroundColour(const Colour& colour) {
   setNeedsDisplay();
 }
 
-void TimelineView::setPaneles(std::unique_ptr<TimelinePanels> paneles) {
-  paneles_ = std::move(paneles);
+void TimelineView::setPanels(std::unique_ptr<TimelinePanels> panels) {
+  panels_ = std::move(panels);
   enableTodoList();
 }
 
 void TimelineView::enableTodoList() {
-  if (paneles_) paneles_->enableTodoList(*this);
+  if (panels_) panels_->enableTodoList(*this);
 }
 
 double TimelineView::earliestDisplayInstant() const {
@@ -150,12 +150,12 @@ void TimelineView::updateDisplayWhat(long long what) {
   bool flag = false;
   switch (what) {
     case 0:
-      if (paneles_ && paneles_->hasTodoList())
-        if (auto colour = store.colourForKey(kTodoPanelBackground)) paneles_->setTodoBackgroundColour(*colour);
+      if (panels_ && panels_->hasTodoList())
+        if (auto colour = store.colourForKey(kTodoPanelBackground)) panels_->setTodoBackgroundColour(*colour);
       break;
     case 1:
-      if (paneles_ && paneles_->hasTodoList())
-        paneles_->setTodoCycleTime(store.integerForKey(kTodoCycleTimeValue));
+      if (panels_ && panels_->hasTodoList())
+        panels_->setTodoCycleTime(store.integerForKey(kTodoCycleTimeValue));
       break;
     case 2:
       updateHoursLookAhead();
@@ -192,7 +192,7 @@ void TimelineView::updateDisplayWhat(long long what) {
       enableTodoList();
       break;
     case 13:
-      if (paneles_ && paneles_->hasTodoList()) paneles_->updateTodoTextColour();
+      if (panels_ && panels_->hasTodoList()) panels_->updateTodoTextColour();
       break;
     case 16:
       updateTodos();
@@ -249,7 +249,7 @@ void TimelineView::hostResized(const Rect& frame) {
 }
 
 void TimelineView::resetCursorRects() {
-  if (paneles_) paneles_->resetCursorRects();
+  if (panels_) panels_->resetCursorRects();
 }
 
 void TimelineView::performCallout(Selector selector, void*) {

@@ -97,8 +97,8 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   void setFinishLineColour(const Colour& colour) { finishLineColour_ = colour; }
   const Colour& finishLineColour() const { return finishLineColour_; }
   // The panels (owned); none until they exist.
-  void setPaneles(std::unique_ptr<TimelinePanels> paneles);
-  TimelinePanels* paneles() const { return paneles_.get(); }
+  void setPanels(std::unique_ptr<TimelinePanels> panels);
+  TimelinePanels* panels() const { return panels_.get(); }
   void enableTodoList();
 
   // The time window: from the trailing edge to the leading edge plus a minute.
@@ -173,7 +173,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   // On nothing: closes the hot-key view when it is up. A double click shows the item under the
   // pointer (once; the further presses of a multiple click do nothing). On a panel: the resize
   // corner starts a resize, elsewhere the row under the pointer is selected and a drag may
-  // follow. On a cell: the paneles lose their selection.
+  // follow. On a cell: the panels lose their selection.
   void mouseDown(const MouseEvent& event) override;
   // A drag moves the panel once the pointer has gone 2 points from the press; a resize follows
   // the pointer with the panel's bottom-right corner.
@@ -187,7 +187,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   // What lies under the point, first match: the special events panel, the cells in list order
   // (later starts first), the todo panel; none.
   TimelineItem* graphicUnderPoint(Point point) const;
-  // Both paneles lose their selection.
+  // Both panels lose their selection.
   void clearSelection();
   void applicationDidResignActiveNotification() { clearSelection(); }
   // What a double click shows items with (the runner and the address book are not owned).
@@ -199,7 +199,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   bool isFullScreenViewShown() const;
   const ImageDecoder* imageDecoder() const { return imageDecoder_; }
 
-  // The paneles' cursor areas.
+  // The panels' cursor areas.
   void resetCursorRects() override;
 
   void performCallout(Selector selector, void* userInfo) override;
@@ -232,7 +232,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   bool registered_ = false;
 
   Cells displayEvents_;
-  std::unique_ptr<TimelinePanels> paneles_;
+  std::unique_ptr<TimelinePanels> panels_;
   bool goingLeft_ = true;
   double displayTimeSpan_ = 3600;
   double displayTimeOffset_ = kOffsetFactor * 3600;

@@ -1,4 +1,5 @@
-// TimelineViewBase: a view that caches its bounds for geometry and folds shadow renewals into one.
+// TimelineViewBase: the view under the timeline view: it keeps the bounds that geometry measures
+// against and folds shadow renewals into one.
 #pragma once
 
 #include "base/RunLoop.h"

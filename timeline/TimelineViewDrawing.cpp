@@ -26,7 +26,7 @@ void TimelineView::drawRect(GraphicsContext& context, const Rect& dirty) {
   const float cellAlpha = expose ? 1.0f : alpha_;
   const float panelAlpha = expose ? 1.0f : 0.0f;
 
-  if (paneles_) paneles_->drawTodoList(context, dirty, panelAlpha);
+  if (panels_) panels_->drawTodoList(context, dirty, panelAlpha);
   for (const auto& cell : displayEvents_) {
     if (rectsIntersect(cell->bounds(), dirty)) cell->drawInViewAlpha(context, cellAlpha);
   }
@@ -37,7 +37,7 @@ void TimelineView::drawRect(GraphicsContext& context, const Rect& dirty) {
   line.lineTo({x, bounds().height});
   context.stroke(line, finishLineColour_, 1);
 
-  if (paneles_) paneles_->drawSpecialEvents(context, dirty, panelAlpha);
+  if (panels_) panels_->drawSpecialEvents(context, dirty, panelAlpha);
 
   if (sizedDesktop_) {
     // The desktop's normal-size window: a dark grey outline 1 point inside the edges.

@@ -24,31 +24,31 @@ bool TimelineView::acceptsFirstMouse(const MouseEvent&) {
 }
 
 TimelineItem* TimelineView::graphicUnderPoint(Point point) const {
-  if (paneles_) {
-    if (auto special = paneles_->specialEventListPanel();
+  if (panels_) {
+    if (auto special = panels_->specialEventListPanel();
         special && special->bounds().contains(point))
       return special.get();
   }
   for (const auto& cell : displayEvents_) {
     if (cell->bounds().contains(point)) return cell.get();
   }
-  if (paneles_) {
-    if (auto todo = paneles_->todoListPanel(); todo && todo->bounds().contains(point))
+  if (panels_) {
+    if (auto todo = panels_->todoListPanel(); todo && todo->bounds().contains(point))
       return todo.get();
   }
   return nullptr;
 }
 
 std::shared_ptr<Panel> TimelineView::panelForGraphic(const TimelineItem* graphic) const {
-  if (!paneles_ || !graphic) return nullptr;
-  for (auto panel : {paneles_->specialEventListPanel(), paneles_->todoListPanel()}) {
+  if (!panels_ || !graphic) return nullptr;
+  for (auto panel : {panels_->specialEventListPanel(), panels_->todoListPanel()}) {
     if (panel && panel.get() == graphic) return panel;
   }
   return nullptr;
 }
 
 void TimelineView::clearSelection() {
-  if (paneles_) paneles_->clearSelection();
+  if (panels_) panels_->clearSelection();
 }
 
 void TimelineView::setDoubleClickServices(DoubleClickServices services) {

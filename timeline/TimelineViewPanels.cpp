@@ -15,7 +15,7 @@ TimelineViewPanels::TimelineViewPanels(TimelineView& view, std::unique_ptr<Image
       modelSource_(source ? nullptr : std::make_unique<DataModelPanelSource>(view.dataModel())),
       panels_(*this, view.defaults(), source ? *source : *modelSource_) {
   NotificationCenter& centre = NotificationCenter::Global();
-  // Leaving the application ends the paneles' selection.
+  // Leaving the application ends the panels' selection.
   centre.addObserver(this, kApplicationDidResignActiveNotification,
                      [this](const Notification&) { clearSelection(); });
   // The hot-key view raises the window off the desktop level and back: the selection ends and

@@ -1,4 +1,4 @@
-// TimelineViewPanels: the timeline view's todo and special-events paneles, and the view as
+// TimelineViewPanels: the timeline view's todo and special-events panels, and the view as
 // the host they float in.
 #pragma once
 

@@ -55,7 +55,7 @@ void TimelineView::eventsUpdatedDoRereadWith(const OccurrenceList& list) {
   displayEvents_ = std::move(made);
   placeEventsWithAnimation(false);
   for (const auto& cell : displayEvents_) setNeedsDisplayInRect(cell->bounds());
-  if (paneles_) paneles_->getSpecialEvents();
+  if (panels_) panels_->getSpecialEvents();
 }
 
 void TimelineView::insertInQueue(std::shared_ptr<Occurrence> event) {
@@ -204,7 +204,7 @@ void TimelineView::placeEventsWithAnimation(bool) {
 }
 
 void TimelineView::updateTodos() {
-  if (paneles_) paneles_->updateTodos();
+  if (panels_) panels_->updateTodos();
 }
 
 }  // namespace tw

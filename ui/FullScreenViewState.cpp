@@ -3,14 +3,14 @@
 namespace tw {
 namespace {
 
-class NeverInExposeMode : public FullScreenViewState {
+class NeverShown : public FullScreenViewState {
  public:
   bool isFullScreenViewShown() const override { return false; }
   void closeFullScreenView() override {}
 };
 
-NeverInExposeMode& never() {
-  static NeverInExposeMode mode;
+NeverShown& never() {
+  static NeverShown mode;
   return mode;
 }
 

@@ -42,9 +42,9 @@ class DataModelBackgroundTest : public test::DataModelFixture {
   Summaries fullRead(double offset, double span) {
     DataModel model(store_.location(), &defaults_, false);
     RecordingView view(offset, span);
-    model.registerMyViewObject(&view);
+    model.addView(&view);
     model.notifyRangeChanged();
-    model.deRegisterMyViewObject(&view);
+    model.removeView(&view);
     return view.deliveries.empty() ? Summaries{} : view.deliveries.back().summaries;
   }
 };
@@ -53,7 +53,7 @@ TEST_F(DataModelBackgroundTest, ViewsKeepTheirEventsUntilTheNewReadingIsSwappedI
   store_.event("a.ics", "a", now_ + 60, now_ + 120);
   auto model = backgroundModel();
   RecordingView view(-3600, 86400);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   PostCounter changed(notifications::kDataChanged, [] { return 0.0; });
 
   model->notifyRangeChanged();
@@ -86,14 +86,14 @@ TEST_F(DataModelBackgroundTest, ViewsKeepTheirEventsUntilTheNewReadingIsSwappedI
   time_.advance(295);
   ASSERT_EQ(view.deliveries.size(), 4u);
   EXPECT_TRUE(view.deliveries[3].trickle);
-  model->deRegisterMyViewObject(&view);
+  model->removeView(&view);
 }
 
 TEST_F(DataModelBackgroundTest, RequestsDuringAReadAreGatheredIntoOneMoreRead) {
   store_.event("a.ics", "a", now_ + 60, now_ + 120);
   auto model = backgroundModel();
   RecordingView view(0, 3600);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   PostCounter changed(notifications::kDataChanged, [] { return 0.0; });
   model->notifyRangeChanged();
   settle(*model);
@@ -111,7 +111,7 @@ TEST_F(DataModelBackgroundTest, RequestsDuringAReadAreGatheredIntoOneMoreRead) {
   ASSERT_EQ(view.deliveries.size(), 3u);
   EXPECT_EQ(view.deliveries.back().summaries, (Summaries{"a", "b"}));
   EXPECT_EQ(changed.times.size(), 3u);  // the first reading, the read under way, the gathered one
-  model->deRegisterMyViewObject(&view);
+  model->removeView(&view);
 }
 
 TEST_F(DataModelBackgroundTest, AModelDestroyedDuringAReadDropsItsResult) {
@@ -120,9 +120,9 @@ TEST_F(DataModelBackgroundTest, AModelDestroyedDuringAReadDropsItsResult) {
   RecordingView view(0, 3600);
   {
     auto model = backgroundModel();
-    model->registerMyViewObject(&view);
+    model->addView(&view);
     model->notifyRangeChanged();
-    model->deRegisterMyViewObject(&view);
+    model->removeView(&view);
   }
   time_.loop().runDue();  // the hand-off of the destroyed model runs nothing
   EXPECT_TRUE(view.deliveries.empty());
@@ -136,7 +136,7 @@ TEST_F(DataModelBackgroundTest, EveryReReadAfterRandomEditsEqualsAFullRead) {
   const double offset = -3600, span = 7 * 86400;
   auto model = backgroundModel();
   RecordingView view(offset, span);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   model->notifyRangeChanged();
   settle(*model);
 
@@ -199,7 +199,7 @@ TEST_F(DataModelBackgroundTest, EveryReReadAfterRandomEditsEqualsAFullRead) {
   settle(*model);
   EXPECT_EQ(model->icalParser().filesParsed(), 0u);
   EXPECT_EQ(view.deliveries.back().summaries, fullRead(offset, span));
-  model->deRegisterMyViewObject(&view);
+  model->removeView(&view);
 }
 
 }  // namespace

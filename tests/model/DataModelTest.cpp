@@ -36,7 +36,7 @@ TEST_F(DataModelTest, OneDefaultViewIsSuppliedAndTheBufferTricklesForwardEvery29
   store_.event("beyond.ics", "beyond", now_ + 544800, now_ + 544900);
   auto model = makeModel();
   RecordingView view(-60480, 604800);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   model->notifyRangeChanged();
 
   ASSERT_EQ(view.deliveries.size(), 1u);
@@ -65,8 +65,8 @@ TEST_F(DataModelTest, TwoViewsAreSearchedFromTheEarliestStartTo300SecondsBeyondT
   store_.event("after.ics", "after", now_ + 5300, now_ + 5310);
   auto model = makeModel();
   RecordingView first(-100, 1000), second(-50, 5000);
-  model->registerMyViewObject(&first);
-  model->registerMyViewObject(&second);
+  model->addView(&first);
+  model->addView(&second);
   model->notifyRangeChanged();
 
   EXPECT_EQ(model->earliestOffsetOfAllDisplays(), -100);
@@ -77,7 +77,7 @@ TEST_F(DataModelTest, TwoViewsAreSearchedFromTheEarliestStartTo300SecondsBeyondT
     EXPECT_EQ(view->deliveries[0].summaries, (Summaries{"inside", "late"}));
   }
 
-  model->deRegisterMyViewObject(&first);
+  model->removeView(&first);
   model->notifyRangeChanged();
   EXPECT_EQ(first.deliveries.size(), 1u);
   EXPECT_EQ(second.deliveries.size(), 2u);
@@ -87,7 +87,7 @@ TEST_F(DataModelTest, TwoViewsAreSearchedFromTheEarliestStartTo300SecondsBeyondT
 TEST_F(DataModelTest, OnlyALaterEndWidensTheWindowAndItReReadsTheStore) {
   auto model = makeModel();
   RecordingView view(-100, 1000);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   model->notifyRangeChanged();
   ASSERT_EQ(view.deliveries.size(), 1u);
 
@@ -108,7 +108,7 @@ TEST_F(DataModelTest, EveryReReadPostsDataChangedAndReflectsWhatIsThere) {
   store_.event("one.ics", "one", now_ + 100, now_ + 200);
   auto model = makeModel();
   RecordingView view(-100, 1000);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   model->notifyRangeChanged();
   PostCounter dataChanged(notifications::kDataChanged, &Clock::now);
 
@@ -139,7 +139,7 @@ TEST_F(DataModelTest, WithoutViewsNothingIsHandedOutAndThePeriodicRefreshStillRu
 
   RecordingView view(-10, 100);
   store_.event("soon.ics", "soon", now_ + 300, now_ + 310);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   model->notifyRangeChanged();
   ASSERT_EQ(view.deliveries.size(), 1u);
   EXPECT_EQ(view.deliveries[0].summaries, Summaries{"soon"});
@@ -169,7 +169,7 @@ TEST_F(DataModelTest, TeardownLeavesNothingPending) {
   auto model = makeModel();
   PostCounter updates(notifications::kCalendarsUpdate, &Clock::now);
   RecordingView view(-100, 1000);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   model->notifyRangeChanged();
   FileWatcher watcher;
   model->watcher(watcher, FileWatcherEvent::kWritten, store_.path());
@@ -184,7 +184,7 @@ TEST_F(DataModelTest, AFileWrittenTwoLevelsDeepLeadsToOneReRead) {
   store_.event("one.ics", "one", now_ + 100, now_ + 200);
   auto model = makeModel(true);
   RecordingView view(-100, 1000);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   model->notifyRangeChanged();
   PostCounter updates(notifications::kCalendarsUpdate, &Clock::now);
 
@@ -206,7 +206,7 @@ TEST_F(DataModelTest, AFileWrittenTwoLevelsDeepLeadsToOneReRead) {
 TEST_F(DataModelTest, AFloodOfFileEventsEndsInOneReRead) {
   auto model = makeModel(true);
   RecordingView view(-100, 1000);
-  model->registerMyViewObject(&view);
+  model->addView(&view);
   model->notifyRangeChanged();
   PostCounter updates(notifications::kCalendarsUpdate, &Clock::now);
 

@@ -11,24 +11,24 @@ using test::todoFrom;
 
 class PanelPairTest : public test::PanelTest {
  protected:
-  PanelPair paneles_{host_, defaults_, source_};
+  PanelPair panels_{host_, defaults_, source_};
 };
 
-TEST_F(PanelPairTest, SwitchedOnPanelesAreMadeWithTheirRows) {
+TEST_F(PanelPairTest, SwitchedOnPanelsAreMadeWithTheirRows) {
   source_.todos = {todoFrom({"SUMMARY:one"})};
   source_.specialEvents = {test::occurrenceAt("party", time_.now() + 3600)};
-  paneles_.enableTodoList();
-  ASSERT_TRUE(paneles_.todoListPanel());
-  ASSERT_TRUE(paneles_.specialEventListPanel());
-  EXPECT_EQ(paneles_.todoListPanel()->itemsArray().size(), 1u);
-  EXPECT_EQ(paneles_.specialEventListPanel()->itemsArray().size(), 1u);
-  EXPECT_EQ(paneles_.todoListPanel()->bounds(), TodoPanel::kDefaultBounds);
-  EXPECT_EQ(paneles_.specialEventListPanel()->bounds(), SpecialEventsPanel::kDefaultBounds);
+  panels_.enableTodoList();
+  ASSERT_TRUE(panels_.todoListPanel());
+  ASSERT_TRUE(panels_.specialEventListPanel());
+  EXPECT_EQ(panels_.todoListPanel()->itemsArray().size(), 1u);
+  EXPECT_EQ(panels_.specialEventListPanel()->itemsArray().size(), 1u);
+  EXPECT_EQ(panels_.todoListPanel()->bounds(), TodoPanel::kDefaultBounds);
+  EXPECT_EQ(panels_.specialEventListPanel()->bounds(), SpecialEventsPanel::kDefaultBounds);
 }
 
 TEST_F(PanelPairTest, DroppedAndMadeAgainFromTheSavedRectangle) {
-  paneles_.enableTodoList();
-  auto* todo = paneles_.todoListPanel();
+  panels_.enableTodoList();
+  auto* todo = panels_.todoListPanel();
   todo->startBoundsManipulation();
   todo->moveBy(50, 20);
   todo->stopBoundsManipulation();
@@ -36,60 +36,60 @@ TEST_F(PanelPairTest, DroppedAndMadeAgainFromTheSavedRectangle) {
 
   defaults_.setBool(kEnableTodosValue, false);
   host_.repaints.clear();
-  paneles_.enableTodoList();
-  EXPECT_FALSE(paneles_.todoListPanel());
-  EXPECT_TRUE(paneles_.specialEventListPanel());
+  panels_.enableTodoList();
+  EXPECT_FALSE(panels_.todoListPanel());
+  EXPECT_TRUE(panels_.specialEventListPanel());
   ASSERT_FALSE(host_.repaints.empty());
   EXPECT_EQ(host_.repaints.front(), moved);
   EXPECT_TRUE(host_.cursors.trackingRects().empty());  // its tracking rectangle went with it
 
   defaults_.setBool(kEnableTodosValue, true);
   defaults_.setBool(kSpecialEventEnableValue, false);
-  paneles_.enableTodoList();
-  ASSERT_TRUE(paneles_.todoListPanel());
-  EXPECT_FALSE(paneles_.specialEventListPanel());
-  EXPECT_EQ(paneles_.todoListPanel()->bounds(), (Rect{150, 120, 250, 300}));
+  panels_.enableTodoList();
+  ASSERT_TRUE(panels_.todoListPanel());
+  EXPECT_FALSE(panels_.specialEventListPanel());
+  EXPECT_EQ(panels_.todoListPanel()->bounds(), (Rect{150, 120, 250, 300}));
 }
 
-TEST_F(PanelPairTest, SettingsReachThePanelesThatAreThere) {
-  // Without paneles nothing happens.
-  paneles_.setTodoCycleTime(5);
-  paneles_.updateTodoTextColour();
-  paneles_.updateTodos();
-  paneles_.getSpecialEvents();
+TEST_F(PanelPairTest, SettingsReachThePanelsThatAreThere) {
+  // Without panels nothing happens.
+  panels_.setTodoCycleTime(5);
+  panels_.updateTodoTextColour();
+  panels_.updateTodos();
+  panels_.getSpecialEvents();
 
-  paneles_.enableTodoList();
-  ASSERT_TRUE(paneles_.hasTodoList());
-  auto* todo = paneles_.todoListPanel();
-  paneles_.setTodoBackgroundColour(Colour::rgb(0.2, 0.4, 0.6, 0.7));
+  panels_.enableTodoList();
+  ASSERT_TRUE(panels_.hasTodoList());
+  auto* todo = panels_.todoListPanel();
+  panels_.setTodoBackgroundColour(Colour::rgb(0.2, 0.4, 0.6, 0.7));
   EXPECT_EQ(todo->backgroundColour(), Colour::rgb(0.2, 0.4, 0.6, 0.7));
-  paneles_.setTodoCycleTime(5);
+  panels_.setTodoCycleTime(5);
   EXPECT_EQ(todo->cycleTime(), 5);
   defaults_.setBool(kFixedTextColour, true);
-  paneles_.updateTodoTextColour();
+  panels_.updateTodoTextColour();
   EXPECT_TRUE(todo->usesFixedTextColour());
 
   source_.todos = {todoFrom({"SUMMARY:a"}), todoFrom({"SUMMARY:b"})};
-  paneles_.updateTodos();
+  panels_.updateTodos();
   EXPECT_EQ(todo->itemsArray().size(), 2u);
   source_.specialEvents = {test::occurrenceAt("party", time_.now() + 3600)};
-  paneles_.getSpecialEvents();
-  EXPECT_EQ(paneles_.specialEventListPanel()->itemsArray().size(), 1u);
+  panels_.getSpecialEvents();
+  EXPECT_EQ(panels_.specialEventListPanel()->itemsArray().size(), 1u);
 }
 
 TEST_F(PanelPairTest, ClearingTheSelectionOfBoth) {
   source_.todos = {todoFrom({"SUMMARY:one"})};
-  paneles_.enableTodoList();
-  auto* todo = paneles_.todoListPanel();
+  panels_.enableTodoList();
+  auto* todo = panels_.todoListPanel();
   todo->selectEvent({150, 390});
   todo->setSelected(true);
-  paneles_.specialEventListPanel()->setSelected(true);
-  paneles_.clearSelection();
+  panels_.specialEventListPanel()->setSelected(true);
+  panels_.clearSelection();
   EXPECT_FALSE(todo->selected());
   EXPECT_EQ(todo->currentSelectedItem(), -1);
-  EXPECT_FALSE(paneles_.specialEventListPanel()->selected());
+  EXPECT_FALSE(panels_.specialEventListPanel()->selected());
 
-  paneles_.resetCursorRects();
+  panels_.resetCursorRects();
   EXPECT_EQ(host_.cursors.cursorRects().size(), 6u);
 }
 

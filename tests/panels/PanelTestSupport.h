@@ -66,7 +66,7 @@ class TestPanelHost : public PanelHost {
 
   Rect bounds;
   std::optional<Point> pointer;
-  mutable int pointerQueries = 0;  // how often the paneles asked where the pointer is
+  mutable int pointerQueries = 0;  // how often the panels asked where the pointer is
   bool onDesktop = false;
   std::vector<Rect> repaints;
   ViewCursors cursors;

@@ -25,7 +25,7 @@ class FixedSource : public PanelDataSource {
   TodoList todos;
 };
 
-struct FakeExposeMode : FullScreenViewState {
+struct FakeFullScreenView : FullScreenViewState {
   bool isFullScreenViewShown() const override { return up; }
   void closeFullScreenView() override {
     if (up) ++closed;
@@ -44,7 +44,7 @@ struct RecordingHost : ViewHost {
   std::vector<Rect> rects;
 };
 
-// A 1000 x 500 timeline with both paneles: the todo panel at (100, 100, 250, 300) with two
+// A 1000 x 500 timeline with both panels: the todo panel at (100, 100, 250, 300) with two
 // rows, the special events panel at (400, 100, 250, 300).
 class MouseTest : public test::TimelineTest {
  protected:
@@ -58,7 +58,7 @@ class MouseTest : public test::TimelineTest {
     }
     FullScreenViewState::install(&expose_);
     makeView({0, 0, 1000, 500});
-    view_->setPaneles(std::make_unique<TimelineViewPanels>(*view_, nullptr, &source_));
+    view_->setPanels(std::make_unique<TimelineViewPanels>(*view_, nullptr, &source_));
     DoubleClickServices services;
     services.runner = &runner_;
     view_->setDoubleClickServices(services);
@@ -70,10 +70,10 @@ class MouseTest : public test::TimelineTest {
   }
 
   Panel* todo() const {
-    return static_cast<TimelineViewPanels*>(view_->paneles())->panels().todoListPanel();
+    return static_cast<TimelineViewPanels*>(view_->panels())->panels().todoListPanel();
   }
   Panel* special() const {
-    return static_cast<TimelineViewPanels*>(view_->paneles())->panels().specialEventListPanel();
+    return static_cast<TimelineViewPanels*>(view_->panels())->panels().specialEventListPanel();
   }
 
   static MouseEvent event(MouseEventType type, Point p, int clicks = 0) {
@@ -105,7 +105,7 @@ class MouseTest : public test::TimelineTest {
 
   FixedSource source_;
   RecordingScriptRunner runner_;
-  FakeExposeMode expose_;
+  FakeFullScreenView expose_;
 };
 
 TEST_F(MouseTest, HitTestingTakesTheSpecialPanelThenTheCellsThenTheTodoPanel) {
@@ -125,7 +125,7 @@ TEST_F(MouseTest, HitTestingTakesTheSpecialPanelThenTheCellsThenTheTodoPanel) {
   special()->setBounds(around);
   EXPECT_EQ(view_->graphicUnderPoint(inCell), special()) << "the special panel before cells";
 
-  // Without paneles only the cells are hit.
+  // Without panels only the cells are hit.
   defaults_.setBool(kEnableTodosValue, false);
   defaults_.setBool(kSpecialEventEnableValue, false);
   view_->enableTodoList();

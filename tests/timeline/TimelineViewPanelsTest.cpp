@@ -26,7 +26,7 @@ namespace {
 using test::at;
 using test::near;
 
-// Serves the paneles fixed todos and special events.
+// Serves the panels fixed todos and special events.
 class FixedSource : public PanelDataSource {
  public:
   TodoList getTodos() override { return todos; }
@@ -52,7 +52,7 @@ class TimelineViewPanelsTest : public ::testing::Test {
                                      TimelineViewServices{&model_, &preferences_, &layout_, nullptr});
     auto panels = std::make_unique<TimelineViewPanels>(*view_, nullptr, &source_);
     panels_ = panels.get();
-    view_->setPaneles(std::move(panels));
+    view_->setPanels(std::move(panels));
   }
   void post(DisplayUpdateWhat what) {
     PlistValue::Dictionary info;
@@ -75,7 +75,7 @@ class TimelineViewPanelsTest : public ::testing::Test {
   TimelineViewPanels* panels_ = nullptr;
 };
 
-TEST_F(TimelineViewPanelsTest, TheViewMakesAndDropsBothPaneles) {
+TEST_F(TimelineViewPanelsTest, TheViewMakesAndDropsBothPanels) {
   makeView();
   ASSERT_TRUE(todo());
   ASSERT_TRUE(special());
@@ -130,12 +130,12 @@ TEST_F(TimelineViewPanelsTest, LeavingTheApplicationOrTheHotKeyViewEndsTheSelect
   }
 }
 
-TEST_F(TimelineViewPanelsTest, TheViewPaintsItsPanelesAndTheirCursorAreas) {
+TEST_F(TimelineViewPanelsTest, TheViewPaintsItsPanelsAndTheirCursorAreas) {
   makeView();
   view_->setBackgroundColour(Colour::rgb(0, 0, 0, 0));  // a clear background: nothing behind
   auto frame = CairoImage::create({1000, 500});
   view_->drawRect(frame->context(), view_->bounds());
-  // Both backgrounds, white at 0.8 alpha times the paneles' 0.8 opacity, with nothing behind.
+  // Both backgrounds, white at 0.8 alpha times the panels' 0.8 opacity, with nothing behind.
   EXPECT_TRUE(near(at(*frame, 200, 150), {255, 255, 255, 163}));
   EXPECT_TRUE(near(at(*frame, 500, 150), {255, 255, 255, 163}));
   EXPECT_TRUE(near(at(*frame, 375, 150), {0, 0, 0, 0}));

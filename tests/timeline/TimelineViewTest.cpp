@@ -71,7 +71,7 @@ TEST_F(TimelineViewTest, ALongerLookAheadWidensTheModelAndAShorterOneOnlyReArmsT
   defaults_.setInteger(kHoursLookAheadValue, 24);
   makeView();
   RecordingView other(-60, 60);
-  model_.registerMyViewObject(&other);
+  model_.addView(&other);
   EXPECT_EQ(movementDueIn(), 86);
 
   defaults_.setInteger(kHoursLookAheadValue, 168);
@@ -84,7 +84,7 @@ TEST_F(TimelineViewTest, ALongerLookAheadWidensTheModelAndAShorterOneOnlyReArmsT
   post(2);
   EXPECT_EQ(movementDueIn(), 86);
   EXPECT_EQ(other.deliveries.size(), 1u) << "a narrower window needs nothing new";
-  model_.deRegisterMyViewObject(&other);
+  model_.removeView(&other);
 }
 
 TEST_F(TimelineViewTest, EveryWhatCodeActsOnItsSettingAndPlacesTheCellsAgain) {
@@ -151,9 +151,9 @@ TEST_F(TimelineViewTest, WhatElevenWithoutAStoredColourLeavesTheBackground) {
 }
 
 // Records what the view asks of its panels.
-class RecordingPaneles : public TimelinePanels {
+class RecordingPanels : public TimelinePanels {
  public:
-  explicit RecordingPaneles(std::vector<std::string>& calls) : calls_(calls) {}
+  explicit RecordingPanels(std::vector<std::string>& calls) : calls_(calls) {}
   void enableTodoList(TimelineView&) override { calls_.push_back("enableTodoList"); }
   bool hasTodoList() const override { return true; }
   void setTodoBackgroundColour(const Colour& colour) override {
@@ -173,7 +173,7 @@ class RecordingPaneles : public TimelinePanels {
 TEST_F(TimelineViewTest, PanelCodesAndDeliveriesReachThePanels) {
   makeView();
   std::vector<std::string> calls;
-  view_->setPaneles(std::make_unique<RecordingPaneles>(calls));
+  view_->setPanels(std::make_unique<RecordingPanels>(calls));
   defaults_.setColour(kTodoPanelBackground, Colour::rgb(1, 0, 0));
   defaults_.setInteger(kTodoCycleTimeValue, 7);
   for (long long what : {0, 1, 12, 13, 16}) post(what);
