@@ -3,8 +3,8 @@
 #include <sys/time.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cmath>
+
+#include "base/ShiftedClock.h"
 
 namespace tw {
 namespace {
@@ -48,10 +48,7 @@ double Clock::now() {
   return static_cast<double>(seconds) + static_cast<double>(microseconds) / 1e6;
 }
 
-bool FixedClock::timeOfDay(long long& seconds, long long& microseconds) {
-  return ClockSource::splitInstant(instant_, seconds, microseconds);
-}
-
+// A shifted clock follows the system clock, which only this file reads.
 ShiftedClock::ShiftedClock(double startInstant) {
   long long seconds = 0, microseconds = 0;
   double real = systemClock().timeOfDay(seconds, microseconds)
@@ -65,23 +62,6 @@ bool ShiftedClock::timeOfDay(long long& seconds, long long& microseconds) {
   if (!systemClock().timeOfDay(realSeconds, realMicros)) return false;
   double real = static_cast<double>(realSeconds) + static_cast<double>(realMicros) / 1e6;
   return ClockSource::splitInstant(real + shift_, seconds, microseconds);
-}
-
-bool ClockSource::splitInstant(double instant, long long& seconds, long long& microseconds) {
-  if (!std::isfinite(instant) || std::fabs(instant) > 9.0e15) {
-    errno = ERANGE;
-    return false;
-  }
-  double whole = std::floor(instant);
-  long long micros = std::llround((instant - whole) * 1e6);
-  long long secs = static_cast<long long>(whole);
-  if (micros >= 1'000'000) {
-    micros -= 1'000'000;
-    ++secs;
-  }
-  seconds = secs;
-  microseconds = micros;
-  return true;
 }
 
 }  // namespace tw

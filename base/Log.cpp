@@ -7,6 +7,9 @@
 #include <ctime>
 #include <string>
 
+#include "base/LogBuffer.h"
+#include "base/LogCap.h"
+
 namespace tw {
 namespace {
 
@@ -41,9 +44,6 @@ std::string oneLine(std::string_view message) {
   return line;
 }
 
-thread_local LogBuffer* threadBuffer = nullptr;
-thread_local LogCap* threadCap = nullptr;  // the innermost cap of the thread
-
 }  // namespace
 
 Log& Log::Global() {
@@ -53,11 +53,12 @@ Log& Log::Global() {
 
 void Log::write(std::string_view message) {
   // A cap is the thread's own: it counts without the lock.
-  if (threadCap && !threadCap->admit(message)) return;
+  LogCap* cap = LogCap::current();
+  if (cap && !cap->admit(message)) return;
   std::lock_guard lock(mutex_);
   // After the cap: a buffered line is one the cap has let through.
-  if (threadBuffer) {
-    threadBuffer->lines_.emplace_back(message);
+  if (LogBuffer* buffer = LogBuffer::current()) {
+    buffer->lines_.emplace_back(message);
     return;
   }
   if (sink_) {
@@ -103,55 +104,8 @@ std::string Log::wordingOf(std::string_view message) {
   return wording;
 }
 
-LogCap::LogCap() : outer_(threadCap) {
-  threadCap = this;
-}
-
-LogCap::~LogCap() {
-  threadCap = outer_;
-  // Counted by the outer cap, if any, as before.
-  for (const std::string& wording : cutShort_) {
-    int more = counts_[wording] - kMessagesPerWording;
-    Log::Global().write("(" + std::to_string(more) + " more like this)");
-  }
-}
-
-bool LogCap::admit(std::string_view message) {
-  std::string wording = Log::wordingOf(message);
-  int& count = counts_[wording];
-  ++count;
-  if (count == kMessagesPerWording + 1) cutShort_.push_back(wording);
-  return count <= kMessagesPerWording;
-}
-
 void NSLog(std::string_view message) {
   Log::Global().write(message);
-}
-
-LogBuffer::LogBuffer() : outer_(threadBuffer) {
-  threadBuffer = this;
-}
-
-LogBuffer::~LogBuffer() {
-  threadBuffer = outer_;
-}
-
-LogBuffer* LogBuffer::current() {
-  return threadBuffer;
-}
-
-LogCapture::LogCapture() {
-  Log::Global().setSink([this](std::string_view message) { lines_.emplace_back(message); });
-}
-
-LogCapture::~LogCapture() {
-  Log::Global().setSink({});
-}
-
-bool LogCapture::contains(std::string_view message) const {
-  for (const auto& line : lines_)
-    if (line == message) return true;
-  return false;
 }
 
 }  // namespace tw

@@ -5,21 +5,12 @@
 #include <memory>
 #include <string_view>
 
+#include "base/Timer.h"
+
 namespace tw {
 
 // A selector is a stable name; calls are cancelled by (target, selector) identity.
 using Selector = std::string_view;
-
-// A platform timer. Fire dates are seconds since 1970 on the shared clock (Clock::now()).
-class Timer {
- public:
-  virtual ~Timer() = default;
-  virtual void invalidate() = 0;
-  virtual bool isValid() const = 0;
-  virtual double fireDate() const = 0;
-  // Moves the next firing to the given date (earlier or later).
-  virtual void setFireDate(double date) = 0;
-};
 
 class RunLoop {
  public:
@@ -53,18 +44,6 @@ class RunLoop {
   // Runs until quit() (the program's main loop).
   virtual void run() = 0;
   virtual void quit() = 0;
-};
-
-// Installs a run loop for the lifetime of the guard.
-class ScopedRunLoop {
- public:
-  explicit ScopedRunLoop(RunLoop& loop) : previous_(&RunLoop::Global()) { RunLoop::install(&loop); }
-  ~ScopedRunLoop() { RunLoop::install(previous_); }
-  ScopedRunLoop(const ScopedRunLoop&) = delete;
-  ScopedRunLoop& operator=(const ScopedRunLoop&) = delete;
-
- private:
-  RunLoop* previous_;
 };
 
 }  // namespace tw

@@ -9,14 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "base/DefaultsStore.h"
+#include "base/FixedClock.h"
+#include "base/ScopedClock.h"
 #include "calendar/StoreLocation.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
-#include "base/Clock.h"
-#include "base/DefaultsStore.h"
-#include "ui/TableView.h"
 #include "preferences/Preferences.h"
+#include "ui/TableView.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "calendar/Todo.h"
 #include "base/DefaultsStore.h"
-#include "headless/ManualRunLoop.h"
-#include "ui/ViewCursors.h"
 #include "cairo/CairoImage.h"
 #include "cairo/PangoTextLayout.h"
-#include "preferences/Preferences.h"
+#include "calendar/Todo.h"
+#include "headless/VirtualTime.h"
 #include "panels/TodoPanel.h"
+#include "preferences/Preferences.h"
+#include "ui/TrackingRectOwner.h"
+#include "ui/ViewCursors.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "calendar/Event.h"
-#include "model/CalloutQueue.h"
-#include "calendar/Occurrence.h"
-#include "model/DataModel.h"
 #include "base/DefaultsStore.h"
-#include "headless/ManualRunLoop.h"
 #include "cairo/PangoTextLayout.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "headless/VirtualTime.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "timeline/TimelineView.h"
@@ -34,7 +34,7 @@ struct Timeline {
     location.addressBookPath = "/nonexistent/tidewell-bench-contacts";
     model = std::make_unique<DataModel>(location, &defaults, false);
     view = std::make_unique<TimelineView>(Rect{0, 0, 1920, 1080}, nullptr,
-                                    TimelineViewServices{model.get(), &preferences, &layout});
+                                          TimelineViewServices{model.get(), &preferences, &layout});
     const double span = 604800;
     for (int i = 0; i < n; ++i) {
       auto event = std::make_shared<Event>();

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "calendar/Event.h"
-#include "model/CalloutQueue.h"
-#include "calendar/Occurrence.h"
-#include "model/DataModel.h"
 #include "base/DefaultsStore.h"
-#include "headless/ManualRunLoop.h"
 #include "base/TimeZone.h"
 #include "cairo/CairoImage.h"
 #include "cairo/PangoTextLayout.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "headless/VirtualTime.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "timeline/EventCell.h"
@@ -48,7 +48,7 @@ class Timeline {
       event->setSummary(title);
       double start = time_.now() + 600 + i * 2500.0;
       auto occurrence = std::make_shared<Occurrence>(event, CalendarDate(start, zone),
-                                                    CalendarDate(start + 3600, zone));
+                                                     CalendarDate(start + 3600, zone));
       occurrence->setSummary(title);
       events.push_back(occurrence);
     }

@@ -1,7 +1,7 @@
 #include "cairo/CairoGraphicsContext.h"
 
 #include "cairo/CairoImage.h"
-#include "cairo/PangoTextLayout.h"
+#include "cairo/PangoTextBlock.h"
 
 namespace tw {
 

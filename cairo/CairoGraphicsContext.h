@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/GraphicsContext.h"
+#include "ui/OffscreenImage.h"
 
 namespace tw {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "ui/Image.h"
 #include "cairo/CairoGraphicsContext.h"
+#include "ui/OffscreenImage.h"
 
 namespace tw {
 

@@ -6,40 +6,7 @@
 
 #include "ui/TextLayout.h"
 
-typedef struct _cairo cairo_t;
-typedef struct _PangoLayout PangoLayout;
-
 namespace tw {
-
-// One laid-out text on a cairo_t: the same object measures and shows, so a text measured to fit
-// a width is drawn in exactly that width. Coordinates are the cairo context's (one point a unit).
-class PangoTextBlock {
- public:
-  // Lays the text out for the attributes; width > 0 wraps at word boundaries (words wider than
-  // the width are broken), width <= 0 sets one line. An empty family in the attributes is
-  // systemFamily.
-  PangoTextBlock(cairo_t* cairo, std::string_view text, const TextAttributes& attributes,
-                 float width, const std::string& systemFamily);
-  ~PangoTextBlock();
-  PangoTextBlock(const PangoTextBlock&) = delete;
-  PangoTextBlock& operator=(const PangoTextBlock&) = delete;
-
-  // The logical extent of the laid-out text.
-  float width() const;
-  float height() const;
-  // Distance from the top of the first line to its baseline.
-  float baseline() const;
-  // Draws the text with its top left corner at the context's current point, in the attributes'
-  // colour (Natural alignment is Left for left-to-right text).
-  void show();
-
-  PangoLayout* layout() const { return layout_; }
-
- private:
-  cairo_t* cairo_;
-  PangoLayout* layout_;
-  TextAttributes attributes_;
-};
 
 // TextLayout on Pango: measures on a private 1×1 image surface with the same PangoTextBlock that
 // drawing uses.

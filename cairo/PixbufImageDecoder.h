@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/Image.h"
+#include "ui/ImageDecoder.h"
 
 namespace tw {
 

@@ -1,18 +1,21 @@
-// The store reader of CalendarStore: the calendars of the store in its folder, nodes or vdir layout.
+// The store reader of CalendarStore: the calendars of the store in its folder, nodes or vdir
+// layout.
 #include <array>
 #include <cctype>
 
-#include "calendar/BirthdaysCalendar.h"
-#include "calendar/ParsedFileCache.h"
-#include "calendar/Component.h"
-#include "calendar/Event.h"
-#include "calendar/CalendarStore.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
+#include "base/LogBuffer.h"
+#include "base/LogCap.h"
 #include "base/PropertyList.h"
 #include "base/StringFormat.h"
 #include "base/WorkerPool.h"
+#include "calendar/BirthdaysCalendar.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Component.h"
+#include "calendar/Event.h"
+#include "calendar/ParsedFileCache.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace tw {
@@ -288,7 +291,8 @@ void CalendarStore::readCalendarInformationInLeopard() {
   });
 }
 
-void CalendarStore::readCalendarFolder(const std::string& folder, const std::string& accountFolder) {
+void CalendarStore::readCalendarFolder(const std::string& folder,
+                                       const std::string& accountFolder) {
   auto info = readDictionary(FileSystem::join(folder, "Info.plist"));
   if (!info) return;
   const PlistValue& typeValue = (*info)["Type"];

@@ -3,14 +3,15 @@
 #include <set>
 #include <utility>
 
-#include "calendar/Component.h"
-#include "calendar/Event.h"
-#include "calendar/CalendarStore.h"
-#include "calendar/Todo.h"
-#include "calendar/Occurrence.h"
 #include "base/DefaultsStore.h"
 #include "base/Log.h"
+#include "base/LogBuffer.h"
 #include "base/WorkerPool.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Component.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "calendar/Todo.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 
@@ -37,7 +38,7 @@ std::int32_t CalendarStore::lookaheadSeconds() const {
 }
 
 CalendarDate CalendarStore::addingLookahead(const CalendarDate& moment, long long number,
-                                         long long units) {
+                                            long long units) {
   switch (units) {
     case 0:
       return moment.addingDays(clamped(number, kMaxDays));
@@ -51,7 +52,7 @@ CalendarDate CalendarStore::addingLookahead(const CalendarDate& moment, long lon
 }
 
 std::optional<CalendarDate> CalendarStore::todoLimit(const DefaultsStore& defaults,
-                                                  std::int32_t lookaheadSeconds) {
+                                                     std::int32_t lookaheadSeconds) {
   long long type = defaults.integerForKey(kTodoLimitType);
   if (type == 0) return std::nullopt;
   CalendarDate now = CalendarDate::now();
@@ -61,7 +62,7 @@ std::optional<CalendarDate> CalendarStore::todoLimit(const DefaultsStore& defaul
 }
 
 std::optional<OccurrenceList> CalendarStore::getEventsBetween(const CalendarDate& from,
-                                                          const CalendarDate& to) {
+                                                              const CalendarDate& to) {
   // The expansion only moves forward: an earlier window needs fresh events.
   if (from.isEarlierThan(searchedHorizon_)) readPropertyList();
   if (!to.isLaterThan(searchedHorizon_)) return std::nullopt;

@@ -6,21 +6,25 @@
 #include <memory>
 #include <string>
 
-#include "calendar/StoreLocation.h"
-#include "model/CalloutQueue.h"
-#include "calendar/Occurrence.h"
-#include "model/DataModel.h"
-#include "model/ListViewController.h"
-#include "model/Notifications.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
+#include "base/FixedClock.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "preferences/Preferences.h"
+#include "base/ScopedClock.h"
+#include "base/ShiftedClock.h"
+#include "calendar/Occurrence.h"
+#include "calendar/StoreLocation.h"
 #include "cli/AgendaPrinter.h"
 #include "cli/NextPrinter.h"
 #include "cli/OutputStream.h"
 #include "cli/QuitOnSignal.h"
+#include "model/CalloutQueue.h"
+#include "model/CalloutTarget.h"
+#include "model/DataModel.h"
+#include "model/ListViewController.h"
+#include "model/Notifications.h"
+#include "preferences/Preferences.h"
 
 namespace tw {
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "calendar/CalendarColours.h"
-#include "calendar/Event.h"
-#include "calendar/Todo.h"
-#include "calendar/Occurrence.h"
 #include "base/DateFormatter.h"
 #include "base/UserFormats.h"
+#include "calendar/CalendarColours.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "calendar/Todo.h"
 #include "cli/HumanText.h"
+#include "cli/JsonArrayWriter.h"
 #include "cli/JsonText.h"
 
 namespace tw {

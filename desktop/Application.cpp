@@ -6,26 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "calendar/StoreLocation.h"
-#include "model/DataModel.h"
-#include "base/Clock.h"
-#include "services/CommandScriptRunner.h"
-#include "services/CurlFetcher.h"
 #include "base/DefaultsStore.h"
-#include "glib/GioHostResolver.h"
-#include "glib/GioLauncher.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
-#include "glib/DBusScreenSaverService.h"
-#include "gtk/GtkApplicationSession.h"
-#include "glib/LogindSessionLockService.h"
-#include "gtk/X11HotKeyService.h"
-#include "preferences/PreferenceKeys.h"
-#include "preferences/Preferences.h"
-#include "shell/LoginItemXdg.h"
-#include "shell/ApplicationDelegate.h"
+#include "base/ScopedClock.h"
+#include "base/ShiftedClock.h"
+#include "calendar/StoreLocation.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
+#include "glib/DBusScreenSaverService.h"
+#include "glib/GioHostResolver.h"
+#include "glib/GioLauncher.h"
+#include "glib/LogindSessionLockService.h"
+#include "gtk/GtkApplicationSession.h"
+#include "gtk/X11HotKeyService.h"
+#include "model/DataModel.h"
+#include "preferences/PreferenceKeys.h"
+#include "preferences/Preferences.h"
+#include "services/CommandScriptRunner.h"
+#include "services/CurlFetcher.h"
+#include "shell/ApplicationDelegate.h"
+#include "shell/LoginItemXdg.h"
 
 namespace tw {
 namespace {
@@ -128,9 +129,9 @@ int runApplication(int argc, char** argv) {
     if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
     if (!choice.error.empty()) NSLog(choice.error);
     DataModel::configureGlobal(choice.location, &defaults);
-    ApplicationDelegate::Services services{session.windowService(), session.distributedNotificationCenter(),
-                                   [&session] { return session.makeStatusItem(); },
-                                   [&session] { session.quit(); }};
+    ApplicationDelegate::Services services{
+        session.windowService(), session.distributedNotificationCenter(),
+        [&session] { return session.makeStatusItem(); }, [&session] { session.quit(); }};
     services.defaults = &defaults;
     services.preferences = &preferences;
     services.loginItem = &loginItem;

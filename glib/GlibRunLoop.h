@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/RunLoop.h"
+#include "base/Timer.h"
 
 typedef struct _GMainContext GMainContext;
 typedef struct _GMainLoop GMainLoop;

@@ -6,6 +6,7 @@
 #include <gtkmm/separatormenuitem.h>
 
 #include "ui/Menu.h"
+#include "ui/MenuItem.h"
 
 namespace tw {
 

@@ -10,6 +10,7 @@
 #include <sigc++/connection.h>
 
 #include "ui/Window.h"
+#include "ui/WindowDelegate.h"
 
 namespace Gtk {
 class GestureMultiPress;

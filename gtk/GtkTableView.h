@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/TableDataSource.h"
 #include "ui/TableView.h"
 
 namespace Gtk {

@@ -6,6 +6,7 @@
 
 #include "ui/ClickCounter.h"
 #include "ui/View.h"
+#include "ui/ViewHost.h"
 
 namespace tw {
 

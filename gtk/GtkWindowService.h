@@ -6,6 +6,7 @@
 
 #include <sigc++/connection.h>
 
+#include "ui/ImageDecoder.h"
 #include "ui/WindowService.h"
 
 namespace tw {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/TableDataSource.h"
 #include "ui/TableView.h"
 
 namespace tw {

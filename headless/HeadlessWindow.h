@@ -3,7 +3,9 @@
 
 #include "ui/FrameAutosave.h"
 #include "ui/View.h"
+#include "ui/ViewHost.h"
 #include "ui/Window.h"
+#include "ui/WindowDelegate.h"
 
 namespace tw {
 

@@ -9,8 +9,9 @@
 #include <mutex>
 #include <thread>
 
-#include "base/Clock.h"
+#include "base/ClockSource.h"
 #include "base/RunLoop.h"
+#include "base/Timer.h"
 
 namespace tw {
 
@@ -66,21 +67,6 @@ class ManualRunLoop : public RunLoop, public ClockSource {
   std::condition_variable handOffDone_;
   std::deque<std::shared_ptr<HandOff>> handOffs_;
   bool quit_ = false;  // guarded by handOffMutex_
-};
-
-// Installs a ManualRunLoop as both the run loop and the clock, for one test.
-class VirtualTime {
- public:
-  explicit VirtualTime(double startInstant = 1'000'000'000.0)
-      : loop_(startInstant), clock_(loop_), runLoop_(loop_) {}
-  ManualRunLoop& loop() { return loop_; }
-  void advance(double seconds) { loop_.advance(seconds); }
-  double now() const { return loop_.now(); }
-
- private:
-  ManualRunLoop loop_;
-  ScopedClock clock_;
-  ScopedRunLoop runLoop_;
 };
 
 }  // namespace tw

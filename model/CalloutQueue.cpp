@@ -5,9 +5,10 @@
 #include <new>
 #include <string>
 
-#include "base/Clocks.h"
 #include "base/Clock.h"
+#include "base/Clocks.h"
 #include "base/Log.h"
+#include "model/CalloutTarget.h"
 
 namespace tw {
 namespace {

@@ -5,12 +5,13 @@
 #include <limits>
 #include <system_error>
 
-#include "model/Notifications.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/WorkerPool.h"
+#include "model/CalloutQueue.h"
+#include "model/Notifications.h"
 
 namespace tw {
 

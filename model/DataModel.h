@@ -9,12 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "calendar/StoreLocation.h"
-#include "calendar/CalendarStore.h"
-#include "model/CalloutQueue.h"
-#include "model/DataModelView.h"
 #include "base/CalendarDate.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/StoreLocation.h"
+#include "model/CalloutTarget.h"
+#include "model/DataModelView.h"
 #include "services/FileWatcher.h"
+#include "services/FileWatcherDelegate.h"
 
 namespace tw {
 

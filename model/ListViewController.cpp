@@ -4,13 +4,14 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "base/Clock.h"
+#include "base/NotificationCenter.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
+#include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
-#include "base/Clock.h"
-#include "base/NotificationCenter.h"
 #include "preferences/Preferences.h"
 
 namespace tw {

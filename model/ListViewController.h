@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/CalloutQueue.h"
-#include "model/DataModelView.h"
 #include "base/CalendarDate.h"
 #include "base/Colour.h"
+#include "model/CalloutTarget.h"
+#include "model/DataModelView.h"
 
 namespace tw {
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "base/Clocks.h"
-#include "ui/GraphicsContext.h"
+#include "base/RunLoop.h"
 #include "panels/Panel.h"
+#include "ui/GraphicsContext.h"
 
 namespace tw {
 
@@ -14,8 +15,7 @@ namespace {
 constexpr double kTolerance = 1e-6;
 }  // namespace
 
-PageCrossFade::PageCrossFade(PanelHost& view, Panel& panel)
-    : PageTransition(view, panel) {}
+PageCrossFade::PageCrossFade(PanelHost& view, Panel& panel) : PageTransition(view, panel) {}
 
 PageCrossFade::~PageCrossFade() {
   stopTimer();

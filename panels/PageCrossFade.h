@@ -3,14 +3,13 @@
 
 #include <memory>
 
-#include "base/RunLoop.h"
-#include "panels/PanelPage.h"
+#include "base/Timer.h"
 #include "panels/PageTransition.h"
+#include "panels/PanelPage.h"
 
 namespace tw {
 
-class PageCrossFade : public PageTransition,
-                           public std::enable_shared_from_this<PageCrossFade> {
+class PageCrossFade : public PageTransition, public std::enable_shared_from_this<PageCrossFade> {
  public:
   static constexpr double kDuration = 0.9;
   static constexpr double kFrameInterval = 0.06;

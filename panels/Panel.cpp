@@ -5,8 +5,9 @@
 
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
-#include "ui/View.h"
+#include "base/RunLoop.h"
 #include "panels/PageCrossFade.h"
+#include "ui/View.h"
 
 namespace tw {
 
@@ -24,8 +25,7 @@ bool containsRect(const Rect& outer, const Rect& inner) {
 
 }  // namespace
 
-Panel::Panel(PanelHost& host, DefaultsStore& defaults)
-    : host_(host), defaults_(defaults) {
+Panel::Panel(PanelHost& host, DefaultsStore& defaults) : host_(host), defaults_(defaults) {
   NotificationCenter::Global().addObserver(
       this, kViewFrameDidChangeNotification,
       [this](const Notification&) { windowDidResizeNotification(); },

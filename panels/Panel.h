@@ -9,13 +9,14 @@
 
 #include "base/Colour.h"
 #include "base/Rect.h"
-#include "base/RunLoop.h"
-#include "ui/TextLayout.h"
-#include "ui/ViewCursors.h"
-#include "panels/TimelineItem.h"
+#include "base/Timer.h"
 #include "panels/PanelHost.h"
-#include "panels/PanelRow.h"
 #include "panels/PanelPage.h"
+#include "panels/PanelRow.h"
+#include "panels/TimelineItem.h"
+#include "ui/TextLayout.h"
+#include "ui/TrackingRectOwner.h"
+#include "ui/ViewCursors.h"
 
 namespace tw {
 

@@ -5,8 +5,6 @@
 
 namespace tw {
 
-class DataModel;
-
 class PanelDataSource {
  public:
   virtual ~PanelDataSource() = default;
@@ -17,17 +15,6 @@ class PanelDataSource {
 
   // The shared data model's answers.
   static PanelDataSource& Global();
-};
-
-// Passes the questions on to a data model (not owned).
-class DataModelPanelSource : public PanelDataSource {
- public:
-  explicit DataModelPanelSource(DataModel& model) : model_(model) {}
-  TodoList getTodos() override;
-  OccurrenceList getSpecialEvents() override;
-
- private:
-  DataModel& model_;
 };
 
 }  // namespace tw

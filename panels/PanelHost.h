@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/Rect.h"
+#include "ui/TrackingRectOwner.h"
 #include "ui/ViewCursors.h"
 
 namespace tw {
@@ -24,7 +25,7 @@ class PanelHost {
 
   // Tracking rectangles: answers the tag (above 0) of a new one.
   virtual int panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner,
-                                    bool assumeInside) = 0;
+                                   bool assumeInside) = 0;
   virtual void panelRemoveTrackingRect(int tag) = 0;
   // Cursor rectangles, added during the view's own cursor-rectangle pass.
   virtual void panelAddCursorRect(const Rect& rect, Cursor cursor) = 0;

@@ -4,19 +4,19 @@
 #include <memory>
 #include <vector>
 
-#include "ui/Image.h"
 #include "base/Rect.h"
 #include "panels/PanelRow.h"
+#include "ui/OffscreenImage.h"
 
 namespace tw {
 
 struct PanelPageRow {
   std::shared_ptr<PanelRow> item;  // kept alive while the page is
-  int index = 0;                         // the row's place in the panel's list
-  Rect rect;                             // in the page's coordinates (origin bottom left)
-  bool selected = false;                 // the panel's selected row
-  bool deselected = false;               // another row is selected
-  bool cut = false;                      // taller than the page: cut at its bottom edge
+  int index = 0;                   // the row's place in the panel's list
+  Rect rect;                       // in the page's coordinates (origin bottom left)
+  bool selected = false;           // the panel's selected row
+  bool deselected = false;         // another row is selected
+  bool cut = false;                // taller than the page: cut at its bottom edge
 };
 
 // Pages are made whole by the panel's page walk and then only drawn; a change of rows, size,

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "calendar/BirthdayEvent.h"
+#include "base/CalendarDate.h"
 #include "base/Clocks.h"
+#include "base/NotificationCenter.h"
+#include "calendar/BirthdayEvent.h"
 #include "calendar/Occurrence.h"
 #include "model/Notifications.h"
-#include "base/CalendarDate.h"
-#include "ui/Image.h"
-#include "base/NotificationCenter.h"
 #include "preferences/PreferenceKeys.h"
+#include "ui/ImageDecoder.h"
 
 namespace tw {
 
 SpecialEventsPanel::SpecialEventsPanel(PanelHost& host, DefaultsStore& defaults,
-                                               PanelDataSource& source)
+                                       PanelDataSource& source)
     : Panel(host, defaults), source_(source) {
   interItemVerticalGap_ = 0;
   setBounds(savedOrDefaultBounds(kDefaultBounds));
@@ -43,7 +43,8 @@ Size SpecialEventsPanel::minSize() const {
 }
 
 void SpecialEventsPanel::setupPreferences() {
-  setBackgroundColour(defaults().colourForKey(kSpecialEventsPanelBackground).value_or(Colour::white(1, 0.8)));
+  setBackgroundColour(
+      defaults().colourForKey(kSpecialEventsPanelBackground).value_or(Colour::white(1, 0.8)));
   setCycleTime(static_cast<int>(
       std::clamp<long long>(defaults().integerForKey(kSpecialEventCycleTimeValue), 0, 1 << 30)));
   setOpacity(defaults().floatForKey(kSpecialEventsPanelOpacity));

@@ -6,9 +6,10 @@
 
 #include "base/DefaultsStore.h"
 #include "base/RunLoop.h"
+#include "base/Timer.h"
 #include "panels/Panel.h"
-#include "panels/SpecialEventRow.h"
 #include "panels/PanelDataSource.h"
+#include "panels/SpecialEventRow.h"
 
 namespace tw {
 
@@ -22,9 +23,8 @@ class SpecialEventsPanel : public Panel {
 
   // Placed at the saved rectangle (or the default one), with its rows read, listening to
   // "specialEventsUpdated" and re-reading every hour.
-  explicit SpecialEventsPanel(PanelHost& host,
-                                  DefaultsStore& defaults = DefaultsStore::Global(),
-                                  PanelDataSource& source = PanelDataSource::Global());
+  explicit SpecialEventsPanel(PanelHost& host, DefaultsStore& defaults = DefaultsStore::Global(),
+                              PanelDataSource& source = PanelDataSource::Global());
   ~SpecialEventsPanel() override;
 
   std::string scriptTextItem() const override { return "events"; }

@@ -7,6 +7,7 @@
 
 #include "base/Colour.h"
 #include "base/RunLoop.h"
+#include "ui/TableDataSource.h"
 #include "ui/TableView.h"
 
 namespace tw {
@@ -30,12 +31,10 @@ class CalendarTableController : public TableDataSource {
   // Works with the window's "calendarTable" and its four controls; awakeFromNib runs at once.
   // The rows read against the table's background (the given colour when there is no table).
   CalendarTableController(ControlWindow& window, DataModel& model,
-                                           Colour tableBackground = Colour::white(1));
+                          Colour tableBackground = Colour::white(1));
   ~CalendarTableController();
-  CalendarTableController(const CalendarTableController&) =
-      delete;
-  CalendarTableController& operator=(
-      const CalendarTableController&) = delete;
+  CalendarTableController(const CalendarTableController&) = delete;
+  CalendarTableController& operator=(const CalendarTableController&) = delete;
 
   // The calendars in view order, read afresh at each question.
   std::vector<Calendar*> calendars() const;

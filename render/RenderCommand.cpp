@@ -3,20 +3,24 @@
 #include <cstdio>
 #include <memory>
 
-#include "calendar/StoreLocation.h"
-#include "model/CalloutQueue.h"
-#include "model/DataModel.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
+#include "base/FixedClock.h"
 #include "base/PropertyList.h"
 #include "base/RunLoop.h"
-#include "ui/View.h"
+#include "base/ScopedClock.h"
+#include "base/ShiftedClock.h"
+#include "base/Timer.h"
 #include "cairo/CairoImage.h"
 #include "cairo/DesktopFont.h"
+#include "calendar/StoreLocation.h"
+#include "cli/QuitOnSignal.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
 #include "preferences/Preferences.h"
 #include "render/AtomicFileWriter.h"
-#include "cli/QuitOnSignal.h"
 #include "render/TimelineFrame.h"
+#include "ui/View.h"
 
 namespace tw {
 

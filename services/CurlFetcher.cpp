@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/RunLoop.h"
+#include "base/Timer.h"
 
 namespace tw {
 

@@ -1,4 +1,5 @@
 #include "services/FileWatcher.h"
+#include "services/FileWatcherDelegate.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -13,7 +13,7 @@
 
 namespace tw {
 
-class FileWatcher;
+class FileWatcherDelegate;
 class RunLoop;
 
 // The kinds of event a watcher reports (the receiver may ignore which one arrived).
@@ -25,15 +25,6 @@ inline constexpr std::string_view kRenamed = "FileWatcherRenamed";
 // The kernel's queue overflowed: anything may have changed; the watches were set up again.
 inline constexpr std::string_view kOverflow = "FileWatcherOverflow";
 }  // namespace FileWatcherEvent
-
-// Receives the watcher's events on the main thread.
-class FileWatcherDelegate {
- public:
-  virtual ~FileWatcherDelegate() = default;
-  // watcher:receivedNotification:forPath: — one call per event (kind, full path of the entry).
-  virtual void watcher(FileWatcher& watcher, std::string_view notification,
-                       const std::string& path) = 0;
-};
 
 // Each watched path is a folder tree: the folder and every folder below it (watches follow new
 // and removed folders), plus the folder above it for the folder's own name, so a folder that is

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace tw {
 
@@ -29,16 +28,6 @@ class ScriptRunner {
   // Failures are logged, never reported to the caller.
   virtual void runScript(const ScriptRequest& request) = 0;
   virtual void showPerson(const PersonRequest& request) = 0;
-};
-
-// Remembers what it was asked to show and shows nothing (tests).
-class RecordingScriptRunner : public ScriptRunner {
- public:
-  void runScript(const ScriptRequest& request) override { scripts.push_back(request); }
-  void showPerson(const PersonRequest& request) override { people.push_back(request); }
-
-  std::vector<ScriptRequest> scripts;
-  std::vector<PersonRequest> people;
 };
 
 }  // namespace tw

@@ -3,18 +3,18 @@
 #include <string>
 
 #include "base/Clocks.h"
-#include "services/HotKeyService.h"
 #include "base/Log.h"
-#include "ui/Menu.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "ui/Window.h"
-#include "ui/WindowService.h"
+#include "services/HotKeyService.h"
 #include "shell/FullScreenShadeWindow.h"
 #include "shell/FullScreenWindow.h"
 #include "shell/WindowModeState.h"
 #include "shell/WindowModes.h"
 #include "timeline/TimelineView.h"
+#include "ui/MenuItem.h"
+#include "ui/Window.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {
@@ -28,7 +28,7 @@ std::string keyName(int index) {
 }  // namespace
 
 FullScreenView::FullScreenView(WindowModes& modes, WindowService& windows, Preferences& preferences,
-                       MenuItem& exposeMenuItem, HotKeyService* hotKeys)
+                               MenuItem& exposeMenuItem, HotKeyService* hotKeys)
     : modes_(modes),
       windows_(windows),
       preferences_(preferences),

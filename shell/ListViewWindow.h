@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "ui/TableDataSource.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
+#include "ui/WindowDelegate.h"
 
 namespace tw {
 

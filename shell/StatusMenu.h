@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/Menu.h"
+#include "ui/MenuItem.h"
 
 namespace tw {
 

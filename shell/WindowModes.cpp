@@ -3,15 +3,16 @@
 #include <cmath>
 
 #include "base/DefaultsStore.h"
-#include "ui/Menu.h"
 #include "base/RunLoop.h"
-#include "ui/WindowService.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "shell/ListViewWindow.h"
 #include "shell/WindowModeState.h"
 #include "timeline/TimelineView.h"
 #include "timeline/TimelineViewPanels.h"
+#include "ui/Menu.h"
+#include "ui/MenuItem.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {

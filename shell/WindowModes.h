@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "base/Rect.h"
+#include "panels/TimelineItem.h"
 #include "ui/Screens.h"
 #include "ui/Window.h"
-#include "panels/TimelineItem.h"
+#include "ui/WindowDelegate.h"
 
 namespace tw {
 

@@ -4,16 +4,17 @@
 #include <cctype>
 #include <cmath>
 
-#include "calendar/Event.h"
-#include "calendar/BirthdayEvent.h"
 #include "base/Clocks.h"
-#include "calendar/Occurrence.h"
-#include "ui/ImageInfo.h"
 #include "base/StringFormat.h"
 #include "base/StringTables.h"
-#include "ui/TextLayout.h"
+#include "calendar/BirthdayEvent.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "model/CalloutQueue.h"
 #include "preferences/Preferences.h"
 #include "timeline/TimelineView.h"
+#include "ui/ImageInfo.h"
+#include "ui/TextLayout.h"
 
 namespace tw {
 

@@ -5,12 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "model/CalloutQueue.h"
 #include "base/CalendarDate.h"
 #include "base/DateFormatter.h"
-#include "ui/GraphicsContext.h"
 #include "base/Rect.h"
+#include "model/CalloutTarget.h"
 #include "panels/TimelineItem.h"
+#include "ui/GraphicsContext.h"
+#include "ui/OffscreenImage.h"
 
 namespace tw {
 

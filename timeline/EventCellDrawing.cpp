@@ -1,9 +1,10 @@
 // EventCell's drawing: the cell rendered once into an image of its own, then composited.
-#include "calendar/CalendarColours.h"
 #include "calendar/BirthdayEvent.h"
+#include "calendar/CalendarColours.h"
 #include "calendar/Occurrence.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
+#include "ui/ImageDecoder.h"
 
 namespace tw {
 

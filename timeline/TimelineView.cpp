@@ -1,18 +1,19 @@
 #include "timeline/TimelineView.h"
 
-#include "calendar/CalendarColours.h"
 #include "base/Clocks.h"
+#include "base/DefaultsStore.h"
+#include "base/NotificationCenter.h"
+#include "calendar/CalendarColours.h"
+#include "headless/FixedTextLayout.h"
+#include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
-#include "base/DefaultsStore.h"
-#include "ui/FullScreenViewState.h"
-#include "headless/FixedTextLayout.h"
-#include "base/NotificationCenter.h"
-#include "ui/Window.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelinePanels.h"
+#include "ui/FullScreenViewState.h"
+#include "ui/Window.h"
 
 namespace tw {
 
@@ -151,7 +152,8 @@ void TimelineView::updateDisplayWhat(long long what) {
   switch (what) {
     case 0:
       if (panels_ && panels_->hasTodoList())
-        if (auto colour = store.colourForKey(kTodoPanelBackground)) panels_->setTodoBackgroundColour(*colour);
+        if (auto colour = store.colourForKey(kTodoPanelBackground))
+          panels_->setTodoBackgroundColour(*colour);
       break;
     case 1:
       if (panels_ && panels_->hasTodoList())

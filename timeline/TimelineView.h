@@ -4,12 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "model/CalloutQueue.h"
-#include "model/DataModelView.h"
-#include "model/OccurrenceQueue.h"
 #include "base/CalendarDate.h"
 #include "base/Colour.h"
 #include "base/RunLoop.h"
+#include "base/Timer.h"
+#include "model/CalloutTarget.h"
+#include "model/DataModelView.h"
+#include "model/OccurrenceQueue.h"
 #include "panels/TimelineItem.h"
 #include "timeline/Animator.h"
 #include "timeline/TimelineViewBase.h"
@@ -165,8 +166,8 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   // order, the finish line over them, the special-events panel, and in the desktop's
   // normal-size window an outline of the view.
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
-  // The mouse (timeline/TimelineViewMouse.cpp). A press on a panel is followed until its release (or
-  // a lost pointer grab, which counts as one) in one of three states; timers run meanwhile.
+  // The mouse (timeline/TimelineViewMouse.cpp). A press on a panel is followed until its release
+  // (or a lost pointer grab, which counts as one) in one of three states; timers run meanwhile.
   enum class MouseTracking { None, Pressed, Dragging, Resizing };
   // The first click on an inactive window acts.
   bool acceptsFirstMouse(const MouseEvent& event) override;

@@ -1,8 +1,10 @@
-// TimelineView: the movement of the cells with the clock, and the animation frames of the cross-fades.
+// TimelineView: the movement of the cells with the clock, and the animation frames of the
+// cross-fades.
 #include <algorithm>
 #include <cmath>
 
 #include "base/Clocks.h"
+#include "model/CalloutQueue.h"
 #include "timeline/CrossFadeAnimator.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"

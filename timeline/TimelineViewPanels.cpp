@@ -1,15 +1,16 @@
 #include "timeline/TimelineViewPanels.h"
 
-#include "ui/FullScreenViewState.h"
 #include "base/NotificationCenter.h"
+#include "panels/DataModelPanelSource.h"
+#include "timeline/TimelineView.h"
+#include "ui/FullScreenViewState.h"
 #include "ui/Window.h"
 #include "ui/WindowService.h"
-#include "timeline/TimelineView.h"
 
 namespace tw {
 
 TimelineViewPanels::TimelineViewPanels(TimelineView& view, std::unique_ptr<ImageDecoder> decoder,
-                                           PanelDataSource* source)
+                                       PanelDataSource* source)
     : view_(view),
       decoder_(std::move(decoder)),
       modelSource_(source ? nullptr : std::make_unique<DataModelPanelSource>(view.dataModel())),
@@ -59,7 +60,7 @@ void TimelineViewPanels::drawTodoList(GraphicsContext& context, const Rect& dirt
 }
 
 void TimelineViewPanels::drawSpecialEvents(GraphicsContext& context, const Rect& dirty,
-                                             float alpha) {
+                                           float alpha) {
   panels_.drawSpecialEvents(context, dirty, alpha);
 }
 
@@ -97,7 +98,7 @@ bool TimelineViewPanels::panelHostIsOnDesktop() const {
 }
 
 int TimelineViewPanels::panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner,
-                                                bool assumeInside) {
+                                             bool assumeInside) {
   return view_.cursors().addTrackingRect(rect, owner, assumeInside);
 }
 

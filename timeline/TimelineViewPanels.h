@@ -4,10 +4,11 @@
 
 #include <memory>
 
-#include "ui/Image.h"
 #include "panels/PanelHost.h"
 #include "panels/PanelPair.h"
 #include "timeline/TimelinePanels.h"
+#include "ui/ImageDecoder.h"
+#include "ui/TrackingRectOwner.h"
 
 namespace tw {
 
@@ -19,7 +20,7 @@ class TimelineViewPanels : public TimelinePanels, public PanelHost {
   // decoder given, else with the view's; the rows come from the view's data model unless a
   // source (not owned) is given.
   explicit TimelineViewPanels(TimelineView& view, std::unique_ptr<ImageDecoder> decoder = nullptr,
-                                PanelDataSource* source = nullptr);
+                              PanelDataSource* source = nullptr);
   ~TimelineViewPanels() override;
 
   PanelPair& panels() { return panels_; }

@@ -1,11 +1,13 @@
-// TimelineView: deliveries of occurrences, the queue of those still to come, and the rows of the cells.
+// TimelineView: deliveries of occurrences, the queue of those still to come, and the rows of the
+// cells.
 #include <algorithm>
 
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
+#include "model/CalloutQueue.h"
 #include "timeline/AllDayEventCell.h"
-#include "timeline/TimelineView.h"
 #include "timeline/TimelinePanels.h"
+#include "timeline/TimelineView.h"
 
 namespace tw {
 
@@ -83,7 +85,8 @@ void TimelineView::checkQueueAndReSchedule() {
   scheduleQueueCheck();
 }
 
-std::shared_ptr<EventCell> TimelineView::getEventAlreadyOnDisplayMatching(const Occurrence& event) const {
+std::shared_ptr<EventCell> TimelineView::getEventAlreadyOnDisplayMatching(
+    const Occurrence& event) const {
   for (const auto& cell : displayEvents_)
     if (cell->dataEvent()->isEqualTo(event)) return cell;
   return nullptr;

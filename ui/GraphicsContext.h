@@ -4,10 +4,11 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/BezierPath.h"
 #include "base/Colour.h"
-#include "ui/Image.h"
 #include "base/Rect.h"
+#include "ui/BezierPath.h"
+#include "ui/Image.h"
+#include "ui/OffscreenImage.h"
 #include "ui/TextLayout.h"
 
 namespace tw {

@@ -14,18 +14,7 @@ struct TableColumn {
   int width = 100;  // points
 };
 
-class TableDataSource {
- public:
-  virtual int numberOfRows() const = 0;
-  // The text of the row under the column's identifier.
-  virtual std::string objectValue(const std::string& columnIdentifier, int row) const = 0;
-  // The text colour of every cell of the row; the table draws it made readable on its own
-  // background (Colour::readableOn).
-  virtual Colour textColour(int row) const = 0;
-
- protected:
-  ~TableDataSource() = default;
-};
+class TableDataSource;
 
 class TableView {
  public:

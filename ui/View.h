@@ -4,38 +4,19 @@
 #include <optional>
 #include <string_view>
 
+#include "base/Rect.h"
 #include "ui/GraphicsContext.h"
 #include "ui/InputEvent.h"
-#include "base/Rect.h"
 #include "ui/ViewCursors.h"
+#include "ui/ViewHost.h"
 
 namespace tw {
 
-class View;
 class Window;
 
 // Posted on NotificationCenter::Global() with the view as sender when its frame changes.
 inline constexpr std::string_view kViewFrameDidChangeNotification =
     "NSViewFrameDidChangeNotification";
-
-// What a view asks of whatever shows it on screen.
-class ViewHost {
- public:
-  virtual void viewNeedsDisplay(View& view) = 0;
-  // Only a rectangle of the view (view coordinates) needs drawing; hosts that cannot tell draw
-  // the whole view.
-  virtual void viewNeedsDisplayInRect(View& view, const Rect&) { viewNeedsDisplay(view); }
-  virtual Window* hostWindow() const = 0;
-  // The view is being destroyed, or moves to another host: show it no more.
-  virtual void forgetView(View& view) = 0;
-  // The view's cursor rectangles or pushed cursor changed: show the cursor for the pointer.
-  virtual void viewCursorsChanged(View&) {}
-  // The pointer's place in the view's coordinates, read now; none when not known.
-  virtual std::optional<Point> viewPointerLocation(const View&) const { return std::nullopt; }
-
- protected:
-  ~ViewHost() = default;
-};
 
 class View {
  public:

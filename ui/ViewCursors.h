@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Rect.h"
+#include "ui/TrackingRectOwner.h"
 
 namespace tw {
 
@@ -16,16 +17,6 @@ enum class Cursor { Arrow, OpenHand, ClosedHand, SouthEastResize };
 struct CursorRect {
   Rect rect;
   Cursor cursor = Cursor::Arrow;
-};
-
-// Told when the pointer enters or leaves one of its tracking rectangles.
-class TrackingRectOwner {
- public:
-  virtual void mouseEntered() = 0;
-  virtual void mouseExited() = 0;
-
- protected:
-  ~TrackingRectOwner() = default;
 };
 
 struct TrackingRect {

@@ -11,7 +11,7 @@ namespace tw {
 class Menu;
 class TableView;
 class View;
-class Window;
+class WindowDelegate;
 
 // Window levels, lowest first. Below the normal level a
 // window is a desktop window: below every other window, on every workspace, out of the task bar
@@ -27,17 +27,6 @@ struct WindowStyle {
   bool miniaturizable = false;
   bool resizable = false;
   static WindowStyle borderless() { return {}; }
-};
-
-class WindowDelegate {
- public:
-  virtual void windowWillClose(Window& window) = 0;
-  // The user asked to close the window (its close button, or the window manager's), before it
-  // closes; a window without a close button stays open.
-  virtual void windowCloseRequested(Window&) {}
-
- protected:
-  ~WindowDelegate() = default;
 };
 
 class Window {

@@ -10,7 +10,8 @@
 #include <memory>
 #include <random>
 
-#include "base/Clock.h"
+#include "base/FixedClock.h"
+#include "base/ScopedClock.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {

@@ -1,4 +1,7 @@
 #include "base/Clock.h"
+#include "base/FixedClock.h"
+#include "base/ScopedClock.h"
+#include "base/ShiftedClock.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>

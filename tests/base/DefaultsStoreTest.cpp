@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "base/FileSystem.h"
-#include "base/Log.h"
+#include "base/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UnprivilegedChild.h"
 

@@ -1,4 +1,6 @@
 #include "base/Log.h"
+#include "base/LogCap.h"
+#include "base/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Log.h"
+#include "base/LogCapture.h"
 #include "base/Resources.h"
 #include "base/StringsFile.h"
 #include "tests/support/TestEnvironment.h"

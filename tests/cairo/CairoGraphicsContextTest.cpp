@@ -3,6 +3,7 @@
 #include "cairo/CairoImage.h"
 #include "cairo/PixbufImageDecoder.h"
 #include "tests/support/PixelProbe.h"
+#include "ui/OffscreenImage.h"
 
 namespace tw {
 namespace {

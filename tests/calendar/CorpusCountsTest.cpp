@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/LogCapture.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarStore.h"
-#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {

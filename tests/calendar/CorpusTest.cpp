@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <random>
 
-#include "calendar/Calendar.h"
+#include "base/LogCapture.h"
 #include "calendar/Alarm.h"
-#include "calendar/Event.h"
+#include "calendar/Calendar.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/Event.h"
 #include "calendar/Todo.h"
-#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -170,7 +170,7 @@ TEST_F(CorpusTest, RandomLinesInEveryKindOfComponent) {
     Todo todo;
     Alarm alarm;
     for (Component* component : {static_cast<Component*>(&event), static_cast<Component*>(&todo),
-                                static_cast<Component*>(&alarm)}) {
+                                 static_cast<Component*>(&alarm)}) {
       component->addProperty(line);
       (void)component->getDuration();
       (void)component->allDayDays();

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/LogCapture.h"
 #include "calendar/Calendar.h"
-#include "calendar/Event.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/Event.h"
 #include "calendar/Occurrence.h"
-#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "calendar/Event.h"
-#include "calendar/AllDayOccurrence.h"
-#include "headless/ManualRunLoop.h"
 #include "base/TimeLocale.h"
 #include "base/TimeZone.h"
+#include "calendar/AllDayOccurrence.h"
+#include "calendar/Event.h"
+#include "headless/VirtualTime.h"
 #include "preferences/Preferences.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -78,7 +78,7 @@ class OccurrenceTest : public ::testing::Test {
   // An occurrence starting and ending the given seconds from the virtual now.
   Occurrence occurrence(double startIn, double endIn) {
     return Occurrence(event("u"), CalendarDate(time.now() + startIn, TimeZone::utc()),
-                     CalendarDate(time.now() + endIn, TimeZone::utc()));
+                      CalendarDate(time.now() + endIn, TimeZone::utc()));
   }
 
   ScopedZone zone_{"UTC"};

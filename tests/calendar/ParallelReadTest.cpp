@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "calendar/Component.h"
-#include "calendar/CalendarStore.h"
-#include "calendar/Occurrence.h"
 #include "base/DefaultsStore.h"
-#include "base/Log.h"
+#include "base/LogCapture.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Component.h"
+#include "calendar/Occurrence.h"
 #include "tests/calendar/ReaderTestSupport.h"
 #include "tests/calendar/ReadingDump.h"
 #include "tests/support/DataModelTestStore.h"

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 
+#include "base/DefaultsStore.h"
+#include "base/FixedClock.h"
+#include "base/ScopedClock.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarStore.h"
-#include "calendar/Todo.h"
 #include "calendar/Occurrence.h"
-#include "base/Clock.h"
-#include "base/DefaultsStore.h"
+#include "calendar/Todo.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/TestEnvironment.h"
@@ -104,8 +105,8 @@ class QueriesTest : public ::testing::Test {
 
 TEST_F(QueriesTest, AdjacentWindowsHandOutEachOccurrenceOnce) {
   CalendarStore& p = store({event("daily", "Daily", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10),
-                               "RRULE:FREQ=DAILY;COUNT=6\r\n") +
-                         event("late", "Late", utc(2008, 3, 12, 23), utc(2008, 3, 13, 1))});
+                                  "RRULE:FREQ=DAILY;COUNT=6\r\n") +
+                            event("late", "Late", utc(2008, 3, 12, 23), utc(2008, 3, 13, 1))});
   auto first = p.getEventsBetween(utc(2008, 3, 10), utc(2008, 3, 13));
   ASSERT_TRUE(first);
   EXPECT_EQ(describe(*first),
@@ -131,7 +132,7 @@ TEST_F(QueriesTest, AdjacentWindowsHandOutEachOccurrenceOnce) {
 
 TEST_F(QueriesTest, AWindowBeforeTheHorizonReReadsTheStore) {
   CalendarStore& p = store({event("daily", "Daily", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10),
-                               "RRULE:FREQ=DAILY;COUNT=6\r\n")});
+                                  "RRULE:FREQ=DAILY;COUNT=6\r\n")});
   ASSERT_TRUE(p.getEventsBetween(utc(2008, 3, 10), utc(2008, 3, 20)));
   // A change on disk since the first reading shows that the store is read again.
   folder.write("a/file.ics",
@@ -146,9 +147,9 @@ TEST_F(QueriesTest, AWindowBeforeTheHorizonReReadsTheStore) {
 
 TEST_F(QueriesTest, OccurrencesComeInCalendarThenComponentOrder) {
   CalendarStore& p = store({event("a2", "A later", utc(2008, 3, 10, 15), utc(2008, 3, 10, 16)) +
-                             event("a1", "A earlier", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10)),
-                         event("b1", "B", utc(2008, 3, 10, 8), utc(2008, 3, 10, 9)),
-                         event("c1", "C", utc(2008, 3, 10, 8), utc(2008, 3, 10, 9))});
+                                event("a1", "A earlier", utc(2008, 3, 10, 9), utc(2008, 3, 10, 10)),
+                            event("b1", "B", utc(2008, 3, 10, 8), utc(2008, 3, 10, 9)),
+                            event("c1", "C", utc(2008, 3, 10, 8), utc(2008, 3, 10, 9))});
   exclude("c");
   auto list = p.getEventsFrom(utc(2008, 3, 10), utc(2008, 3, 11));
   EXPECT_EQ(describe(list), (std::vector<std::string>{"A later 2008-03-10T15:00:00+00:00",
@@ -213,11 +214,11 @@ TEST_F(QueriesTest, SpecialEventsKeepInListOrStartAfterTheTimeline) {
 
 TEST_F(QueriesTest, AnOccurrenceAskedForTwiceIsListedOnce) {
   CalendarStore& p = store({event("weekly", "Weekly", utc(2008, 3, 11, 9), utc(2008, 3, 11, 10),
-                               "RRULE:FREQ=WEEKLY\r\nDESCRIPTION:tdw++ 2w ahead\r\n") +
-                             event("monthly", "Other", utc(2008, 3, 12, 9), utc(2008, 3, 12, 10),
-                                   "RRULE:FREQ=WEEKLY;INTERVAL=2\r\n"),
-                         event("excluded", "Excluded", utc(2008, 3, 11, 9), utc(2008, 3, 11, 10),
-                               "DESCRIPTION:tdw++ 2w\r\n")});
+                                  "RRULE:FREQ=WEEKLY\r\nDESCRIPTION:tdw++ 2w ahead\r\n") +
+                                event("monthly", "Other", utc(2008, 3, 12, 9), utc(2008, 3, 12, 10),
+                                      "RRULE:FREQ=WEEKLY;INTERVAL=2\r\n"),
+                            event("excluded", "Excluded", utc(2008, 3, 11, 9), utc(2008, 3, 11, 10),
+                                  "DESCRIPTION:tdw++ 2w\r\n")});
   exclude("b");
   Calendar& a = calendar("a");
   a.setSpecialLookahead(true);
@@ -244,7 +245,7 @@ TEST_F(QueriesTest, AnOccurrenceAskedForTwiceIsListedOnce) {
 
 TEST_F(QueriesTest, TheCalendarLookaheadUsesItsNumberAndUnits) {
   CalendarStore& p = store({event("daily", "Daily", utc(2008, 3, 10, 13), utc(2008, 3, 10, 14),
-                               "RRULE:FREQ=DAILY\r\n")});
+                                  "RRULE:FREQ=DAILY\r\n")});
   Calendar& a = calendar("a");
   a.setSpecialLookahead(true);
   struct Case {
@@ -258,10 +259,11 @@ TEST_F(QueriesTest, TheCalendarLookaheadUsesItsNumberAndUnits) {
   }
   // A number stored as text that is no number counts as 0.
   defaults.setObject(
-      kCalendarSettings, PlistValue::dictionary(
-                    {{"a", PlistValue::dictionary({{"specialLookahead", PlistValue::boolean(true)},
-                                                   {"specialNumber", PlistValue::string("many")},
-                                                   {"specialUnits", PlistValue::integer(0)}})}}));
+      kCalendarSettings,
+      PlistValue::dictionary(
+          {{"a", PlistValue::dictionary({{"specialLookahead", PlistValue::boolean(true)},
+                                         {"specialNumber", PlistValue::string("many")},
+                                         {"specialUnits", PlistValue::integer(0)}})}}));
   p.readPropertyList();
   EXPECT_TRUE(p.getSpecialEvents().empty());
 }

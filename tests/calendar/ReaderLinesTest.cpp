@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <random>
 
-#include "calendar/Calendar.h"
+#include "base/LogCapture.h"
 #include "calendar/Alarm.h"
-#include "calendar/Component.h"
+#include "calendar/Calendar.h"
 #include "calendar/CalendarStore.h"
-#include "base/Log.h"
+#include "calendar/Component.h"
 
 namespace tw {
 namespace {

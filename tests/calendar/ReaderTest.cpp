@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "calendar/Calendar.h"
+#include "base/LogCapture.h"
 #include "calendar/Alarm.h"
-#include "calendar/Event.h"
+#include "calendar/Calendar.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/Event.h"
 #include "calendar/Todo.h"
-#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {
@@ -20,7 +20,7 @@ using test::isoOrNone;
 std::string describe(const std::shared_ptr<Component>& component) {
   std::string text = std::dynamic_pointer_cast<Todo>(component)    ? "T:"
                      : std::dynamic_pointer_cast<Event>(component) ? "E:"
-                                                                       : "?:";
+                                                                   : "?:";
   text += component->summary();
   if (!component->alarms().empty()) {
     text += "[";

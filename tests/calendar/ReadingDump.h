@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "calendar/Component.h"
+#include "base/LogCapture.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/Component.h"
 #include "calendar/Occurrence.h"
-#include "base/Log.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {

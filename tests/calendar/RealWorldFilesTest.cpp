@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Calendar.h"
-#include "calendar/CalendarStore.h"
-#include "calendar/Todo.h"
-#include "calendar/Occurrence.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
-#include "base/Log.h"
+#include "base/LogCapture.h"
+#include "calendar/Calendar.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Occurrence.h"
+#include "calendar/Todo.h"
 #include "tests/calendar/ReaderTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -121,9 +121,8 @@ TEST(RealWorldFilesTest, DateParametersAreReadWhereverTheyStand) {
   ASSERT_EQ(event->exdates().size(), 2u);
   EXPECT_EQ(event->exdates()[1].iso8601(), "2024-01-19T09:00:00+01:00");
   EXPECT_EQ(test::isoOrNone(event->recurrenceDate()), "2024-01-26T09:00:00+01:00");
-  auto todo =
-      test::componentFrom<Todo>({"DUE;VALUE=DATE-TIME;TZID=Europe/Berlin:20240110T120000",
-                                     "COMPLETED;X-Y=2;VALUE=DATE-TIME:20240109T120000Z"});
+  auto todo = test::componentFrom<Todo>({"DUE;VALUE=DATE-TIME;TZID=Europe/Berlin:20240110T120000",
+                                         "COMPLETED;X-Y=2;VALUE=DATE-TIME:20240109T120000Z"});
   EXPECT_EQ(test::isoOrNone(todo->dateDue()), "2024-01-10T12:00:00+01:00");
   EXPECT_EQ(test::isoOrNone(todo->dateCompleted()), "2024-01-09T12:00:00+00:00");
 }

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "calendar/ParsedFileCache.h"
-#include "calendar/CalendarStore.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
-#include "base/Log.h"
+#include "base/LogCapture.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/ParsedFileCache.h"
 #include "tests/calendar/ReaderTestSupport.h"
 #include "tests/calendar/ReadingDump.h"
 #include "tests/support/DataModelTestStore.h"
@@ -27,8 +27,8 @@ class ReusedFilesReadTest : public ::testing::Test {
   // A reading that keeps its files and reuses the given ones, walked and then settled as the
   // application's model leaves it; what it gave is in the description.
   std::unique_ptr<CalendarStore> keptReading(const StoreLocation& location,
-                                          std::shared_ptr<const ParsedFileCache> reused,
-                                          std::string& description) {
+                                             std::shared_ptr<const ParsedFileCache> reused,
+                                             std::string& description) {
     LogCapture log;
     auto parser = std::make_unique<CalendarStore>(location, &defaults_);
     parser->setKeepsParsedFiles(true);

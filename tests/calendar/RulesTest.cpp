@@ -1,8 +1,8 @@
 // Recurrence rules: RRULE parts into the rule fields, BYDAY, WKST and the day-name messages.
 #include <gtest/gtest.h>
 
+#include "base/LogCapture.h"
 #include "calendar/Event.h"
-#include "base/Log.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
 namespace tw {

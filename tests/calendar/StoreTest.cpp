@@ -6,15 +6,16 @@
 #include <map>
 #include <set>
 
-#include "calendar/BirthdaysCalendar.h"
-#include "calendar/Calendar.h"
-#include "calendar/Component.h"
-#include "calendar/CalendarStore.h"
-#include "calendar/Todo.h"
-#include "calendar/Occurrence.h"
-#include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
+#include "base/FixedClock.h"
+#include "base/ScopedClock.h"
+#include "calendar/BirthdaysCalendar.h"
+#include "calendar/Calendar.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Component.h"
+#include "calendar/Occurrence.h"
+#include "calendar/Todo.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
@@ -82,8 +83,8 @@ class StoreTest : public ::testing::Test {
 
 TEST_F(StoreTest, FolderLayoutFindsCalendarsInWalkOrderWithTitlesAndFlags) {
   CalendarStore parser(locationOf(StoreLocation::Layout::Folder, test::fixture("stores/folder"),
-                               test::fixture("vcards")),
-                    &defaults);
+                                  test::fixture("vcards")),
+                       &defaults);
   std::vector<Found> expected = {
       // The birthdays calendar takes its events from the address book and its own title.
       {"birthdays-key",
@@ -118,8 +119,8 @@ TEST_F(StoreTest, FolderLayoutFindsCalendarsInWalkOrderWithTitlesAndFlags) {
 
 TEST_F(StoreTest, NodesLayoutFlattensGroupsInPlaceAndSkipsWhatItCannotRead) {
   CalendarStore parser(locationOf(StoreLocation::Layout::Nodes, test::fixture("stores/nodes"),
-                               test::fixture("vcards")),
-                    &defaults);
+                                  test::fixture("vcards")),
+                       &defaults);
   auto found = read(parser);
   ASSERT_EQ(found.size(), 4u);
   // Only corestorage.ics is read; the override in it is linked.
@@ -150,8 +151,8 @@ TEST_F(StoreTest, NodesLayoutWithoutNodesFileOrListHasNoCalendars) {
 TEST_F(StoreTest, VdirLayoutReadsEveryFolderAsACheckedCalendar) {
   test::TempDir noContacts;
   CalendarStore parser(locationOf(StoreLocation::Layout::Vdir, test::fixture("stores/vdir"),
-                               noContacts.file("missing")),
-                    &defaults);
+                                  noContacts.file("missing")),
+                       &defaults);
   auto found = read(parser);
   std::vector<Found> expected = {
       {"empty", "empty", true, {}, false},
@@ -166,8 +167,8 @@ TEST_F(StoreTest, VdirLayoutReadsEveryFolderAsACheckedCalendar) {
 
 TEST_F(StoreTest, VdirLayoutAddsTheBirthdaysCalendarWhenTheAddressBookExists) {
   CalendarStore parser(locationOf(StoreLocation::Layout::Vdir, test::fixture("stores/vdir"),
-                               test::fixture("vcards")),
-                    &defaults);
+                                  test::fixture("vcards")),
+                       &defaults);
   auto found = read(parser);
   ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found.back().key, "tidewell-birthdays");
@@ -225,7 +226,7 @@ TEST_F(StoreTest, TheStoreIsOnlyRead) {
   fs::copy(test::fixture("stores/folder"), store, fs::copy_options::recursive);
   auto before = snapshot(store);
   CalendarStore parser(locationOf(StoreLocation::Layout::Folder, store, test::fixture("vcards")),
-                    &defaults);
+                       &defaults);
   auto found = read(parser);
   for (const auto& calendar : parser.calendarsByOrder()) calendar->selected();  // writes settings
   EXPECT_FALSE(found.empty());

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/Clock.h"
+#include "base/Timer.h"
 
 namespace tw {
 namespace {

@@ -1,4 +1,6 @@
+#include "base/Timer.h"
 #include "headless/ManualRunLoop.h"
+#include "headless/VirtualTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,10 @@
+#include "base/ClockSource.h"
+#include "base/LogCapture.h"
+#include "base/ScopedClock.h"
+#include "base/Timer.h"
+#include "headless/VirtualTime.h"
 #include "model/CalloutQueue.h"
+#include "model/CalloutTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +16,6 @@
 #include <vector>
 
 #include "base/Clocks.h"
-#include "base/Log.h"
-#include "headless/ManualRunLoop.h"
 
 namespace tw {
 namespace {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/Event.h"
-#include "model/CalloutQueue.h"
-#include "calendar/Occurrence.h"
-#include "model/DataModel.h"
-#include "model/Notifications.h"
 #include "base/DefaultsStore.h"
-#include "headless/ManualRunLoop.h"
 #include "base/NotificationCenter.h"
 #include "base/TimeZone.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "headless/VirtualTime.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
+#include "model/Notifications.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 
@@ -23,7 +23,7 @@ class ListViewControllerTest : public test::CalloutQueueFixture {
  protected:
   // An occurrence of a one-off event, start and end in seconds from now.
   std::shared_ptr<Occurrence> occurrence(const std::string& summary, double start, double end,
-                                        const std::string& uid = {}) {
+                                         const std::string& uid = {}) {
     return test::oneOffOccurrence(summary, now_, start, end, uid);
   }
   Summaries titles(const ListViewController& controller) const {

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "base/DateFormatter.h"
+#include "base/TimeZone.h"
+#include "calendar/AddressBook.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarColours.h"
-#include "calendar/Event.h"
 #include "calendar/CalendarStore.h"
-#include "calendar/AddressBook.h"
-#include "base/DateFormatter.h"
-#include "services/ScriptRunner.h"
-#include "base/TimeZone.h"
-#include "panels/TimelineItem.h"
+#include "calendar/Event.h"
+#include "headless/RecordingScriptRunner.h"
 #include "panels/ShowItemScript.h"
+#include "panels/TimelineItem.h"
+#include "services/ScriptRunner.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "calendar/CalendarColours.h"
-#include "calendar/BirthdayEvent.h"
 #include "cairo/PixbufImageDecoder.h"
-#include "preferences/PreferenceKeys.h"
-#include "panels/SpecialEventsPanel.h"
+#include "calendar/BirthdayEvent.h"
+#include "calendar/CalendarColours.h"
 #include "panels/PanelPair.h"
+#include "panels/SpecialEventsPanel.h"
 #include "panels/TodoPanel.h"
-#include "tests/support/PixelProbe.h"
+#include "preferences/PreferenceKeys.h"
 #include "tests/panels/PanelTestSupport.h"
+#include "tests/support/PixelProbe.h"
+#include "ui/ImageDecoder.h"
 
 namespace tw {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(PanelDrawingTest, TodoRowsInTheirPriorityColourAndDarkerWhileAnotherIsSel
 TEST_F(PanelDrawingTest, CrossFadeFramesAndItsEnd) {
   useFixedRed();
   for (int i = 0; i < 15; ++i) source_.todos.push_back(todoFrom({"SUMMARY:row", "PRIORITY:1"}));
-  auto panel = todoPanel();  // 14 rows on the first page, one on the second
+  auto panel = todoPanel();   // 14 rows on the first page, one on the second
   panel->setCycleTime(3600);  // the first cross-fade starts at once
   ASSERT_TRUE(panel->inTransition());
   const Point onlyOnFirstPage{150, 210};  // row 9 of the first page
@@ -169,7 +170,7 @@ TEST_F(PanelDrawingTest, ABirthdaysPhotoAtTheRightOfItsCard) {
   // A long title, so that the card's body is three lines (45) high.
   auto occurrence =
       std::make_shared<Occurrence>(birthday, CalendarDate::fromFields(2001, 9, 10, 0, 0, 0, zone),
-                                  CalendarDate::fromFields(2001, 9, 11, 0, 0, 0, zone));
+                                   CalendarDate::fromFields(2001, 9, 11, 0, 0, 0, zone));
   occurrence->setSummary(std::string(90, 'a'));
   source_.specialEvents = {occurrence};
 

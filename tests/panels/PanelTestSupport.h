@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Event.h"
-#include "calendar/Todo.h"
-#include "calendar/Occurrence.h"
 #include "base/DefaultsStore.h"
-#include "headless/ManualRunLoop.h"
-#include "ui/TextLayout.h"
 #include "base/TimeZone.h"
-#include "ui/ViewCursors.h"
-#include "preferences/Preferences.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "calendar/Todo.h"
+#include "headless/VirtualTime.h"
 #include "panels/PanelDataSource.h"
 #include "panels/PanelHost.h"
+#include "preferences/Preferences.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/TextLayout.h"
+#include "ui/TrackingRectOwner.h"
+#include "ui/ViewCursors.h"
 
 namespace tw::test {
 
@@ -47,8 +48,7 @@ class TestPanelHost : public PanelHost {
     return pointer;
   }
   bool panelHostIsOnDesktop() const override { return onDesktop; }
-  int panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner,
-                            bool assumeInside) override {
+  int panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner, bool assumeInside) override {
     return cursors.addTrackingRect(rect, owner, assumeInside);
   }
   void panelRemoveTrackingRect(int tag) override { cursors.removeTrackingRect(tag); }
@@ -89,7 +89,7 @@ class TestPanelSource : public PanelDataSource {
 std::shared_ptr<Todo> todoFrom(std::initializer_list<std::string> lines);
 // An occurrence of a one-hour event starting at the instant.
 std::shared_ptr<Occurrence> occurrenceAt(const std::string& summary, double start,
-                                        std::shared_ptr<CalendarColours> colours = nullptr);
+                                         std::shared_ptr<CalendarColours> colours = nullptr);
 
 // Virtual time in UTC, an in-memory defaults store with the registered defaults, a host and a
 // data source.

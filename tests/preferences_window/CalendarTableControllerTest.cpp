@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
+#include "base/DefaultsStore.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarColours.h"
+#include "headless/HeadlessControlWindow.h"
+#include "headless/VirtualTime.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
-#include "base/DefaultsStore.h"
-#include "headless/HeadlessControlWindow.h"
-#include "headless/ManualRunLoop.h"
 #include "tests/support/DataModelTestStore.h"
 
 namespace tw {
@@ -64,10 +64,7 @@ TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
   EXPECT_EQ(view.row(work)[0], "Work");
   EXPECT_EQ(view.row(1 - work)[0], "home");
   for (int row = 0; row < 2; ++row) {
-    EXPECT_GE(
-        CalendarTableController::contrast(view.rowColour(row), Colour::white(1)),
-        4.5)
-        << row;
+    EXPECT_GE(CalendarTableController::contrast(view.rowColour(row), Colour::white(1)), 4.5) << row;
   }
   // A colour that already reads is kept; yellow is darkened but stays a yellow.
   Colour home = table.calendarAtIndex(1 - work)->calendarColours()->borderColour();
@@ -79,8 +76,7 @@ TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
   view.setBackground(dark);
   view.reloadData();
   for (int row = 0; row < 2; ++row)
-    EXPECT_GE(CalendarTableController::contrast(view.rowColour(row), dark), 4.5)
-        << row;
+    EXPECT_GE(CalendarTableController::contrast(view.rowColour(row), dark), 4.5) << row;
   EXPECT_GT(view.rowColour(1 - work).brightness(), home.brightness());
   // Opening selects calendar 0 and shows its settings.
   EXPECT_EQ(view.selectedRow(), 0);

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "model/Notifications.h"
 #include "base/DefaultsStore.h"
-#include "headless/HeadlessControlWindow.h"
-#include "headless/ManualRunLoop.h"
 #include "base/NotificationCenter.h"
-#include "ui/Screens.h"
+#include "headless/HeadlessControlWindow.h"
+#include "headless/VirtualTime.h"
+#include "model/Notifications.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindowController.h"
+#include "ui/Screens.h"
 
 namespace tw::test {
 

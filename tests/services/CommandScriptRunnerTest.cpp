@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "base/FileSystem.h"
+#include "base/LogCapture.h"
 #include "glib/GioLauncher.h"
-#include "base/Log.h"
 #include "headless/RecordingLauncher.h"
 #include "tests/support/TestEnvironment.h"
 

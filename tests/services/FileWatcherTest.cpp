@@ -1,4 +1,6 @@
+#include "headless/VirtualTime.h"
 #include "services/FileWatcher.h"
+#include "services/FileWatcherDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <functional>
 #include <thread>
 
-#include "headless/ManualRunLoop.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {

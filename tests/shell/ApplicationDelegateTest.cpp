@@ -2,26 +2,27 @@
 // and its icon, the observers it installs and removes, and the requests of a second start.
 #include <gtest/gtest.h>
 
+#include "base/LogCapture.h"
+#include "base/NotificationCenter.h"
 #include "calendar/StoreLocation.h"
-#include "model/DataModel.h"
-#include "services/DistributedNotificationCenter.h"
 #include "headless/HeadlessHotKeyService.h"
 #include "headless/HeadlessScreenSaverService.h"
 #include "headless/HeadlessStatusItem.h"
 #include "headless/HeadlessWindow.h"
+#include "headless/RecordingLauncher.h"
+#include "headless/RecordingScriptRunner.h"
+#include "model/DataModel.h"
+#include "preferences/PreferenceKeys.h"
+#include "services/DistributedNotificationCenter.h"
 #include "services/HostResolver.h"
 #include "services/HttpFetcher.h"
-#include "base/Log.h"
-#include "ui/Menu.h"
-#include "base/NotificationCenter.h"
-#include "headless/RecordingLauncher.h"
-#include "services/ScriptRunner.h"
-#include "preferences/PreferenceKeys.h"
-#include "shell/StatusMenu.h"
 #include "shell/ApplicationDelegate.h"
+#include "shell/StatusMenu.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
+#include "ui/Menu.h"
+#include "ui/MenuItem.h"
 
 namespace tw::test {
 namespace {
@@ -34,12 +35,13 @@ class ApplicationDelegateTest : public ShellLogicTest {
 
   std::unique_ptr<ApplicationDelegate> make(bool hasHost, bool withDesktopServices = false) {
     ApplicationDelegate::Services services{windows, distributed,
-                                   [this, hasHost] {
-                                     auto item = std::make_unique<HeadlessStatusItem>(hasHost);
-                                     statusItem = item.get();
-                                     return item;
-                                   },
-                                   [this] { ++quits; }};
+                                           [this, hasHost] {
+                                             auto item =
+                                                 std::make_unique<HeadlessStatusItem>(hasHost);
+                                             statusItem = item.get();
+                                             return item;
+                                           },
+                                           [this] { ++quits; }};
     services.defaults = &defaults;
     services.preferences = &preferences;
     services.model = &model;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/Log.h"
+#include "base/LogCapture.h"
 #include "glib/GioDistributedNotificationCenter.h"
 #include "tests/shell/ChildProcess.h"
 #include "tests/shell/X11Probe.h"

@@ -5,16 +5,14 @@
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
 
-#include "calendar/StoreLocation.h"
-#include "model/DataModel.h"
-#include "model/Notifications.h"
-#include "ui/FullScreenViewState.h"
-#include "headless/HeadlessHotKeyService.h"
-#include "headless/HeadlessWindow.h"
-#include "base/Log.h"
-#include "ui/Menu.h"
+#include "base/LogCapture.h"
 #include "base/NotificationCenter.h"
 #include "cairo/CairoGraphicsContext.h"
+#include "calendar/StoreLocation.h"
+#include "headless/HeadlessHotKeyService.h"
+#include "headless/HeadlessWindow.h"
+#include "model/DataModel.h"
+#include "model/Notifications.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/FullScreenShadeView.h"
 #include "shell/FullScreenShadeWindow.h"
@@ -22,6 +20,9 @@
 #include "shell/WindowModes.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "timeline/TimelineView.h"
+#include "ui/FullScreenViewState.h"
+#include "ui/Menu.h"
+#include "ui/MenuItem.h"
 
 namespace tw::test {
 namespace {

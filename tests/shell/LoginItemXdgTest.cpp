@@ -8,7 +8,7 @@
 
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
-#include "base/Log.h"
+#include "base/LogCapture.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "model/CalloutQueue.h"
 #include "base/DefaultsStore.h"
 #include "headless/HeadlessWindowService.h"
-#include "headless/ManualRunLoop.h"
+#include "headless/VirtualTime.h"
+#include "model/CalloutQueue.h"
 #include "preferences/Preferences.h"
 #include "shell/WindowModeState.h"
 #include "tests/support/TestEnvironment.h"

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "base/DefaultsStore.h"
-#include "ui/Menu.h"
 #include "base/NotificationCenter.h"
-#include "ui/View.h"
 #include "gtk/GtkWindowService.h"
 #include "tests/shell/X11Probe.h"
 #include "tests/shell/XTestSession.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/Menu.h"
+#include "ui/TrackingRectOwner.h"
+#include "ui/View.h"
 
 // X11 last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>

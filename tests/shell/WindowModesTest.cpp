@@ -5,19 +5,19 @@
 
 #include <algorithm>
 
+#include "base/NotificationCenter.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/StoreLocation.h"
-#include "model/DataModel.h"
-#include "model/ListViewController.h"
 #include "headless/HeadlessTableView.h"
 #include "headless/HeadlessWindow.h"
-#include "ui/Menu.h"
-#include "base/NotificationCenter.h"
+#include "model/DataModel.h"
+#include "model/ListViewController.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/ListViewWindow.h"
 #include "shell/WindowModes.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "timeline/TimelineView.h"
+#include "ui/MenuItem.h"
 
 namespace tw::test {
 namespace {

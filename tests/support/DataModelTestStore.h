@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/StoreLocation.h"
-#include "calendar/Event.h"
-#include "model/CalloutQueue.h"
-#include "calendar/Occurrence.h"
-#include "model/DataModelView.h"
 #include "base/DefaultsStore.h"
-#include "headless/ManualRunLoop.h"
 #include "base/NotificationCenter.h"
 #include "base/TimeZone.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "calendar/StoreLocation.h"
+#include "headless/VirtualTime.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModelView.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
@@ -35,14 +35,14 @@ inline StoreLocation locationOf(StoreLocation::Layout layout, const std::string&
 // An occurrence of a one-off event of that summary (and uid, else the summary as its uid),
 // from start to end in seconds after now, in the local zone.
 inline std::shared_ptr<Occurrence> oneOffOccurrence(const std::string& summary, double now,
-                                                   double start, double end,
-                                                   const std::string& uid = {}) {
+                                                    double start, double end,
+                                                    const std::string& uid = {}) {
   auto event = std::make_shared<Event>();
   event->setUid(uid.empty() ? summary : uid);
   event->setSummary(summary);
   TimeZone zone = TimeZone::defaultZone();
   auto made = std::make_shared<Occurrence>(event, CalendarDate(now + start, zone),
-                                          CalendarDate(now + end, zone));
+                                           CalendarDate(now + end, zone));
   made->setSummary(summary);
   return made;
 }

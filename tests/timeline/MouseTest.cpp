@@ -5,15 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/NotificationCenter.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Todo.h"
+#include "headless/RecordingScriptRunner.h"
 #include "model/Notifications.h"
-#include "ui/FullScreenViewState.h"
-#include "base/NotificationCenter.h"
-#include "services/ScriptRunner.h"
-#include "ui/WindowService.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/TimelineViewPanels.h"
+#include "ui/FullScreenViewState.h"
+#include "ui/ViewHost.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {

@@ -1,3 +1,4 @@
+#include "cairo/PangoTextBlock.h"
 #include "cairo/PangoTextLayout.h"
 
 #include <cairo.h>

@@ -2,25 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include "calendar/CalendarColours.h"
-#include "calendar/Event.h"
-#include "calendar/BirthdayEvent.h"
-#include "model/CalloutQueue.h"
-#include "calendar/Occurrence.h"
-#include "model/DataModel.h"
 #include "base/DefaultsStore.h"
-#include "ui/FullScreenViewState.h"
-#include "headless/ManualRunLoop.h"
 #include "base/TimeZone.h"
 #include "cairo/PangoTextLayout.h"
 #include "cairo/PixbufImageDecoder.h"
 #include "cairo/PixbufImageInfo.h"
+#include "calendar/BirthdayEvent.h"
+#include "calendar/CalendarColours.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "headless/VirtualTime.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/PixelProbe.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
+#include "ui/FullScreenViewState.h"
+#include "ui/OffscreenImage.h"
 
 namespace tw {
 namespace {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Event.h"
-#include "model/CalloutQueue.h"
-#include "calendar/Occurrence.h"
-#include "calendar/AllDayOccurrence.h"
-#include "model/DataModel.h"
 #include "base/DefaultsStore.h"
-#include "headless/FixedTextLayout.h"
-#include "headless/ManualRunLoop.h"
 #include "base/TimeZone.h"
+#include "calendar/AllDayOccurrence.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
+#include "headless/FixedTextLayout.h"
+#include "headless/VirtualTime.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
@@ -57,15 +57,15 @@ class TimelineTest : public ::testing::Test {
   }
 
   TimelineView& makeView(Rect frame = {0, 0, 1000, 300}) {
-    view_ = std::make_unique<TimelineView>(frame, nullptr,
-                                     TimelineViewServices{&model_, &preferences_, &layout_, imageInfo_});
+    view_ = std::make_unique<TimelineView>(
+        frame, nullptr, TimelineViewServices{&model_, &preferences_, &layout_, imageInfo_});
     return *view_;
   }
 
   // An occurrence starting `in` seconds from now and lasting `length` seconds; the calendar
   // event's duration is `duration` (the length when negative).
   std::shared_ptr<Occurrence> occurrence(const std::string& summary, double in, double length,
-                                        double duration = -1) const {
+                                         double duration = -1) const {
     auto event = std::make_shared<Event>();
     event->setUid(summary);
     event->setSummary(summary);
@@ -77,7 +77,8 @@ class TimelineTest : public ::testing::Test {
   }
 
   // An all-day occurrence of whole days, starting at local midnight `fromToday` days from today.
-  std::shared_ptr<Occurrence> allDay(const std::string& summary, int fromToday, int days = 1) const {
+  std::shared_ptr<Occurrence> allDay(const std::string& summary, int fromToday,
+                                     int days = 1) const {
     CalendarDate today(time_.now(), TimeZone::defaultZone());
     CalendarDate start = CalendarDate::fromFields(today.year(), today.month(), today.day(), 0, 0, 0,
                                                   TimeZone::defaultZone())

@@ -2,23 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "base/NotificationCenter.h"
+#include "base/TimeZone.h"
+#include "cairo/CairoImage.h"
 #include "calendar/Todo.h"
+#include "headless/FixedTextLayout.h"
+#include "headless/VirtualTime.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
-#include "ui/FullScreenViewState.h"
-#include "headless/FixedTextLayout.h"
-#include "headless/ManualRunLoop.h"
-#include "base/NotificationCenter.h"
-#include "base/TimeZone.h"
-#include "ui/WindowService.h"
-#include "cairo/CairoImage.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/PixelProbe.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
+#include "ui/FullScreenViewState.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {
@@ -48,8 +48,9 @@ class TimelineViewPanelsTest : public ::testing::Test {
     TimeZone::resetDefault();
   }
   void makeView() {
-    view_ = std::make_unique<TimelineView>(Rect{0, 0, 1000, 500}, nullptr,
-                                     TimelineViewServices{&model_, &preferences_, &layout_, nullptr});
+    view_ = std::make_unique<TimelineView>(
+        Rect{0, 0, 1000, 500}, nullptr,
+        TimelineViewServices{&model_, &preferences_, &layout_, nullptr});
     auto panels = std::make_unique<TimelineViewPanels>(*view_, nullptr, &source_);
     panels_ = panels.get();
     view_->setPanels(std::move(panels));

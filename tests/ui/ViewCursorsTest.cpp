@@ -1,3 +1,4 @@
+#include "ui/TrackingRectOwner.h"
 #include "ui/ViewCursors.h"
 
 #include <gtest/gtest.h>
