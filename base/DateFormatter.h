@@ -1,4 +1,5 @@
-// DateFormatter: ICU date styles and patterns for the user's locale, and the %-style calendar formats.
+// DateFormatter: ICU date styles and patterns for the user's locale, and the %-style calendar
+// formats.
 #pragma once
 
 #include <memory>

@@ -21,7 +21,9 @@ struct Rect {
   bool operator==(const Rect&) const = default;
   float maxX() const { return x + width; }
   float maxY() const { return y + height; }
-  bool contains(Point p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool contains(Point p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
 };
 
 // NSStringFromRect: "{{x, y}, {w, h}}" with the shortest text for each number.

@@ -14,14 +14,14 @@
 #include <fstream>
 #include <string>
 
-#include "calendar/StoreLocation.h"
-#include "model/DataModel.h"
-#include "model/DataModelView.h"
-#include "model/Notifications.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "calendar/StoreLocation.h"
+#include "model/DataModel.h"
+#include "model/DataModelView.h"
+#include "model/Notifications.h"
 
 namespace {
 

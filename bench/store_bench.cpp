@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "calendar/CalendarStore.h"
 #include "base/CalendarDate.h"
 #include "base/FileSystem.h"
 #include "base/TimeZone.h"
+#include "calendar/CalendarStore.h"
 
 namespace {
 

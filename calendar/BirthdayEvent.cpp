@@ -5,9 +5,8 @@
 
 namespace tw {
 
-BirthdayEvent::BirthdayEvent(std::shared_ptr<CalendarColours> colours,
-                                     std::string_view summary, const CalendarDate& birthdayDate,
-                                     bool hasYear)
+BirthdayEvent::BirthdayEvent(std::shared_ptr<CalendarColours> colours, std::string_view summary,
+                             const CalendarDate& birthdayDate, bool hasYear)
     : Event(std::move(colours)), hasYear_(hasYear) {
   setSummary(summary);
   dateStart_ = CalendarDate::fromFields(birthdayDate.year(), birthdayDate.month(),

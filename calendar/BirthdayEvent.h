@@ -15,7 +15,7 @@ class BirthdayEvent : public Event {
   // current zone, lasting a day, all-day, yearly in the birthday's month. Without a year (the
   // card gave none) the date's year is a stand-in and titles leave the age out.
   BirthdayEvent(std::shared_ptr<CalendarColours> colours, std::string_view summary,
-                    const CalendarDate& birthdayDate, bool hasYear = true);
+                const CalendarDate& birthdayDate, bool hasYear = true);
 
   // The picture's encoded bytes (PNG, JPEG, ...), decoded by whoever draws it.
   const std::optional<std::string>& image() const { return image_; }

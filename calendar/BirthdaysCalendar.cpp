@@ -1,7 +1,7 @@
 #include "calendar/BirthdaysCalendar.h"
 
-#include "calendar/BirthdayEvent.h"
 #include "base/StringTables.h"
+#include "calendar/BirthdayEvent.h"
 
 namespace tw {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/Calendar.h"
 #include "calendar/AddressBook.h"
+#include "calendar/Calendar.h"
 
 namespace tw {
 

@@ -1,8 +1,8 @@
 #include "calendar/Calendar.h"
 
+#include "base/DefaultsStore.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Component.h"
-#include "base/DefaultsStore.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace tw {

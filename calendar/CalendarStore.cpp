@@ -1,8 +1,8 @@
 #include "calendar/CalendarStore.h"
 
+#include "base/DefaultsStore.h"
 #include "calendar/Component.h"
 #include "calendar/Occurrence.h"
-#include "base/DefaultsStore.h"
 
 namespace tw {
 

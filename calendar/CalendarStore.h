@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Calendar.h"
-#include "calendar/StoreLocation.h"
-#include "calendar/AddressBook.h"
 #include "base/CalendarDate.h"
 #include "base/FolderWalk.h"
+#include "calendar/AddressBook.h"
+#include "calendar/Calendar.h"
+#include "calendar/StoreLocation.h"
 
 namespace tw {
 

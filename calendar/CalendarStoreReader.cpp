@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "calendar/Alarm.h"
-#include "calendar/Event.h"
-#include "calendar/CalendarStore.h"
-#include "calendar/Todo.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
+#include "calendar/Alarm.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Event.h"
+#include "calendar/Todo.h"
 
 namespace tw {
 namespace {
@@ -243,7 +243,8 @@ class ComponentReader {
 
 }  // namespace
 
-std::optional<ComponentList> CalendarStore::scanDocument(const std::string& path, Calendar& calendar) {
+std::optional<ComponentList> CalendarStore::scanDocument(const std::string& path,
+                                                         Calendar& calendar) {
   // Only regular files: a FIFO or a device would block the reader or never end.
   if (FileSystem::info(path).type != FileInfo::Type::Regular) return std::nullopt;
   std::optional<std::string> bytes = FileSystem::readFile(path);

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Log.h"
+#include "calendar/CalendarStore.h"
 #include "calendar/Component.h"
 #include "calendar/Event.h"
-#include "calendar/CalendarStore.h"
-#include "base/Log.h"
 
 namespace tw {
 namespace {

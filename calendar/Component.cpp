@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "calendar/CalendarColours.h"
 #include "calendar/Alarm.h"
+#include "calendar/CalendarColours.h"
 
 namespace tw {
 namespace {
@@ -262,7 +262,7 @@ std::optional<std::size_t> Component::parameterCount(std::string_view line) {
 }
 
 Component::DateParameters Component::readDateParameters(const std::vector<std::string>& fields,
-                                                      std::size_t count) {
+                                                        std::size_t count) {
   DateParameters parameters;
   for (std::size_t i = 0; i < count && i < fields.size(); ++i) {
     std::string_view field = fields[i];
@@ -281,7 +281,7 @@ Component::DateParameters Component::readDateParameters(const std::vector<std::s
 }
 
 std::optional<CalendarDate> Component::dateFromValue(std::string_view value,
-                                                    const DateParameters& parameters) {
+                                                     const DateParameters& parameters) {
   if (value.size() < 8) return std::nullopt;
   const bool utc = value.back() == 'Z';
   const bool bareDate = parameters.dateOnly || value.size() == 8;
@@ -313,7 +313,7 @@ std::optional<CalendarDate> Component::getDateFrom(std::vector<std::string>& fie
 }
 
 std::optional<CalendarDate> Component::getDateFrom(std::vector<std::string>& fields,
-                                                  std::size_t parameterCount) {
+                                                   std::size_t parameterCount) {
   if (parameterCount >= fields.size()) {
     fields.clear();
     return std::nullopt;
@@ -458,7 +458,7 @@ void Component::addExdate(std::vector<std::string> fields, std::optional<std::si
 }
 
 void Component::addDatestart(std::vector<std::string> fields,
-                            std::optional<std::size_t> parameters) {
+                             std::optional<std::size_t> parameters) {
   const std::size_t count = parameters ? *parameters : leadingParameterCount(fields);
   if (count >= fields.size()) {
     dateStart_.reset();
@@ -507,7 +507,7 @@ void Component::addRdate(std::vector<std::string> fields, std::optional<std::siz
 }
 
 void Component::addRecurrenceDate(std::vector<std::string> fields,
-                                 std::optional<std::size_t> parameters) {
+                                  std::optional<std::size_t> parameters) {
   recurrenceDate_ = getDateFrom(fields, parameters ? *parameters : leadingParameterCount(fields));
 }
 
@@ -589,7 +589,8 @@ Colour Component::gradientEnd() const {
 
 void Component::getEventsBetween(const CalendarDate&, const CalendarDate&, OccurrenceList&) {}
 
-void Component::getSpecialEventsBetween(const CalendarDate&, const CalendarDate&, OccurrenceList&) {}
+void Component::getSpecialEventsBetween(const CalendarDate&, const CalendarDate&, OccurrenceList&) {
+}
 
 void Component::getTodosCalendarInto(TodoList&) {}
 

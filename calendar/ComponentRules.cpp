@@ -1,8 +1,8 @@
 // The recurrence-rule readers of Component: RRULE parts, BYDAY, WKST and the day names.
 #include <string>
 
-#include "calendar/Component.h"
 #include "base/Log.h"
+#include "calendar/Component.h"
 
 namespace tw {
 namespace {

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "calendar/Event.h"
-#include "calendar/Occurrence.h"
-#include "calendar/AllDayOccurrence.h"
 #include "base/Log.h"
 #include "base/StringFormat.h"
+#include "calendar/AllDayOccurrence.h"
+#include "calendar/Event.h"
+#include "calendar/Occurrence.h"
 
 namespace tw {
 namespace {
@@ -396,7 +396,7 @@ struct Event::Walk {
 // --- queries -----------------------------------------------------------------------------------
 
 void Event::getEventsBetween(const CalendarDate& from, const CalendarDate& to,
-                                 OccurrenceList& into) {
+                             OccurrenceList& into) {
   if (!dateStart_) return;
   if (!walks()) {
     if (exhausted_) return;
@@ -424,7 +424,7 @@ void Event::settleReading() {
 }
 
 void Event::getSpecialEventsBetween(const CalendarDate& from, const CalendarDate& to,
-                                        OccurrenceList& into) {
+                                    OccurrenceList& into) {
   Walk saved = Walk::save(*this);
   exhausted_ = false;
   runningDate_.reset();
@@ -729,8 +729,8 @@ int Event::systemDayofWeekFromCalDayofWeek(int position) const {
   return ((rWeekDayStart_ + position) % 7 + 7) % 7;
 }
 
-bool Event::dateFrom(const CalendarDate& start, const CalendarDate& end,
-                         const CalendarDate& from, const CalendarDate& to) {
+bool Event::dateFrom(const CalendarDate& start, const CalendarDate& end, const CalendarDate& from,
+                     const CalendarDate& to) {
   return !end.isEarlierThan(from) && !start.isLaterThan(to);
 }
 

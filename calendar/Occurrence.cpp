@@ -5,12 +5,12 @@
 #include <climits>
 #include <cmath>
 
-#include "calendar/Event.h"
 #include "base/Clocks.h"
 #include "base/DateFormatter.h"
 #include "base/StringFormat.h"
 #include "base/StringTables.h"
 #include "base/UserFormats.h"
+#include "calendar/Event.h"
 #include "preferences/Preferences.h"
 
 namespace tw {
@@ -38,7 +38,7 @@ std::string lowerCase(std::string text) {
 }  // namespace
 
 Occurrence::Occurrence(std::shared_ptr<Event> event, const CalendarDate& start,
-                     const CalendarDate& end, std::optional<CalendarDate> originalStart)
+                       const CalendarDate& end, std::optional<CalendarDate> originalStart)
     : icalEvent_(std::move(event)),
       start_(convertToLocalTimeZone(start)),
       end_(convertToLocalTimeZone(end)),

@@ -1,4 +1,5 @@
-// Occurrence: one occurrence of a calendar event as the views show it, with its relative-time texts.
+// Occurrence: one occurrence of a calendar event as the views show it, with its relative-time
+// texts.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class Occurrence {
   // initWithEvent:start:end:originalStart: keeps the event, local-time copies of start and end,
   // and the replaced start (none unless the occurrence overrides one of a series) unchanged.
   Occurrence(std::shared_ptr<Event> event, const CalendarDate& start, const CalendarDate& end,
-            std::optional<CalendarDate> originalStart = std::nullopt);
+             std::optional<CalendarDate> originalStart = std::nullopt);
   virtual ~Occurrence();
   Occurrence(const Occurrence&) = delete;
   Occurrence& operator=(const Occurrence&) = delete;

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "calendar/Calendar.h"
 #include "base/FileSystem.h"
+#include "calendar/Calendar.h"
 
 namespace tw {
 

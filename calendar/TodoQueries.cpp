@@ -1,14 +1,14 @@
 // The todo query's rule: which todos the todo list shows.
+#include "base/DefaultsStore.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/Todo.h"
-#include "base/DefaultsStore.h"
 #include "preferences/Preferences.h"
 
 namespace tw {
 
 void Todo::getTodosCalendarInto(TodoList& into) {
   getTodosCalendarInto(into, CalendarStore::todoLimit(DefaultsStore::Global(),
-                                                   Preferences::Global().lookaheadSeconds()));
+                                                      Preferences::Global().lookaheadSeconds()));
 }
 
 void Todo::getTodosCalendarInto(TodoList& into, const std::optional<CalendarDate>& limit) {

@@ -8,8 +8,8 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/CalendarStore.h"
-#include "model/ListViewController.h"
 #include "cli/JsonText.h"
+#include "model/ListViewController.h"
 
 namespace tw {
 

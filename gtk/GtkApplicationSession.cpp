@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "gtk/AppIndicatorStatusItem.h"
 #include "glib/GioDistributedNotificationCenter.h"
+#include "gtk/AppIndicatorStatusItem.h"
 #include "gtk/GtkWindowService.h"
 
 namespace tw {

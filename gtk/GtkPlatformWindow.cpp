@@ -7,13 +7,13 @@
 
 #include <algorithm>
 
-#include "ui/FrameAutosave.h"
-#include "ui/InputEvent.h"
-#include "ui/View.h"
 #include "gtk/GtkMenuRenderer.h"
 #include "gtk/GtkTableView.h"
 #include "gtk/GtkViewHost.h"
 #include "gtk/GtkWindowService.h"
+#include "ui/FrameAutosave.h"
+#include "ui/InputEvent.h"
+#include "ui/View.h"
 
 // X11 last: its macros (None, Status, Bool) clash with names in the headers above.
 #include <gdk/gdkx.h>

@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "ui/ControlWindow.h"
 #include "headless/HeadlessAlertPanel.h"
 #include "headless/HeadlessTableView.h"
+#include "ui/ControlWindow.h"
 
 namespace tw {
 

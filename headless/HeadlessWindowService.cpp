@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/NotificationCenter.h"
 #include "headless/HeadlessTableView.h"
 #include "headless/HeadlessWindow.h"
-#include "base/NotificationCenter.h"
 
 namespace tw {
 

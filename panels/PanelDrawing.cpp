@@ -1,7 +1,7 @@
+#include "panels/PageTransition.h"
+#include "panels/Panel.h"
 #include "ui/BezierPath.h"
 #include "ui/GraphicsContext.h"
-#include "panels/Panel.h"
-#include "panels/PageTransition.h"
 
 namespace tw {
 

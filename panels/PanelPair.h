@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/DefaultsStore.h"
-#include "panels/SpecialEventsPanel.h"
 #include "panels/PanelDataSource.h"
+#include "panels/SpecialEventsPanel.h"
 #include "panels/TodoPanel.h"
 
 namespace tw {
@@ -17,7 +17,7 @@ class GraphicsContext;
 class PanelPair {
  public:
   explicit PanelPair(PanelHost& host, DefaultsStore& defaults = DefaultsStore::Global(),
-                        PanelDataSource& source = PanelDataSource::Global());
+                     PanelDataSource& source = PanelDataSource::Global());
   ~PanelPair();
   PanelPair(const PanelPair&) = delete;
   PanelPair& operator=(const PanelPair&) = delete;

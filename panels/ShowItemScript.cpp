@@ -1,13 +1,13 @@
 #include "panels/ShowItemScript.h"
 
+#include "base/DateFormatter.h"
+#include "calendar/AddressBook.h"
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Event.h"
-#include "calendar/AddressBook.h"
-#include "base/DateFormatter.h"
-#include "ui/FullScreenViewState.h"
-#include "services/ScriptRunner.h"
 #include "panels/TimelineItem.h"
+#include "services/ScriptRunner.h"
+#include "ui/FullScreenViewState.h"
 
 namespace tw {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calendar/Event.h"
 #include "base/Clocks.h"
+#include "calendar/Event.h"
 #include "calendar/Occurrence.h"
 
 namespace tw {
@@ -45,12 +45,12 @@ void SpecialEventRow::setTheTexts() {
 }
 
 float SpecialEventRow::titleHeight(float lineHeight, float width, const TextLayout& layout,
-                                        const TextAttributes& attributes) const {
+                                   const TextAttributes& attributes) const {
   return std::min(layout.wrappedHeight(string(), width, attributes), 3 * lineHeight);
 }
 
 float SpecialEventRow::calcHeightWithWidth(float width, const TextLayout& layout,
-                                                const TextAttributes& attributes) {
+                                           const TextAttributes& attributes) {
   float lh = layout.defaultLineHeight(attributes);
   setTheTexts();
   headerHeight_ = 2 * lh + 1;

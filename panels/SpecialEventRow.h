@@ -6,8 +6,8 @@
 
 #include "base/CalendarDate.h"
 #include "base/Rect.h"
-#include "ui/TextLayout.h"
 #include "panels/PanelRow.h"
+#include "ui/TextLayout.h"
 
 namespace tw {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "calendar/CalendarColours.h"
+#include "panels/SpecialEventRow.h"
 #include "ui/BezierPath.h"
 #include "ui/GraphicsContext.h"
-#include "panels/SpecialEventRow.h"
 
 namespace tw {
 
@@ -14,17 +14,17 @@ Rect inset(const Rect& r, float dx, float dy) {
 }  // namespace
 
 void SpecialEventRow::drawDateTextInRect(const Rect& rect, GraphicsContext& context,
-                                              const TextAttributes& attributes) const {
+                                         const TextAttributes& attributes) const {
   context.drawText(dateTimeText_, rect, attributes);
 }
 
 void SpecialEventRow::drawToGoInRect(const Rect& rect, GraphicsContext& context,
-                                          const TextAttributes& attributes) const {
+                                     const TextAttributes& attributes) const {
   context.drawText(timeLeftText_, rect, attributes);
 }
 
 void SpecialEventRow::drawInRect(const Rect& rect, bool deselected, GraphicsContext& context,
-                                      TextAttributes attributes, float lh) const {
+                                 TextAttributes attributes, float lh) const {
   static const CalendarColours kNoTheme;
   auto calendar = calendarColours();
   const CalendarColours& c = calendar ? *calendar : kNoTheme;

@@ -1,5 +1,5 @@
-#include "ui/GraphicsContext.h"
 #include "panels/SpecialEventsPanel.h"
+#include "ui/GraphicsContext.h"
 
 namespace tw {
 

@@ -1,4 +1,5 @@
-// TimelineItem: the root of every drawable item of the timeline, with the text attributes all share.
+// TimelineItem: the root of every drawable item of the timeline, with the text attributes all
+// share.
 #pragma once
 
 #include <functional>

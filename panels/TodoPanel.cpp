@@ -9,7 +9,8 @@
 namespace tw {
 
 namespace {
-constexpr std::string_view kRowColourKeys[] = {kTodoPriority1Colour, kTodoPriority2Colour, kTodoPriority3Colour, kTodoPriority4Colour};
+constexpr std::string_view kRowColourKeys[] = {kTodoPriority1Colour, kTodoPriority2Colour,
+                                               kTodoPriority3Colour, kTodoPriority4Colour};
 }  // namespace
 
 TodoPanel::TodoPanel(PanelHost& host, DefaultsStore& defaults, PanelDataSource& source)
@@ -101,7 +102,7 @@ void TodoPanel::drawLinesForImage(PanelPage& page) {
 }
 
 TodoPanel::RowColours TodoPanel::rowColours(const TodoRow& item, bool selected,
-                                                      bool deselected) const {
+                                            bool deselected) const {
   RowColours colours{Colour::white(1), std::nullopt};
   if (usesFixedTextColour_) {
     if (const auto& fixed = textColour_[item.priorityValue() - 1]) {

@@ -19,7 +19,7 @@ class TodoPanel : public Panel {
   // Placed at the saved rectangle (or the default one), coloured from the preferences and
   // cycling; the rows come with setTodos.
   explicit TodoPanel(PanelHost& host, DefaultsStore& defaults = DefaultsStore::Global(),
-                          PanelDataSource& source = PanelDataSource::Global());
+                     PanelDataSource& source = PanelDataSource::Global());
   ~TodoPanel() override;
 
   // Row colour of priority value index + 1 (index 0 to 3); none clears it.

@@ -1,6 +1,6 @@
+#include "panels/TodoPanel.h"
 #include "ui/BezierPath.h"
 #include "ui/GraphicsContext.h"
-#include "panels/TodoPanel.h"
 
 namespace tw {
 

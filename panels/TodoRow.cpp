@@ -1,8 +1,8 @@
 #include "panels/TodoRow.h"
 
-#include "calendar/Todo.h"
 #include "base/DateFormatter.h"
 #include "base/UserFormats.h"
+#include "calendar/Todo.h"
 
 namespace tw {
 

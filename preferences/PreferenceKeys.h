@@ -1,6 +1,9 @@
 // PreferenceKeys: the name of every setting Tidewell keeps in the defaults store.
 #pragma once
 
+// Each constant is named after what the setting means; the string beside it is the key as it is
+// stored in the user's preferences file, which never changes.
+
 #include <string_view>
 
 namespace tw {
@@ -15,20 +18,21 @@ inline constexpr std::string_view kShowDateValue = "ShowDateValue";
 inline constexpr std::string_view kShowTimeToGoValue = "ShowTimeToGoValue";
 inline constexpr std::string_view kShowTimeRemainingValue = "ShowTimeRemainingValue";
 inline constexpr std::string_view kAlphaValue = "AlphaValue";
-inline constexpr std::string_view kHowBuildEvents = "HowBuildEvents";
-inline constexpr std::string_view kHowBuildsAllDayEvents = "HowBuildsAllDayEvents";
+inline constexpr std::string_view kHowTimedEventsEnter = "HowBuildEvents";
+inline constexpr std::string_view kHowAllDayEventsEnter = "HowBuildsAllDayEvents";
 inline constexpr std::string_view kHotkeyValue = "hotkeyValue";
 inline constexpr std::string_view kEnableTodosValue = "kEnableTodosValue";
 inline constexpr std::string_view kTodoCycleTimeValue = "kTodoCycleTimeValue";
-inline constexpr std::string_view kFinishLineColour = "pData3";  // finish line colour
-inline constexpr std::string_view kTodoPanelBackground = "pData2";  // todo panel background
+inline constexpr std::string_view kFinishLineColour = "pData3";
+inline constexpr std::string_view kTodoPanelBackground = "pData2";
 inline constexpr std::string_view kFixedTextColour = "Fixed text colour";
-inline constexpr std::string_view kTodoPriority1Colour = "pData5";    // todo row colour, priority value 1
-inline constexpr std::string_view kTodoPriority2Colour = "pData6";    // priority value 2
-inline constexpr std::string_view kTodoPriority3Colour = "pData7";    // priority value 3
-inline constexpr std::string_view kTodoPriority4Colour = "pData8";    // priority value 4
-inline constexpr std::string_view kTodoPanelOpacity = "pData01";  // todo panel opacity
-inline constexpr std::string_view kOverIconsAndActive = "kOverIconsAndActive";
+inline constexpr std::string_view kTodoPriority1Colour =
+    "pData5";  // the todo rows' colours by priority
+inline constexpr std::string_view kTodoPriority2Colour = "pData6";
+inline constexpr std::string_view kTodoPriority3Colour = "pData7";
+inline constexpr std::string_view kTodoPriority4Colour = "pData8";
+inline constexpr std::string_view kTodoPanelOpacity = "pData01";
+inline constexpr std::string_view kDesktopWindowOverIconsAndActive = "kOverIconsAndActive";
 inline constexpr std::string_view kNormalWindowOnDesktop = "normalWindowOnDesktop";
 inline constexpr std::string_view kStartsAtLogin = "kStartsAtLogin";
 inline constexpr std::string_view kAppearsOverScreenSaver = "kAppearsOverScreenSaver";
@@ -38,22 +42,23 @@ inline constexpr std::string_view kTodoLimitLookaheadNumber = "kTodoLimitLookahe
 inline constexpr std::string_view kTodoLimitLookaheadUnits = "kTodoLimitLookaheadUnits";
 inline constexpr std::string_view kShowAddressBookPhoto = "ShowAddressBookPhoto";
 inline constexpr std::string_view kSpecialEventEnableValue = "kSpecialEventEnableValue";
-inline constexpr std::string_view kSpecialEventsPanelOpacity = "pDatas01";  // special events panel opacity
+inline constexpr std::string_view kSpecialEventsPanelOpacity = "pDatas01";
 inline constexpr std::string_view kSpecialEventCycleTimeValue = "kSpecialEventCycleTimeValue";
 inline constexpr std::string_view kSpecialEventsAlwaysKeepInListValue =
     "kSpecialEventsAlwaysKeepInListValue";
-inline constexpr std::string_view kSpecialEventsPanelBackground = "pDatas1";  // special events panel background
-inline constexpr std::string_view kMaximumDisplayNumber = "maximumDisplayNumber";
+inline constexpr std::string_view kSpecialEventsPanelBackground = "pDatas1";
+inline constexpr std::string_view kScreenOfFullScreenModes =
+    "maximumDisplayNumber";  // desktop and full screen
 inline constexpr std::string_view kInsetDesktopWindow = "insetDesktopWindow";
 inline constexpr std::string_view kInsetDesktopWindowValue = "insetDesktopWindowValue";
 
 // Not registered: whoever reads them supplies the value when they are absent.
-inline constexpr std::string_view kShadeColour = "pData9";  // full-screen shade colour
-inline constexpr std::string_view kNormalWindowBackground = "pData4";  // normal window background colour
+inline constexpr std::string_view kShadeColour = "pData9";
+inline constexpr std::string_view kNormalWindowBackground = "pData4";
 inline constexpr std::string_view kMenubarIconIndex = "menubarIconIndex";
 inline constexpr std::string_view kTodoPanelFrame = "toDoSwatchRect";
 inline constexpr std::string_view kSpecialEventsPanelFrame = "specialEventsSwatchRect";
-inline constexpr std::string_view kCalendarSettings = "pData10";  // calendar settings records by key
+inline constexpr std::string_view kCalendarSettings = "pData10";  // records by calendar key
 
 // Linux additions, registered after the keys above.
 // The calendar store's layout ("folder", "nodes" or "vdir"; "" = not configured).

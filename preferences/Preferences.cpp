@@ -47,8 +47,8 @@ const std::vector<PreferenceDefault>& Preferences::registeredDefaults() {
       boolean(kShowTimeToGoValue, true),
       boolean(kShowTimeRemainingValue, true),
       real(kAlphaValue, 0.8),
-      integer(kHowBuildEvents, 1),
-      integer(kHowBuildsAllDayEvents, 1),
+      integer(kHowTimedEventsEnter, 1),
+      integer(kHowAllDayEventsEnter, 1),
       integer(kHotkeyValue, 8),
       boolean(kEnableTodosValue, true),
       integer(kTodoCycleTimeValue, 30),
@@ -60,7 +60,7 @@ const std::vector<PreferenceDefault>& Preferences::registeredDefaults() {
       colour(kTodoPriority3Colour, Colour::rgb(0, 0, 1, 1)),
       colour(kTodoPriority4Colour, black()),
       real(kTodoPanelOpacity, 0.8),
-      boolean(kOverIconsAndActive, false),
+      boolean(kDesktopWindowOverIconsAndActive, false),
       boolean(kNormalWindowOnDesktop, false),
       boolean(kStartsAtLogin, false),
       boolean(kAppearsOverScreenSaver, true),
@@ -74,7 +74,7 @@ const std::vector<PreferenceDefault>& Preferences::registeredDefaults() {
       integer(kSpecialEventCycleTimeValue, 30),
       boolean(kSpecialEventsAlwaysKeepInListValue, true),
       colour(kSpecialEventsPanelBackground, Colour::white(1.0, 0.8)),
-      integer(kMaximumDisplayNumber, 0),
+      integer(kScreenOfFullScreenModes, 0),
       boolean(kInsetDesktopWindow, true),
       real(kInsetDesktopWindowValue, 16.0),
 
@@ -166,7 +166,7 @@ void Preferences::setNormalWindowOnDesktop(bool value) {
 }
 
 bool Preferences::desktopWindowOverIconsAndActive() const {
-  return store_.boolForKey(kOverIconsAndActive);
+  return store_.boolForKey(kDesktopWindowOverIconsAndActive);
 }
 
 bool Preferences::todosEnabled() const {
@@ -178,11 +178,11 @@ bool Preferences::specialEventsEnabled() const {
 }
 
 long long Preferences::howBuildsEvents() const {
-  return store_.integerForKey(kHowBuildEvents);
+  return store_.integerForKey(kHowTimedEventsEnter);
 }
 
 long long Preferences::howBuildsAllDayEvents() const {
-  return store_.integerForKey(kHowBuildsAllDayEvents);
+  return store_.integerForKey(kHowAllDayEventsEnter);
 }
 
 bool Preferences::displayTimeRemaining() const {

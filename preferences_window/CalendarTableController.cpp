@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/NotificationCenter.h"
+#include "base/StringTables.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarColours.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
 #include "ui/ControlWindow.h"
-#include "base/NotificationCenter.h"
-#include "base/StringTables.h"
 
 namespace tw {
 namespace {
@@ -26,8 +26,8 @@ double luminance(const Colour& colour) {
 
 }  // namespace
 
-CalendarTableController::CalendarTableController(
-    ControlWindow& window, DataModel& model, Colour tableBackground)
+CalendarTableController::CalendarTableController(ControlWindow& window, DataModel& model,
+                                                 Colour tableBackground)
     : window_(window),
       model_(model),
       background_(tableBackground),
@@ -103,8 +103,7 @@ int CalendarTableController::numberOfRows() const {
   return static_cast<int>(model_.calendarsByOrder().size());
 }
 
-std::string CalendarTableController::objectValue(const std::string&,
-                                                                  int row) const {
+std::string CalendarTableController::objectValue(const std::string&, int row) const {
   Calendar* calendar = calendarAtIndex(row);
   return calendar ? calendar->description() : std::string();
 }
@@ -122,8 +121,7 @@ double CalendarTableController::contrast(const Colour& a, const Colour& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-Colour CalendarTableController::readableColour(const Colour& colour,
-                                                                const Colour& background) {
+Colour CalendarTableController::readableColour(const Colour& colour, const Colour& background) {
   Colour opaque = colour.withAlpha(1);
   if (contrast(opaque, background) >= kMinimumContrast) return opaque;
   // Toward black on a light background, toward white on a dark one, in small steps, so the

@@ -1,19 +1,19 @@
 #include "preferences_window/PreferencesWindowController.h"
 
-#include "calendar/StoreLocation.h"
-#include "model/DataModel.h"
-#include "model/Notifications.h"
-#include "services/CommandTemplate.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
 #include "base/NotificationCenter.h"
-#include "ui/Screens.h"
 #include "base/StringFormat.h"
 #include "base/StringTables.h"
-#include "ui/WindowService.h"
+#include "calendar/StoreLocation.h"
+#include "model/DataModel.h"
+#include "model/Notifications.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/CalendarTableController.h"
+#include "services/CommandTemplate.h"
+#include "ui/Screens.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {
@@ -37,8 +37,7 @@ PreferencesWindowController::PreferencesWindowController(Services services)
   wireControls();
   bindStraight();
   if (services_.model)
-    calendarTable_ =
-        std::make_unique<CalendarTableController>(*window_, *services_.model);
+    calendarTable_ = std::make_unique<CalendarTableController>(*window_, *services_.model);
   window_->setCloseHandler([this] { windowWillClose(); });
   menubarObservation_ = defaults_.observe(kMenubarIconIndex, [this](std::string_view) {
     if (services_.delegate.setStatusItemImage) services_.delegate.setStatusItemImage();
@@ -186,11 +185,11 @@ void PreferencesWindowController::bindStraight() {
     displays.push_back(
         formatString(localizedString("Display %d"), {static_cast<long long>(i + 1)}));
   display.setItemTitles(std::move(displays));
-  display.selectItemAtIndex(static_cast<int>(defaults_.integerForKey(kMaximumDisplayNumber)));
+  display.selectItemAtIndex(static_cast<int>(defaults_.integerForKey(kScreenOfFullScreenModes)));
   if (display.indexOfSelectedItem() < 0) display.selectItemAtIndex(0);
   display.setAction([this, &display] {
     if (display.indexOfSelectedItem() >= 0)
-      defaults_.setInteger(kMaximumDisplayNumber, display.indexOfSelectedItem());
+      defaults_.setInteger(kScreenOfFullScreenModes, display.indexOfSelectedItem());
     maximumDisplayPopupAction();
   });
 
@@ -234,7 +233,8 @@ void PreferencesWindowController::awakeFromNib() {
   c.numberField("specialEventsCycleTimeTF").setIntegerValue(specialCycle);
   if (auto colour = defaults_.colourForKey(kSpecialEventsPanelBackground))
     c.colourWell("specialEventsBackgroundColourCW").setColour(*colour);
-  c.slider("specialEventsOpacitySlider").setDoubleValue(defaults_.floatForKey(kSpecialEventsPanelOpacity));
+  c.slider("specialEventsOpacitySlider")
+      .setDoubleValue(defaults_.floatForKey(kSpecialEventsPanelOpacity));
   c.checkBox("specialEventsAlwaysKeepInList")
       .setState(defaults_.boolForKey(kSpecialEventsAlwaysKeepInListValue));
   // 5. Todos.
@@ -251,7 +251,8 @@ void PreferencesWindowController::awakeFromNib() {
   bool fixed = defaults_.boolForKey(kFixedTextColour);
   c.checkBox("todoFixedTextColourCB").setState(fixed);
   setTodoColourWellsEnabled(fixed);
-  const std::string_view priorityKeys[] = {kTodoPriority1Colour, kTodoPriority2Colour, kTodoPriority3Colour, kTodoPriority4Colour};
+  const std::string_view priorityKeys[] = {kTodoPriority1Colour, kTodoPriority2Colour,
+                                           kTodoPriority3Colour, kTodoPriority4Colour};
   for (int priority = 1; priority <= 4; ++priority)
     if (auto colour = defaults_.colourForKey(priorityKeys[priority - 1]))
       c.colourWell("todoPri" + std::to_string(priority) + "CW").setColour(*colour);
@@ -453,7 +454,8 @@ void PreferencesWindowController::finishLineColourAction() {
 
 void PreferencesWindowController::normalWindowBackgroundColourAction() {
   ColourWell& well = controls().colourWell("normalWindowBackgroundColourCW");
-  liveWrite(well.isTracking(), [&] { defaults_.setColour(kNormalWindowBackground, well.colour()); });
+  liveWrite(well.isTracking(),
+            [&] { defaults_.setColour(kNormalWindowBackground, well.colour()); });
   updateDisplay(11);
 }
 
@@ -492,14 +494,14 @@ void PreferencesWindowController::alphaSliderAction() {
 void PreferencesWindowController::howBuildsEventsAction() {
   int tag = controls().radioGroup("howBuildEventsMatrix").selectedTag();
   if (tag < 0) return;
-  defaults_.setInteger(kHowBuildEvents, tag);
+  defaults_.setInteger(kHowTimedEventsEnter, tag);
   updateDisplay(17);
 }
 
 void PreferencesWindowController::howBuildsAllDayEventsAction() {
   int tag = controls().radioGroup("howBuildAllDayEventsMatrix").selectedTag();
   if (tag < 0) return;
-  defaults_.setInteger(kHowBuildsAllDayEvents, tag);
+  defaults_.setInteger(kHowAllDayEventsEnter, tag);
   updateDisplay(17);
 }
 
@@ -513,7 +515,8 @@ void PreferencesWindowController::enableSpecialEventsAction() {
 
 void PreferencesWindowController::specialEventsBackgroundColourAction() {
   ColourWell& well = controls().colourWell("specialEventsBackgroundColourCW");
-  liveWrite(well.isTracking(), [&] { defaults_.setColour(kSpecialEventsPanelBackground, well.colour()); });
+  liveWrite(well.isTracking(),
+            [&] { defaults_.setColour(kSpecialEventsPanelBackground, well.colour()); });
   sendSpecialEventsUpdate();
 }
 
@@ -527,8 +530,9 @@ void PreferencesWindowController::specialEventsCycleTimeAction() {
 
 void PreferencesWindowController::specialEventsOpacityAction() {
   Slider& slider = controls().slider("specialEventsOpacitySlider");
-  liveWrite(slider.isTracking(),
-            [&] { defaults_.setFloat(kSpecialEventsPanelOpacity, static_cast<float>(slider.doubleValue())); });
+  liveWrite(slider.isTracking(), [&] {
+    defaults_.setFloat(kSpecialEventsPanelOpacity, static_cast<float>(slider.doubleValue()));
+  });
   sendSpecialEventsUpdate();
 }
 
@@ -553,7 +557,8 @@ void PreferencesWindowController::fixedTextColourAction() {
 }
 
 void PreferencesWindowController::todoPriColourWellAction(int priority) {
-  const std::string_view keys[] = {kTodoPriority1Colour, kTodoPriority2Colour, kTodoPriority3Colour, kTodoPriority4Colour};
+  const std::string_view keys[] = {kTodoPriority1Colour, kTodoPriority2Colour, kTodoPriority3Colour,
+                                   kTodoPriority4Colour};
   if (priority < 1 || priority > 4) return;
   ColourWell& well = controls().colourWell("todoPri" + std::to_string(priority) + "CW");
   liveWrite(well.isTracking(), [&] { defaults_.setColour(keys[priority - 1], well.colour()); });
@@ -576,8 +581,9 @@ void PreferencesWindowController::todoCycleTimeAction() {
 
 void PreferencesWindowController::todoOpacityAction() {
   Slider& slider = controls().slider("todoOpacitySlider");
-  liveWrite(slider.isTracking(),
-            [&] { defaults_.setFloat(kTodoPanelOpacity, static_cast<float>(slider.doubleValue())); });
+  liveWrite(slider.isTracking(), [&] {
+    defaults_.setFloat(kTodoPanelOpacity, static_cast<float>(slider.doubleValue()));
+  });
   updateDisplay(13);
 }
 
@@ -652,7 +658,7 @@ void PreferencesWindowController::checkCommandField(std::string_view fieldName) 
 }
 
 void PreferencesWindowController::commandFieldAction(std::string_view fieldName,
-                                                        std::string_view key) {
+                                                     std::string_view key) {
   TextField& field = controls().textField(fieldName);
   // An unbalanced quote is refused: the stored command stays as it was.
   if (!CommandTemplate::parse(field.stringValue()).valid()) return;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/ControlWindow.h"
 #include "preferences_window/LiveWriteLimiter.h"
+#include "ui/ControlWindow.h"
 
 namespace tw {
 

@@ -1,9 +1,9 @@
 #include "render/TimelineFrame.h"
 
-#include "model/DataModel.h"
 #include "cairo/PangoTextLayout.h"
 #include "cairo/PixbufImageDecoder.h"
 #include "cairo/PixbufImageInfo.h"
+#include "model/DataModel.h"
 #include "preferences/Preferences.h"
 #include "timeline/TimelineView.h"
 #include "timeline/TimelineViewPanels.h"

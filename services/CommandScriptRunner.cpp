@@ -1,7 +1,7 @@
 #include "services/CommandScriptRunner.h"
 
-#include "services/CommandTemplate.h"
 #include "base/Log.h"
+#include "services/CommandTemplate.h"
 
 namespace tw {
 

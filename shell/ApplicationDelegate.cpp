@@ -1,24 +1,24 @@
 #include "shell/ApplicationDelegate.h"
 
-#include "model/CalloutQueue.h"
-#include "model/DataModel.h"
 #include "base/DefaultsStore.h"
-#include "services/DistributedNotificationCenter.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Resources.h"
 #include "base/RunLoop.h"
-#include "ui/StatusItem.h"
-#include "ui/WindowService.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindow.h"
+#include "services/DistributedNotificationCenter.h"
 #include "shell/FullScreenView.h"
 #include "shell/HousekeepingCommands.h"
 #include "shell/LoginItem.h"
 #include "shell/ScreenSaverMode.h"
 #include "shell/VersionCheck.h"
 #include "shell/WindowModeState.h"
+#include "ui/StatusItem.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {
@@ -49,9 +49,9 @@ ApplicationDelegate::ApplicationDelegate(Services services)
   // shows status items.
   modes_.setContextMenu(&statusMenu_.menu());
   hotkeyView_ = std::make_unique<FullScreenView>(modes_, services_.windows, preferences_,
-                                             statusMenu_.exposeMenuItem(), services_.hotKeys);
+                                                 statusMenu_.exposeMenuItem(), services_.hotKeys);
   screenSaver_ = std::make_unique<ScreenSaverMode>(modes_, defaults_, services_.screenSaver,
-                                                       services_.sessionLock);
+                                                   services_.sessionLock);
 }
 
 ApplicationDelegate::~ApplicationDelegate() {

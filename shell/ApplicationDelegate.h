@@ -1,15 +1,15 @@
-// ApplicationDelegate: brings Tidewell up in its fixed order and connects the status menu, the window
-// modes and the desktop's notifications.
+// ApplicationDelegate: brings Tidewell up in its fixed order and connects the status menu, the
+// window modes and the desktop's notifications.
 #pragma once
 
 #include <functional>
 #include <memory>
 
-#include "ui/ApplicationSession.h"
-#include "ui/StatusItem.h"
 #include "preferences_window/PreferencesWindowController.h"
 #include "shell/StatusMenu.h"
 #include "shell/WindowModes.h"
+#include "ui/ApplicationSession.h"
+#include "ui/StatusItem.h"
 
 namespace tw {
 

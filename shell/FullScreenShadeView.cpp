@@ -1,11 +1,11 @@
 #include "shell/FullScreenShadeView.h"
 
 #include "base/Clocks.h"
-#include "model/Notifications.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "ui/Window.h"
+#include "model/Notifications.h"
 #include "preferences/Preferences.h"
+#include "ui/Window.h"
 
 namespace tw {
 

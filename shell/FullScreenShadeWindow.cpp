@@ -1,8 +1,8 @@
 #include "shell/FullScreenShadeWindow.h"
 
+#include "shell/FullScreenShadeView.h"
 #include "ui/Window.h"
 #include "ui/WindowService.h"
-#include "shell/FullScreenShadeView.h"
 
 namespace tw {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/FullScreenViewState.h"
 #include "base/Rect.h"
+#include "ui/FullScreenViewState.h"
 
 namespace tw {
 
@@ -17,8 +17,8 @@ class Preferences;
 class WindowModes;
 class WindowService;
 
-// Installs itself as FullScreenViewState::Global() and takes Escape in every window of the service while
-// it lives.
+// Installs itself as FullScreenViewState::Global() and takes Escape in every window of the service
+// while it lives.
 class FullScreenView : public FullScreenViewState {
  public:
   // Keys are held for more than this to show the view only while they are down.
@@ -26,7 +26,7 @@ class FullScreenView : public FullScreenViewState {
 
   // Not owned; hotKeys may be none (no global hot key: the menu item still works).
   FullScreenView(WindowModes& modes, WindowService& windows, Preferences& preferences,
-             MenuItem& exposeMenuItem, HotKeyService* hotKeys);
+                 MenuItem& exposeMenuItem, HotKeyService* hotKeys);
   ~FullScreenView() override;
   FullScreenView(const FullScreenView&) = delete;
   FullScreenView& operator=(const FullScreenView&) = delete;

@@ -2,14 +2,14 @@
 
 #include <cctype>
 
-#include "services/CommandTemplate.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
-#include "services/Launcher.h"
 #include "base/Log.h"
 #include "base/Resources.h"
-#include "ui/WindowService.h"
 #include "preferences/PreferenceKeys.h"
+#include "services/CommandTemplate.h"
+#include "services/Launcher.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/ListViewController.h"
 #include "base/StringTables.h"
+#include "model/ListViewController.h"
 #include "ui/WindowService.h"
 
 namespace tw {

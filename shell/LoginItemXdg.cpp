@@ -10,11 +10,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "services/CommandTemplate.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
 #include "preferences/PreferenceKeys.h"
+#include "services/CommandTemplate.h"
 
 namespace tw {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "base/DefaultsStore.h"
 #include "base/RunLoop.h"
+#include "preferences/PreferenceKeys.h"
 #include "services/ScreenSaverService.h"
 #include "services/SessionLockService.h"
-#include "ui/Window.h"
-#include "preferences/PreferenceKeys.h"
 #include "shell/WindowModeState.h"
 #include "shell/WindowModes.h"
 #include "timeline/TimelineView.h"
+#include "ui/Window.h"
 
 namespace tw {
 namespace {
@@ -21,8 +21,7 @@ constexpr Selector kOrderBack = "orderBack";
 }  // namespace
 
 ScreenSaverMode::ScreenSaverMode(WindowModes& modes, DefaultsStore& defaults,
-                                         ScreenSaverService* screenSaver,
-                                         SessionLockService* sessionLock)
+                                 ScreenSaverService* screenSaver, SessionLockService* sessionLock)
     : modes_(modes), defaults_(defaults), screenSaver_(screenSaver), sessionLock_(sessionLock) {
   if (sessionLock_)
     sessionLock_->setLockChangedHandler([this](bool locked) { lockChanged(locked); });

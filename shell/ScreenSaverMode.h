@@ -29,7 +29,7 @@ class ScreenSaverMode {
 
   // Not owned; either service may be none (it then never answers yes).
   ScreenSaverMode(WindowModes& modes, DefaultsStore& defaults, ScreenSaverService* screenSaver,
-                      SessionLockService* sessionLock);
+                  SessionLockService* sessionLock);
   ~ScreenSaverMode();
   ScreenSaverMode(const ScreenSaverMode&) = delete;
   ScreenSaverMode& operator=(const ScreenSaverMode&) = delete;

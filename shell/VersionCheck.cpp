@@ -2,17 +2,17 @@
 
 #include <cctype>
 
-#include "ui/AlertPanel.h"
 #include "base/DefaultsStore.h"
-#include "services/HostResolver.h"
-#include "services/HttpFetcher.h"
-#include "services/Launcher.h"
 #include "base/Log.h"
 #include "base/PropertyList.h"
 #include "base/StringFormat.h"
 #include "base/StringTables.h"
 #include "preferences/PreferenceKeys.h"
+#include "services/HostResolver.h"
+#include "services/HttpFetcher.h"
+#include "services/Launcher.h"
 #include "shell/HousekeepingCommands.h"
+#include "ui/AlertPanel.h"
 
 namespace tw {
 namespace {

@@ -197,7 +197,7 @@ Screen WindowModes::desktopScreen() const {
   auto screens = windows_.screens();
   if (screens.empty()) return Screen{};
   // Taken as an unsigned number, so a negative index gives the last screen too.
-  auto index = static_cast<unsigned long long>(defaults_.integerForKey(kMaximumDisplayNumber));
+  auto index = static_cast<unsigned long long>(defaults_.integerForKey(kScreenOfFullScreenModes));
   if (index < screens.size() - 1) return screens[index];
   return screens.back();
 }

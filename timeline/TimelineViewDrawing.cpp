@@ -1,9 +1,9 @@
 // TimelineView's drawing: the background, the panels, the cells and the finish line, in that order.
+#include "timeline/EventCell.h"
+#include "timeline/TimelinePanels.h"
+#include "timeline/TimelineView.h"
 #include "ui/FullScreenViewState.h"
 #include "ui/Window.h"
-#include "timeline/EventCell.h"
-#include "timeline/TimelineView.h"
-#include "timeline/TimelinePanels.h"
 
 namespace tw {
 

@@ -4,11 +4,11 @@
 
 #include "calendar/CalendarStore.h"
 #include "model/DataModel.h"
-#include "ui/FullScreenViewState.h"
 #include "panels/Panel.h"
 #include "timeline/EventCell.h"
-#include "timeline/TimelineView.h"
 #include "timeline/TimelinePanels.h"
+#include "timeline/TimelineView.h"
+#include "ui/FullScreenViewState.h"
 
 namespace tw {
 
@@ -135,8 +135,7 @@ void TimelineView::mouseDragged(const MouseEvent& event) {
 
 void TimelineView::mouseUp(const MouseEvent& event) {
   if (tracking_.state == MouseTracking::None) return;
-  if (std::shared_ptr<Panel> panel = tracking_.panel.lock())
-    trackTo(*panel, event.location);
+  if (std::shared_ptr<Panel> panel = tracking_.panel.lock()) trackTo(*panel, event.location);
   endTracking();
 }
 

@@ -8,7 +8,8 @@ namespace tw {
 // Posted on NotificationCenter::Global() (sender: the expose mode in force) right after the
 // hot-key view has opened or closed. The timeline view clears its selection and resets its
 // cursor areas on it.
-inline constexpr std::string_view kFullScreenViewDidChangeNotification = "TidewellExposeModeDidChange";
+inline constexpr std::string_view kFullScreenViewDidChangeNotification =
+    "TidewellExposeModeDidChange";
 
 class FullScreenViewState {
  public:

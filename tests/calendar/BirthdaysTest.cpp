@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include "base/DefaultsStore.h"
+#include "calendar/AddressBook.h"
+#include "calendar/BirthdayEvent.h"
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/CalendarColours.h"
-#include "calendar/BirthdayEvent.h"
 #include "calendar/Occurrence.h"
-#include "calendar/AddressBook.h"
-#include "base/DefaultsStore.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {

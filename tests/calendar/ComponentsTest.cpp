@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "calendar/CalendarColours.h"
 #include "calendar/Alarm.h"
+#include "calendar/CalendarColours.h"
 #include "calendar/Event.h"
 #include "calendar/Todo.h"
 #include "tests/calendar/ReaderTestSupport.h"
@@ -134,9 +134,10 @@ TEST_F(ComponentsTest, TextPropertiesTakeEverythingAfterTheFirstColon) {
 }
 
 TEST_F(ComponentsTest, QuotedParameterValuesKeepTheirColonsAndSemicolons) {
-  EXPECT_EQ(Component::splitFields("DTSTART;TZID=\"(GMT+01:00) Amsterdam; Berlin\":20090602T100000"),
-            (std::vector<std::string>{"DTSTART", "TZID=\"(GMT+01:00) Amsterdam; Berlin\"",
-                                      "20090602T100000"}));
+  EXPECT_EQ(
+      Component::splitFields("DTSTART;TZID=\"(GMT+01:00) Amsterdam; Berlin\":20090602T100000"),
+      (std::vector<std::string>{"DTSTART", "TZID=\"(GMT+01:00) Amsterdam; Berlin\"",
+                                "20090602T100000"}));
   EXPECT_EQ(Component::splitFields("A::B;"), (std::vector<std::string>{"A", "", "B", ""}));
   EXPECT_EQ(Component::splitFields(""), (std::vector<std::string>{""}));
   // A lone quote opens nothing.
@@ -316,9 +317,9 @@ TEST(ComponentValues, SpecialEventKeyword) {
 // --- todos, alarms, events -------------------------------------------------------------------
 
 TEST_F(ComponentsTest, TodoReadsItsOwnThreePropertiesByTheWholeName) {
-  auto todo = componentFrom<Todo>({"PRIORITY:5", "DUE;VALUE=DATE:20080301",
-                                       "COMPLETED:20080101T100000Z", "SUMMARY:File taxes",
-                                       "DTSTART:20080201T090000"});
+  auto todo =
+      componentFrom<Todo>({"PRIORITY:5", "DUE;VALUE=DATE:20080301", "COMPLETED:20080101T100000Z",
+                           "SUMMARY:File taxes", "DTSTART:20080201T090000"});
   EXPECT_EQ(todo->priority(), 5);
   EXPECT_EQ(isoOrNone(todo->dateDue()), "2008-03-01T00:00:00-05:00");
   EXPECT_EQ(isoOrNone(todo->dateCompleted()), "2008-01-01T10:00:00+00:00");

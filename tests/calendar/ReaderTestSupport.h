@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "base/TimeZone.h"
 #include "calendar/Event.h"
 #include "calendar/Todo.h"
-#include "base/TimeZone.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {

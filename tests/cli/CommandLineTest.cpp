@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "calendar/Occurrence.h"
 #include "base/TimeZone.h"
+#include "calendar/Occurrence.h"
 #include "cli/AgendaPrinter.h"
 #include "cli/CommandOptions.h"
 #include "cli/DateTimeArgument.h"

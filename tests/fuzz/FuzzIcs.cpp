@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "calendar/Calendar.h"
-#include "calendar/Event.h"
-#include "calendar/CalendarStore.h"
 #include "base/CalendarDate.h"
 #include "base/DefaultsStore.h"
+#include "calendar/Calendar.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/Event.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {

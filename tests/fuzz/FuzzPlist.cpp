@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "calendar/CalendarStore.h"
 #include "base/DefaultsStore.h"
 #include "base/PropertyList.h"
+#include "calendar/CalendarStore.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <random>
 #include <thread>
 
+#include "base/DefaultsStore.h"
+#include "base/TimeZone.h"
+#include "headless/ManualRunLoop.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
-#include "base/DefaultsStore.h"
-#include "headless/ManualRunLoop.h"
-#include "base/TimeZone.h"
 #include "tests/support/DataModelTestStore.h"
 
 namespace tw {

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "model/CalloutQueue.h"
-#include "model/Notifications.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
-#include "headless/ManualRunLoop.h"
 #include "base/NotificationCenter.h"
 #include "base/TimeZone.h"
+#include "headless/ManualRunLoop.h"
+#include "model/CalloutQueue.h"
+#include "model/Notifications.h"
 #include "tests/support/DataModelTestStore.h"
 
 namespace tw {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "preferences/PreferenceKeys.h"
 #include "panels/PanelPair.h"
+#include "preferences/PreferenceKeys.h"
 #include "tests/panels/PanelTestSupport.h"
 
 namespace tw {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "preferences/PreferenceKeys.h"
 #include "panels/PageCrossFade.h"
 #include "panels/TodoPanel.h"
+#include "preferences/PreferenceKeys.h"
 #include "tests/panels/PanelTestSupport.h"
 
 namespace tw {

@@ -19,13 +19,13 @@ std::shared_ptr<Todo> todoFrom(std::initializer_list<std::string> lines) {
 }
 
 std::shared_ptr<Occurrence> occurrenceAt(const std::string& summary, double start,
-                                        std::shared_ptr<CalendarColours> colours) {
+                                         std::shared_ptr<CalendarColours> colours) {
   auto event = std::make_shared<Event>(std::move(colours));
   event->setSummary(summary);
   event->setUid("uid-" + summary);
   TimeZone zone = TimeZone::defaultZone();
   auto occurrence = std::make_shared<Occurrence>(event, CalendarDate(start, zone),
-                                                CalendarDate(start + 3600, zone));
+                                                 CalendarDate(start + 3600, zone));
   occurrence->setSummary(summary);
   return occurrence;
 }

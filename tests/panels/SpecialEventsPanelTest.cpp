@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "model/Notifications.h"
 #include "base/NotificationCenter.h"
-#include "preferences/PreferenceKeys.h"
+#include "model/Notifications.h"
 #include "panels/SpecialEventsPanel.h"
+#include "preferences/PreferenceKeys.h"
 #include "tests/panels/PanelTestSupport.h"
 
 namespace tw {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "calendar/CalendarColours.h"
-#include "preferences/PreferenceKeys.h"
 #include "panels/TodoPanel.h"
+#include "preferences/PreferenceKeys.h"
 #include "tests/panels/PanelTestSupport.h"
 
 namespace tw {

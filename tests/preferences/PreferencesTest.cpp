@@ -38,8 +38,8 @@ TEST_F(PreferencesTest, FreshUser) {
   EXPECT_EQ(store.stringForKey(kCalendarStoreLayout), "");
   EXPECT_EQ(store.integerForKey(kAddressBookNameOrder), 0);
   // Keys without a registered default.
-  for (std::string_view key :
-       {kShadeColour, kNormalWindowBackground, kMenubarIconIndex, kTodoPanelFrame, kSpecialEventsPanelFrame, kCalendarSettings})
+  for (std::string_view key : {kShadeColour, kNormalWindowBackground, kMenubarIconIndex,
+                               kTodoPanelFrame, kSpecialEventsPanelFrame, kCalendarSettings})
     EXPECT_TRUE(store.objectForKey(key).isNone()) << key;
 }
 
@@ -127,10 +127,10 @@ TEST_F(PreferencesTest, ColourGettersFallBackOnWhatIsNotAColour) {
 TEST_F(PreferencesTest, GettersReadTheStoreEachTime) {
   store.setBool(kEnableTodosValue, false);
   store.setBool(kSpecialEventEnableValue, false);
-  store.setBool(kOverIconsAndActive, true);
+  store.setBool(kDesktopWindowOverIconsAndActive, true);
   store.setBool(kShowTimeRemainingValue, false);
-  store.setInteger(kHowBuildEvents, 3);
-  store.setInteger(kHowBuildsAllDayEvents, 0);
+  store.setInteger(kHowTimedEventsEnter, 3);
+  store.setInteger(kHowAllDayEventsEnter, 0);
   EXPECT_FALSE(preferences.todosEnabled());
   EXPECT_FALSE(preferences.specialEventsEnabled());
   EXPECT_TRUE(preferences.desktopWindowOverIconsAndActive());

@@ -4,14 +4,14 @@
 
 #include <functional>
 
+#include "base/FileSystem.h"
+#include "base/PropertyList.h"
 #include "calendar/Calendar.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
-#include "base/FileSystem.h"
-#include "base/PropertyList.h"
 #include "preferences/PreferenceKeys.h"
-#include "preferences_window/PreferencesWindow.h"
 #include "preferences_window/CalendarTableController.h"
+#include "preferences_window/PreferencesWindow.h"
 #include "tests/preferences_window/PreferencesWindowTestSupport.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
@@ -101,12 +101,12 @@ TEST_F(PreferencesWindowTest, EachActionWritesItsKeyAndTellsWhatChanged) {
        {"DisplayUpdate 8"}},
       {"timed events",
        [&] { c.radioGroup("howBuildEventsMatrix").userSelectTag(0); },
-       kHowBuildEvents,
+       kHowTimedEventsEnter,
        PlistValue::integer(0),
        {"DisplayUpdate 17"}},
       {"all-day events",
        [&] { c.radioGroup("howBuildAllDayEventsMatrix").userSelectTag(0); },
-       kHowBuildsAllDayEvents,
+       kHowAllDayEventsEnter,
        PlistValue::integer(0),
        {"DisplayUpdate 17"}},
       {"special events off",
@@ -201,7 +201,7 @@ TEST_F(PreferencesWindowTest, EachActionWritesItsKeyAndTellsWhatChanged) {
        {}},
       {"screen",
        [&] { c.popUpButton("maximumDisplayPopup").userSelectItem(0); },
-       kMaximumDisplayNumber,
+       kScreenOfFullScreenModes,
        PlistValue::integer(0),
        {"NSApplicationDidChangeScreenParametersNotification"}},
       {"photo",
@@ -232,7 +232,7 @@ TEST_F(PreferencesWindowTest, OpeningFillsEveryControlFromTheStore) {
   defaults.setFloat(kAlphaValue, 0.5f);
   defaults.setInteger(kHotkeyValue, 42);  // out of range: the reader's 0
   defaults.setColour(kShadeColour, Colour::rgb(0, 0, 1, 0.5));
-  defaults.setInteger(kHowBuildEvents, 0);
+  defaults.setInteger(kHowTimedEventsEnter, 0);
   defaults.setInteger(kSpecialEventCycleTimeValue, 17);
   defaults.setInteger(kTodoLimitType, 2);
   defaults.setInteger(kTodoLimitLookaheadNumber, 5);

@@ -13,10 +13,10 @@
 #include <fstream>
 #include <thread>
 
-#include "calendar/Calendar.h"
-#include "calendar/CalendarStore.h"
 #include "base/DefaultsStore.h"
 #include "base/PropertyList.h"
+#include "calendar/Calendar.h"
+#include "calendar/CalendarStore.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -49,7 +49,7 @@ std::size_t componentCount(CalendarStore& parser) {
 }
 
 std::unique_ptr<CalendarStore> readStore(const std::string& path, StoreLocation::Layout layout,
-                                      DefaultsStore& defaults) {
+                                         DefaultsStore& defaults) {
   StoreLocation location;
   location.layout = layout;
   location.storePath = path;

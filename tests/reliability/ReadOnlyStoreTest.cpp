@@ -11,10 +11,10 @@
 #include <set>
 #include <thread>
 
-#include "calendar/CalendarStore.h"
 #include "base/CalendarDate.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
+#include "calendar/CalendarStore.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -21,9 +21,9 @@
 #include <sstream>
 #include <thread>
 
-#include "calendar/CalendarColours.h"
 #include "base/Colour.h"
 #include "base/DefaultsStore.h"
+#include "calendar/CalendarColours.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/shell/ChildProcess.h"
@@ -343,7 +343,8 @@ TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreAndAFileAddedToIt) {
   const unsigned long panelBackground =
       over(*file->colourForKey(kTodoPanelBackground), file->floatForKey(kTodoPanelOpacity),
            preferences.normalWindowBackgroundColour());
-  ASSERT_EQ(panelBackground, over(*file->colourForKey(kSpecialEventsPanelBackground), file->floatForKey(kSpecialEventsPanelOpacity),
+  ASSERT_EQ(panelBackground, over(*file->colourForKey(kSpecialEventsPanelBackground),
+                                  file->floatForKey(kSpecialEventsPanelOpacity),
                                   preferences.normalWindowBackgroundColour()));
   EXPECT_TRUE(screenshotUntil(
       "1-normal-window",

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/DefaultsStore.h"
+#include "base/Resources.h"
 #include "headless/HeadlessWindowService.h"
 #include "headless/RecordingLauncher.h"
-#include "base/Resources.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "calendar/StoreLocation.h"
+#include "headless/HeadlessTableView.h"
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
-#include "headless/HeadlessTableView.h"
 #include "shell/ListViewWindow.h"
 #include "tests/shell/ShellTestSupport.h"
 

@@ -14,20 +14,20 @@
 
 #include <cstdlib>
 
-#include "model/CalloutQueue.h"
-#include "model/DataModel.h"
-#include "model/Notifications.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/Resources.h"
-#include "ui/Screens.h"
-#include "ui/TableView.h"
 #include "gtk/GtkControlWindow.h"
+#include "model/CalloutQueue.h"
+#include "model/DataModel.h"
+#include "model/Notifications.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindowController.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/XTestSession.h"
+#include "ui/Screens.h"
+#include "ui/TableView.h"
 
 namespace tw::test {
 namespace {
@@ -80,7 +80,7 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   defaults.setBool(kGoingLeft, false);
   defaults.setFloat(kAlphaValue, 0.5f);
   defaults.setColour(kFinishLineColour, Colour::rgb(0, 1, 0, 1));
-  defaults.setInteger(kHowBuildEvents, 0);
+  defaults.setInteger(kHowTimedEventsEnter, 0);
   defaults.setInteger(kTodoCycleTimeValue, 17);
   defaults.setInteger(kTodoLimitType, 2);
   defaults.setString(kCalendarApplicationCommand, "khal 'interactive");
@@ -88,17 +88,17 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
                   &defaults, false);
 
   PreferencesWindowController::Services services{defaults,
-                                                    preferences,
-                                                    screens,
-                                                    [this] {
-                                                      auto made = GtkControlWindow::load(
-                                                          Resources::folder(), "TDWPreferences");
-                                                      window = made.get();
-                                                      return made;
-                                                    },
-                                                    {},
-                                                    &model,
-                                                    {}};
+                                                 preferences,
+                                                 screens,
+                                                 [this] {
+                                                   auto made = GtkControlWindow::load(
+                                                       Resources::folder(), "TDWPreferences");
+                                                   window = made.get();
+                                                   return made;
+                                                 },
+                                                 {},
+                                                 &model,
+                                                 {}};
   PreferencesWindowController controller(std::move(services));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->unboundControls(), std::vector<std::string>{});
@@ -141,7 +141,7 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   widget<Gtk::ToggleButton>("goingLeftCB").set_active(true);
   EXPECT_TRUE(defaults.boolForKey(kGoingLeft));
   widget<Gtk::RadioButton>("howBuildEventsMatrix_1").set_active(true);
-  EXPECT_EQ(defaults.integerForKey(kHowBuildEvents), 1);
+  EXPECT_EQ(defaults.integerForKey(kHowTimedEventsEnter), 1);
   widget<Gtk::ComboBoxText>("lookaheadUnitsPopup").set_active(4);
   EXPECT_EQ(defaults.integerForKey(kLookaheadUnit), 4);
   widget<Gtk::Scale>("alphaSlider").set_value(0.25);

@@ -3,11 +3,11 @@
 // (or possibly locked) session.
 #include <gtest/gtest.h>
 
+#include "base/NotificationCenter.h"
 #include "calendar/StoreLocation.h"
-#include "model/DataModel.h"
 #include "headless/HeadlessScreenSaverService.h"
 #include "headless/HeadlessWindow.h"
-#include "base/NotificationCenter.h"
+#include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "shell/ScreenSaverMode.h"
 #include "shell/WindowModes.h"

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <thread>
 
-#include "services/CurlFetcher.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
 #include "glib/GioHostResolver.h"
 #include "headless/HeadlessAlertPanel.h"
 #include "headless/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"
+#include "services/CurlFetcher.h"
 #include "tests/shell/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -162,12 +162,12 @@ TEST_F(WindowModesTest, DesktopScreenIsTheNumberedScreenOrTheLast) {
                         Case{{first, second}, 5, second}, Case{{first, second}, -1, second},
                         Case{{first, second, third}, 1, second}, Case{{first}, 3, first}}) {
     windows.setScreens(c.screens);
-    defaults.setInteger(kMaximumDisplayNumber, c.index);
+    defaults.setInteger(kScreenOfFullScreenModes, c.index);
     EXPECT_EQ(modes.desktopScreen(), c.expected) << "index " << c.index;
   }
   // The desktop window covers the second screen's work area, full width.
   windows.setScreens({first, second});
-  defaults.setInteger(kMaximumDisplayNumber, 1);
+  defaults.setInteger(kScreenOfFullScreenModes, 1);
   defaults.setBool(kInsetDesktopWindow, false);
   modes.openWindowMode(2);
   EXPECT_EQ(current()->frame(), (Rect{1920, 24, 1280, 1000}));

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "calendar/BirthdayEvent.h"
-#include "ui/ImageInfo.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/AllDayEventCell.h"
+#include "ui/ImageInfo.h"
 
 namespace tw {
 namespace {

@@ -32,7 +32,7 @@ TEST_F(PlacementTest, TopDownStacksOverlappingCellsAndSharesFreeRows) {
 }
 
 TEST_F(PlacementTest, BottomUpStacksFromBelowAndFallsBackToTheBottomRow) {
-  defaults_.setInteger(kHowBuildEvents, 0);
+  defaults_.setInteger(kHowTimedEventsEnter, 0);
   makeView({0, 0, 1000, 60});  // top = 62: two rows of 21 fit, a third does not
   deliver({occurrence("a", 600, 600), occurrence("b", 700, 600), occurrence("c", 800, 600)});
   EXPECT_FLOAT_EQ(y("a"), -1);
@@ -41,7 +41,7 @@ TEST_F(PlacementTest, BottomUpStacksFromBelowAndFallsBackToTheBottomRow) {
 }
 
 TEST_F(PlacementTest, MixedModesStackAllDayCellsFromTheBottomAroundTimedOnes) {
-  defaults_.setInteger(kHowBuildsAllDayEvents, 0);
+  defaults_.setInteger(kHowAllDayEventsEnter, 0);
   makeView({0, 0, 1000, 70});  // top = 72
   // One day is 24000 points: the all-day cells cover the whole width.
   deliver({occurrence("timed", 600, 600), allDay("day a", 0), allDay("day b", 0)});
@@ -83,17 +83,17 @@ TEST_F(PlacementTest, DeliveriesShowTheWindowQueueTheRestAndDropTheEnded) {
   ASSERT_NE(cell("later"), nullptr);
   EXPECT_TRUE(cell("later")->fading()) << "a new cell fades in";
   EXPECT_EQ(view_->queue().count(), 1u);
-  EXPECT_EQ(
-      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), TimelineView::kCheckQueueAndReSchedule),
-      1000);
+  EXPECT_EQ(CalloutQueue::Global().timeOfNextFireOfObject(view_.get(),
+                                                          TimelineView::kCheckQueueAndReSchedule),
+            1000);
 
   // A full delivery replaces everything at once and refills the queue.
   deliver({occurrence("alone", 600, 60)});
   EXPECT_EQ(view_->displayEvents().size(), 1u);
   EXPECT_TRUE(view_->queue().isEmpty());
-  EXPECT_EQ(
-      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), TimelineView::kCheckQueueAndReSchedule),
-      2147483647);
+  EXPECT_EQ(CalloutQueue::Global().timeOfNextFireOfObject(view_.get(),
+                                                          TimelineView::kCheckQueueAndReSchedule),
+            2147483647);
 }
 
 TEST_F(PlacementTest, AnEarlierQueuedStartMovesTheCheckForward) {
@@ -114,9 +114,9 @@ TEST_F(PlacementTest, ADeliveredAgainOccurrenceCrossFadesOverEightTenthsOfASecon
   auto old = view_->displayEvents().front();
   // A trickle delivery within the window: a queue check due at once.
   view_->newEvents({occurrence("standup", 600, 600)}, true);
-  EXPECT_EQ(
-      CalloutQueue::Global().timeOfNextFireOfObject(view_.get(), TimelineView::kCheckQueueAndReSchedule),
-      0);
+  EXPECT_EQ(CalloutQueue::Global().timeOfNextFireOfObject(view_.get(),
+                                                          TimelineView::kCheckQueueAndReSchedule),
+            0);
   time_.advance(1);  // the callout queue serves it
   ASSERT_EQ(view_->displayEvents().size(), 2u);
   auto fresh = view_->displayEvents().front() == old ? view_->displayEvents().back()

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "model/Notifications.h"
 #include "base/NotificationCenter.h"
+#include "model/Notifications.h"
 #include "tests/timeline/TimelineTestSupport.h"
-#include "timeline/TimelineView.h"
 #include "timeline/TimelinePanels.h"
+#include "timeline/TimelineView.h"
 
 namespace tw {
 namespace {
@@ -22,8 +22,8 @@ class TimelineViewTest : public TimelineTest {
         PlistValue::dictionary({{std::string(notifications::kWhat), PlistValue::integer(what)}}));
   }
   int movementDueIn() const {
-    return CalloutQueue::Global().timeOfNextFireOfObject(view_.get(),
-                                                         TimelineView::kDoMovementUpdatingAndReSchedule);
+    return CalloutQueue::Global().timeOfNextFireOfObject(
+        view_.get(), TimelineView::kDoMovementUpdatingAndReSchedule);
   }
 };
 
@@ -46,7 +46,7 @@ TEST_F(TimelineViewTest, RegistersWithTheDataModelAndLeavesItAtTeardown) {
   store_.event("soon.ics", "soon", now_ + 600, now_ + 1200);
   store_.event("later.ics", "later", now_ + 3500, now_ + 3600);
   TimelineView* view = new TimelineView({0, 0, 1000, 300}, nullptr,
-                                          TimelineViewServices{&model_, &preferences_, &layout_});
+                                        TimelineViewServices{&model_, &preferences_, &layout_});
   view_.reset(view);
   ASSERT_EQ(model_.myViewArray().size(), 1u);
   ASSERT_EQ(view->displayEvents().size(), 1u) << "the first delivery fills the view";
@@ -113,7 +113,7 @@ TEST_F(TimelineViewTest, EveryWhatCodeActsOnItsSettingAndPlacesTheCellsAgain) {
        [&] { return view_->finishLineColour() == preferences_.finishLineColour(); }, true},
       {11, [&] { defaults_.setColour(kNormalWindowBackground, Colour::rgb(0, 0, 1)); },
        [&] { return view_->backgroundColour() == Colour::rgb(0, 0, 1); }, true},
-      {17, [&] { defaults_.setInteger(kHowBuildEvents, 0); },
+      {17, [&] { defaults_.setInteger(kHowTimedEventsEnter, 0); },
        [&] { return view_->howBuildsEvents() == 0; }, true},
   };
   for (const Case& c : cases) {
