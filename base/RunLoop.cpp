@@ -12,8 +12,10 @@ std::atomic<RunLoop*>& installedLoop() {
   return loop;
 }
 
-std::atomic<RunLoop*>& programLoop() {
-  static std::atomic<RunLoop*> loop{nullptr};
+using ProgramLoop = RunLoop& (*)();
+
+std::atomic<ProgramLoop>& programLoop() {
+  static std::atomic<ProgramLoop> loop{nullptr};
   return loop;
 }
 
@@ -21,7 +23,7 @@ std::atomic<RunLoop*>& programLoop() {
 
 RunLoop& RunLoop::Global() {
   if (RunLoop* installed = installedLoop().load(std::memory_order_acquire)) return *installed;
-  if (RunLoop* own = programLoop().load(std::memory_order_acquire)) return *own;
+  if (ProgramLoop own = programLoop().load(std::memory_order_acquire)) return own();
   std::fputs("tidewell: no run loop is set: a program sets its loop before it schedules work\n",
              stderr);
   std::abort();
@@ -31,7 +33,11 @@ void RunLoop::install(RunLoop* loop) {
   installedLoop().store(loop, std::memory_order_release);
 }
 
-void RunLoop::setProgramLoop(RunLoop* loop) {
+RunLoop* RunLoop::installed() {
+  return installedLoop().load(std::memory_order_acquire);
+}
+
+void RunLoop::setProgramLoop(RunLoop& (*loop)()) {
   programLoop().store(loop, std::memory_order_release);
 }
 

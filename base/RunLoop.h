@@ -20,9 +20,10 @@ class RunLoop {
   // program's own loop. Asking before the program set its loop is a fault: it ends the process.
   static RunLoop& Global();
   static void install(RunLoop* loop);  // not owned; nullptr restores the program's own loop
-  // The program's own loop (the GLib main loop, which each program's main sets first), kept for
-  // the whole run.
-  static void setProgramLoop(RunLoop* loop);
+  static RunLoop* installed();         // the loop installed, nullptr when none is
+  // The program's own loop (the GLib main loop, which each program's main names first): the
+  // function makes it on first use and answers the same loop for the whole run.
+  static void setProgramLoop(RunLoop& (*programLoop)());
 
   // A timer that calls the action after interval seconds, and then every interval seconds when
   // repeating, until invalidated. The returned handle owns nothing else: dropping it does not

@@ -5,10 +5,13 @@
 
 namespace tw {
 
-// Installs a run loop for the lifetime of the guard.
+// Installs a run loop for the lifetime of the guard, then puts back the one installed before it
+// (none: the program's own loop).
 class ScopedRunLoop {
  public:
-  explicit ScopedRunLoop(RunLoop& loop) : previous_(&RunLoop::Global()) { RunLoop::install(&loop); }
+  explicit ScopedRunLoop(RunLoop& loop) : previous_(RunLoop::installed()) {
+    RunLoop::install(&loop);
+  }
   ~ScopedRunLoop() { RunLoop::install(previous_); }
   ScopedRunLoop(const ScopedRunLoop&) = delete;
   ScopedRunLoop& operator=(const ScopedRunLoop&) = delete;

@@ -112,5 +112,3 @@ void IcuFieldReads(benchmark::State& state) {
 BENCHMARK(IcuFieldReads);
 
 }  // namespace
-
-BENCHMARK_MAIN();

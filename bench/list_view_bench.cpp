@@ -98,5 +98,3 @@ void BM_RenewListViewRows(benchmark::State& state) {
 BENCHMARK(BM_RenewListViewRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -98,5 +98,3 @@ void PanelCrossFadeFrame(benchmark::State& state) {
 BENCHMARK(PanelCrossFadeFrame);
 
 }  // namespace
-
-BENCHMARK_MAIN();

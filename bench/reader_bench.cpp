@@ -59,5 +59,3 @@ void BM_ColourTableLookup(benchmark::State& state) {
 BENCHMARK(BM_ColourTableLookup);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -98,5 +98,3 @@ BENCHMARK(BM_WeeklyTwoDays)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarDateFromFields);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "calendar/StoreLocation.h"
+#include "glib/GlibRunLoop.h"
 #include "model/DataModel.h"
 #include "model/DataModelView.h"
 #include "model/Notifications.h"
@@ -78,6 +79,7 @@ Result measure(tw::DataModel& model, WeekView& view) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tw::GlibRunLoop::installForProcess();
   if (argc < 2) {
     std::fprintf(stderr, "usage: reread_bench STORE [--layout folder|vdir] [--runs N]\n");
     return 2;

@@ -60,5 +60,3 @@ void BM_ExpandWeek(benchmark::State& state) {
 BENCHMARK(BM_ExpandWeek)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

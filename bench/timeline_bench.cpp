@@ -89,5 +89,3 @@ void BM_MovementTick(benchmark::State& state) {
 BENCHMARK(BM_MovementTick)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

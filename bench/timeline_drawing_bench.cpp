@@ -111,5 +111,3 @@ BENCHMARK(BM_CellLocalDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tw
-
-BENCHMARK_MAIN();

@@ -345,9 +345,12 @@ void GlibRunLoop::quit() {
 }
 
 void GlibRunLoop::installForProcess() {
-  // Never destroyed: timers and the file watcher's thread may reach it until the process ends.
-  static GlibRunLoop* loop = new GlibRunLoop;
-  RunLoop::setProgramLoop(loop);
+  RunLoop::setProgramLoop([]() -> RunLoop& {
+    // Made on first use, so that a command that schedules nothing never makes it; never
+    // destroyed, since timers and the file watcher's thread may reach it until the process ends.
+    static GlibRunLoop* loop = new GlibRunLoop;
+    return *loop;
+  });
 }
 
 }  // namespace tw

@@ -34,8 +34,8 @@ class GlibRunLoop : public RunLoop {
  public:
   GlibRunLoop();
   ~GlibRunLoop() override;
-  // Makes the program's own loop (RunLoop::setProgramLoop), kept for the whole run; a program's
-  // main calls it first. A second call keeps the first loop.
+  // Makes the GLib main loop the program's own loop (RunLoop::setProgramLoop), made on first use
+  // and kept for the whole run; a program's main calls this first.
   static void installForProcess();
   GlibRunLoop(const GlibRunLoop&) = delete;
   GlibRunLoop& operator=(const GlibRunLoop&) = delete;
