@@ -19,8 +19,8 @@ class ScriptRunner;
 class Event;
 
 // What a double click needs of the world: the runner that shows items and people, the address
-// book that knows each card's file and name (none: neither is known), and the hot-key view's
-// closing (none: the application's expose mode closes it).
+// book that knows each card's file and name (none: neither is known), and the full-screen view's
+// closing (none: the application's full-screen view state closes it).
 struct DoubleClickServices {
   ScriptRunner* runner = nullptr;
   const AddressBook* addressBook = nullptr;
@@ -50,8 +50,8 @@ class TimelineItem {
   // The item script and the date script with their placeholders.
   const std::string& scriptTextFormat() const;
   const std::string& scriptTextFormatForRecurringEvents() const;
-  // Shows the item: an "addressbook://" uid shows the person's card (the hot-key view stays);
-  // anything else hands the script and its parts to the runner and closes the hot-key view.
+  // Shows the item: an "addressbook://" uid shows the person's card (the full-screen view stays);
+  // anything else hands the script and its parts to the runner and closes the full-screen view.
   // Without a uid and a calendar (a panel with no selected row) it does nothing.
   void doDoubleClick(const DoubleClickServices& services) const;
 };

@@ -145,7 +145,7 @@ Colour Preferences::colourOr(std::string_view key, const Colour& fallback) const
   return stored ? *stored : fallback;
 }
 
-Colour Preferences::exposeShadeColour() const {
+Colour Preferences::shadeColour() const {
   return colourOr(kShadeColour, shadeDefault());
 }
 

@@ -44,7 +44,7 @@ class Preferences {
   int hotKeyIndex() const;
   // "pData9", "pData3" and "pData4" unarchived; when absent or not a colour archive, black at
   // alpha 0.8, yellow and opaque black.
-  Colour exposeShadeColour() const;
+  Colour shadeColour() const;
   Colour finishLineColour() const;
   Colour normalWindowBackgroundColour() const;
   bool normalWindowOnDesktop() const;

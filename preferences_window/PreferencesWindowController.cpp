@@ -92,8 +92,8 @@ void PreferencesWindowController::wireControls() {
   std::vector<std::string> keys{localizedString("None")};
   for (int f = 1; f <= 13; ++f) keys.push_back("F" + std::to_string(f));
   c.popUpButton("exposeHotkeyPuP").setItemTitles(std::move(keys));
-  on(c.popUpButton("exposeHotkeyPuP"), &C::exposeHotkeyAction, this);
-  on(c.colourWell("exposeColourCW"), &C::exposeColourWellAction, this);
+  on(c.popUpButton("exposeHotkeyPuP"), &C::hotKeyAction, this);
+  on(c.colourWell("exposeColourCW"), &C::shadeColourAction, this);
   on(c.checkBox("startsAtLoginCB"), &C::startsAtLoginAction, this);
   on(c.checkBox("appearsOverScreenSaverCB"), &C::appearsOverScreenSaverAction, this);
   on(c.checkBox("normalWindowOnDesktopCB"), &C::normalWindowOnDesktopAction, this);
@@ -219,7 +219,7 @@ void PreferencesWindowController::awakeFromNib() {
   // 3. Through the preferences' readers.
   c.popUpButton("exposeHotkeyPuP").selectItemAtIndex(p.hotKeyIndex());
   c.checkBox("normalWindowOnDesktopCB").setState(p.normalWindowOnDesktop());
-  c.colourWell("exposeColourCW").setColour(p.exposeShadeColour());
+  c.colourWell("exposeColourCW").setColour(p.shadeColour());
   c.colourWell("finishLineColourCW").setColour(p.finishLineColour());
   c.colourWell("normalWindowBackgroundColourCW").setColour(p.normalWindowBackgroundColour());
   c.checkBox("enableTodos").setState(p.todosEnabled());
@@ -400,14 +400,14 @@ void PreferencesWindowController::secondsPerUpdateAction() {
   updateDisplay(3);
 }
 
-void PreferencesWindowController::exposeHotkeyAction() {
+void PreferencesWindowController::hotKeyAction() {
   int index = controls().popUpButton("exposeHotkeyPuP").indexOfSelectedItem();
   if (index < 0) return;
   defaults_.setInteger(kHotkeyValue, index);
   if (services_.delegate.setHotKey) services_.delegate.setHotKey(index);
 }
 
-void PreferencesWindowController::exposeColourWellAction() {
+void PreferencesWindowController::shadeColourAction() {
   ColourWell& well = controls().colourWell("exposeColourCW");
   liveWrite(well.isTracking(), [&] { defaults_.setColour(kShadeColour, well.colour()); });
   NotificationCenter::Global().post(notifications::kShadeColourChanged);

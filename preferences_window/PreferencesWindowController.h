@@ -85,8 +85,8 @@ class PreferencesWindowController {
   void hoursLookaheadAction();
   void lookaheadUnitsAction();
   void secondsPerUpdateAction();
-  void exposeHotkeyAction();
-  void exposeColourWellAction();
+  void hotKeyAction();
+  void shadeColourAction();
   void startsAtLoginAction();
   void appearsOverScreenSaverAction();
   void normalWindowOnDesktopAction();

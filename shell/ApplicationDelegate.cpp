@@ -48,8 +48,9 @@ ApplicationDelegate::ApplicationDelegate(Services services)
   // A right click in the windows reaches the status menu also on desktops without a panel that
   // shows status items.
   modes_.setContextMenu(&statusMenu_.menu());
-  hotkeyView_ = std::make_unique<FullScreenView>(modes_, services_.windows, preferences_,
-                                                 statusMenu_.exposeMenuItem(), services_.hotKeys);
+  fullScreenView_ =
+      std::make_unique<FullScreenView>(modes_, services_.windows, preferences_,
+                                       statusMenu_.fullScreenViewMenuItem(), services_.hotKeys);
   screenSaver_ = std::make_unique<ScreenSaverMode>(modes_, defaults_, services_.screenSaver,
                                                    services_.sessionLock);
 }
@@ -61,7 +62,7 @@ ApplicationDelegate::~ApplicationDelegate() {
   services_.distributed.removeObserver(this);
   RunLoop::Global().cancelPerform(this);
   screenSaver_.reset();
-  hotkeyView_.reset();
+  fullScreenView_.reset();
   statusItem_.reset();  // before the menu it shows
 }
 
@@ -70,7 +71,7 @@ StatusMenu::Actions ApplicationDelegate::menuActions() {
   actions.normalWindow = [this] { toggleNormalWindowAction(); };
   actions.desktop = [this] { toggleFullScreenDesktopAction(); };
   actions.listView = [this] { toggleListView(); };
-  actions.expose = [this] { exposeMenuAction(); };
+  actions.fullScreenView = [this] { fullScreenViewMenuAction(); };
   actions.preferences = [this] { openPreferencesWindowAction(); };
   if (housekeeping_) {
     actions.openCalendar = [this] { openiCalAction(); };
@@ -173,19 +174,19 @@ void ApplicationDelegate::setStatusItemImage() {
 }
 
 void ApplicationDelegate::setHotKey(int index) {
-  currentHotkeyNumber_ = hotkeyView_->setHotKey(index);
+  currentHotkeyNumber_ = fullScreenView_->setHotKey(index);
 }
 
-void ApplicationDelegate::exposeMenuAction() {
-  hotkeyView_->exposeMenuAction();
+void ApplicationDelegate::fullScreenViewMenuAction() {
+  fullScreenView_->fullScreenViewMenuAction();
 }
 
-void ApplicationDelegate::openHotkeyWindow() {
-  hotkeyView_->openHotkeyWindow();
+void ApplicationDelegate::openFullScreenView() {
+  fullScreenView_->openFullScreenView();
 }
 
 void ApplicationDelegate::closeFullScreenView() {
-  hotkeyView_->closeFullScreenView();
+  fullScreenView_->closeFullScreenView();
 }
 
 void ApplicationDelegate::checkStartupItem() {

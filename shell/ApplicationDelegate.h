@@ -88,8 +88,8 @@ class ApplicationDelegate {
   void toggleFullScreenDesktopAction() { modes_.toggleFullScreenDesktopAction(); }
   void toggleNormalWindowDesktopAction() { modes_.toggleNormalWindowDesktopAction(); }
   void toggleListView() { modes_.toggleListView(); }
-  void exposeMenuAction();
-  void openHotkeyWindow();
+  void fullScreenViewMenuAction();
+  void openFullScreenView();
   void closeFullScreenView();
   void quitAction();
 
@@ -103,7 +103,7 @@ class ApplicationDelegate {
   PreferencesWindow& preferencesPanel() { return *preferencesPanel_; }
   StatusMenu& statusMenu() { return statusMenu_; }
   StatusItem* statusItem() const { return statusItem_.get(); }
-  FullScreenView& hotkeyView() { return *hotkeyView_; }
+  FullScreenView& fullScreenView() { return *fullScreenView_; }
   ScreenSaverMode& screenSaverHandling() { return *screenSaver_; }
 
  private:
@@ -119,7 +119,7 @@ class ApplicationDelegate {
   std::unique_ptr<StatusItem> statusItem_;
   StatusMenu statusMenu_;
   WindowModes modes_;
-  std::unique_ptr<FullScreenView> hotkeyView_;
+  std::unique_ptr<FullScreenView> fullScreenView_;
   std::unique_ptr<ScreenSaverMode> screenSaver_;
   bool fullScreen_ = false;
   int currentHotkeyNumber_ = 0;

@@ -14,7 +14,7 @@ FullScreenShadeView::FullScreenShadeView(const Rect& frame, Preferences& prefere
     : View(frame),
       preferences_(preferences),
       clicked_(std::move(clicked)),
-      shadeColour_(preferences.exposeShadeColour()) {
+      shadeColour_(preferences.shadeColour()) {
   NotificationCenter::Global().addObserver(this, notifications::kShadeColourChanged,
                                            [this](const Notification&) { updateColour(); });
   timer_ = RunLoop::Global().scheduleTimer(kStepSeconds, true, [this] { step(); });
@@ -48,7 +48,7 @@ void FullScreenShadeView::step() {
 }
 
 void FullScreenShadeView::updateColour() {
-  shadeColour_ = preferences_.exposeShadeColour();
+  shadeColour_ = preferences_.shadeColour();
   // Without a compositing manager the shade shows opaque in the colour's RGB.
   if (Window* window = this->window()) window->setOpaqueFallbackColour(shadeColour_.withAlpha(1));
   setNeedsDisplay();

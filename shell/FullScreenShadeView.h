@@ -1,4 +1,4 @@
-// FullScreenShadeView: the hot-key view's shade, fading in from clear to its colour.
+// FullScreenShadeView: the full-screen view's shade, fading in from clear to its colour.
 #pragma once
 
 #include <functional>
@@ -12,15 +12,15 @@ namespace tw {
 class Preferences;
 class Timer;
 
-// Takes "pData9" (the preferences' exposeShadeColour) and follows it live ("pData9"
+// Takes "pData9" (the preferences' shadeColour) and follows it live ("pData9"
 // notifications); from its making it redraws every 0.02 s until 0.3 s have passed, its alpha
-// rising linearly from 0 to the colour's own. A click on it asks for the hot-key view to close.
+// rising linearly from 0 to the colour's own. A click on it asks for the full-screen view to close.
 class FullScreenShadeView : public View {
  public:
   static constexpr double kFadeSeconds = static_cast<double>(0.3f);  // 0.30000001192092896
   static constexpr double kStepSeconds = 0.02;
 
-  // initWithFrame: (the preferences are not owned). clicked: the hot-key view's closing.
+  // initWithFrame: (the preferences are not owned). clicked: the full-screen view's closing.
   FullScreenShadeView(const Rect& frame, Preferences& preferences, std::function<void()> clicked);
   ~FullScreenShadeView() override;  // dealloc
 

@@ -28,11 +28,11 @@ std::string keyName(int index) {
 }  // namespace
 
 FullScreenView::FullScreenView(WindowModes& modes, WindowService& windows, Preferences& preferences,
-                               MenuItem& exposeMenuItem, HotKeyService* hotKeys)
+                               MenuItem& fullScreenViewMenuItem, HotKeyService* hotKeys)
     : modes_(modes),
       windows_(windows),
       preferences_(preferences),
-      exposeMenuItem_(exposeMenuItem),
+      fullScreenViewMenuItem_(fullScreenViewMenuItem),
       hotKeys_(hotKeys) {
   FullScreenViewState::install(this);
   windows_.setKeyHandler(
@@ -73,8 +73,8 @@ int FullScreenView::setHotKey(int index) {
     }
   }
   // The menu shows the key only while it works.
-  exposeMenuItem_.setKeyEquivalent(currentHotkeyNumber_ != 0 ? keyName(currentHotkeyNumber_)
-                                                             : std::string());
+  fullScreenViewMenuItem_.setKeyEquivalent(currentHotkeyNumber_ != 0 ? keyName(currentHotkeyNumber_)
+                                                                     : std::string());
   return currentHotkeyNumber_;
 }
 
@@ -84,7 +84,7 @@ void FullScreenView::hotKeyPressed() {
     return;
   }
   pressTime_ = currentTime();
-  openHotkeyWindow();
+  openFullScreenView();
 }
 
 void FullScreenView::hotKeyReleased() {
@@ -95,11 +95,11 @@ bool FullScreenView::isFullScreenViewShown() const {
   return WindowModeState::Global().hotkeyWindow != nullptr;
 }
 
-void FullScreenView::exposeMenuAction() {
+void FullScreenView::fullScreenViewMenuAction() {
   if (isFullScreenViewShown())
     closeFullScreenView();
   else
-    openHotkeyWindow();
+    openFullScreenView();
 }
 
 Rect FullScreenView::shadeFrame() const {
@@ -113,7 +113,7 @@ Rect FullScreenView::shadeFrame() const {
   return modes_.desktopScreen().frame;
 }
 
-void FullScreenView::openHotkeyWindow() {
+void FullScreenView::openFullScreenView() {
   if (isFullScreenViewShown()) return;
   int level = kScreenSaverWindowLevel;
   shade_ = std::make_unique<FullScreenShadeWindow>(windows_, shadeFrame(), level, preferences_,

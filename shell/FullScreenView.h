@@ -26,7 +26,7 @@ class FullScreenView : public FullScreenViewState {
 
   // Not owned; hotKeys may be none (no global hot key: the menu item still works).
   FullScreenView(WindowModes& modes, WindowService& windows, Preferences& preferences,
-                 MenuItem& exposeMenuItem, HotKeyService* hotKeys);
+                 MenuItem& fullScreenViewMenuItem, HotKeyService* hotKeys);
   ~FullScreenView() override;
   FullScreenView(const FullScreenView&) = delete;
   FullScreenView& operator=(const FullScreenView&) = delete;
@@ -40,9 +40,9 @@ class FullScreenView : public FullScreenViewState {
   void hotKeyPressed();
   void hotKeyReleased();
 
-  void openHotkeyWindow();
+  void openFullScreenView();
   void closeFullScreenView() override;
-  void exposeMenuAction();
+  void fullScreenViewMenuAction();
   bool isFullScreenViewShown() const override;
 
   FullScreenShadeWindow* shadeWindow() const { return shade_.get(); }
@@ -54,7 +54,7 @@ class FullScreenView : public FullScreenViewState {
   WindowModes& modes_;
   WindowService& windows_;
   Preferences& preferences_;
-  MenuItem& exposeMenuItem_;
+  MenuItem& fullScreenViewMenuItem_;
   HotKeyService* hotKeys_;
   int currentHotkeyNumber_ = 0;
   double pressTime_ = 0;

@@ -4,10 +4,10 @@
 
 namespace tw {
 
-bool FullScreenWindow::keyDown(const KeyEvent& event, FullScreenViewState& exposeMode) {
+bool FullScreenWindow::keyDown(const KeyEvent& event, FullScreenViewState& fullScreenView) {
   if (event.type != KeyEventType::KeyDown || event.keySymbol != kKeyEscape) return false;
-  if (!exposeMode.isFullScreenViewShown()) return false;
-  exposeMode.closeFullScreenView();
+  if (!fullScreenView.isFullScreenViewShown()) return false;
+  fullScreenView.closeFullScreenView();
   return true;
 }
 

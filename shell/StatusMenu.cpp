@@ -16,7 +16,7 @@ StatusMenu::StatusMenu(Actions actions) {
   desktop_ = add("On the Desktop", std::move(actions.desktop), true);
   list_ = add("List View", std::move(actions.listView), true);
   menu_.addSeparator();
-  expose_ = add("Full-Screen View", std::move(actions.expose));
+  fullScreenView_ = add("Full-Screen View", std::move(actions.fullScreenView));
   menu_.addSeparator();
   add("Preferences\xE2\x80\xA6", std::move(actions.preferences));
   add("Open Calendar", std::move(actions.openCalendar));

@@ -1,5 +1,5 @@
-// StatusMenu: the status item's menu (window modes, the hot-key view, the housekeeping commands)
-// and the choice of the status icon.
+// StatusMenu: the status item's menu (window modes, the full-screen view, the housekeeping
+// commands) and the choice of the status icon.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,7 @@ class StatusMenu {
   // developer and the version check, which are left out (their address is not set).
   struct Actions {
     MenuItem::Action normalWindow, desktop, listView;
-    MenuItem::Action expose;
+    MenuItem::Action fullScreenView;
     MenuItem::Action preferences, openCalendar;
     MenuItem::Action manual, webSite, emailDeveloper, checkForUpdates;
     MenuItem::Action quit;
@@ -29,8 +29,8 @@ class StatusMenu {
   MenuItem& normalMenuItem() { return *normal_; }
   MenuItem& desktopMenuItem() { return *desktop_; }
   MenuItem& listMenuItem() { return *list_; }
-  // Calls up the hot-key view; its key equivalent shows the hot key.
-  MenuItem& exposeMenuItem() { return *expose_; }
+  // Calls up the full-screen view; its key equivalent shows the hot key.
+  MenuItem& fullScreenViewMenuItem() { return *fullScreenView_; }
 
   // The icon resource for a "menubarIconIndex": "tdw22Alt1" to "tdw22Alt3" for 1 to 3,
   // "tdw22" for any other value.
@@ -43,7 +43,7 @@ class StatusMenu {
   MenuItem* normal_ = nullptr;
   MenuItem* desktop_ = nullptr;
   MenuItem* list_ = nullptr;
-  MenuItem* expose_ = nullptr;
+  MenuItem* fullScreenView_ = nullptr;
 };
 
 }  // namespace tw

@@ -11,7 +11,7 @@ struct WindowModeState {
 
   int currentWindowMode = -1;      // -1 before the first window
   int savedWindowMode = -1;        // while the screen-saver mode is on, the mode to return to
-  Window* hotkeyWindow = nullptr;  // the shade window while the hot-key view is up (not owned)
+  Window* hotkeyWindow = nullptr;  // the shade window while the full-screen view is up (not owned)
 
   // Back to the values at start (a start-up, and tests).
   void reset() { *this = WindowModeState{}; }

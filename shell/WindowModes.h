@@ -72,9 +72,9 @@ class WindowModes : public WindowDelegate {
 
   bool desktop() const { return desktop_; }
   bool transparent() const { return transparent_; }
-  // On the desktop, and no hot-key view up.
+  // On the desktop, and no full-screen view up.
   bool isOnDesktop() const;
-  // The hot-key view is up.
+  // The full-screen view is up.
   bool isFullScreenViewShown() const;
 
   // The menu's mode commands.

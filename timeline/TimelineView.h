@@ -171,7 +171,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   enum class MouseTracking { None, Pressed, Dragging, Resizing };
   // The first click on an inactive window acts.
   bool acceptsFirstMouse(const MouseEvent& event) override;
-  // On nothing: closes the hot-key view when it is up. A double click shows the item under the
+  // On nothing: closes the full-screen view when it is up. A double click shows the item under the
   // pointer (once; the further presses of a multiple click do nothing). On a panel: the resize
   // corner starts a resize, elsewhere the row under the pointer is selected and a drag may
   // follow. On a cell: the panels lose their selection.
@@ -196,7 +196,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   const DoubleClickServices& doubleClickServices() const { return doubleClickServices_; }
   // Where the finish line lies: 0.100000024 of the width going left, 0.9 going right.
   float finishLineX() const;
-  // The hot-key view is up (the application's expose mode says so).
+  // The full-screen view is up (the application's full-screen view state says so).
   bool isFullScreenViewShown() const;
   const ImageDecoder* imageDecoder() const { return imageDecoder_; }
 

@@ -20,11 +20,11 @@ void TimelineView::drawRect(GraphicsContext& context, const Rect& dirty) {
   Window* window = this->window();
   context.fillRect(dirty, window ? window->backgroundColour() : backgroundColour_);
 
-  // In the hot-key view everything is opaque; otherwise the cells take the view's opacity and
+  // In the full-screen view everything is opaque; otherwise the cells take the view's opacity and
   // the panels their own.
-  const bool expose = isFullScreenViewShown();
-  const float cellAlpha = expose ? 1.0f : alpha_;
-  const float panelAlpha = expose ? 1.0f : 0.0f;
+  const bool fullScreen = isFullScreenViewShown();
+  const float cellAlpha = fullScreen ? 1.0f : alpha_;
+  const float panelAlpha = fullScreen ? 1.0f : 0.0f;
 
   if (panels_) panels_->drawTodoList(context, dirty, panelAlpha);
   for (const auto& cell : displayEvents_) {

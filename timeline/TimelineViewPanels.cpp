@@ -19,7 +19,7 @@ TimelineViewPanels::TimelineViewPanels(TimelineView& view, std::unique_ptr<Image
   // Leaving the application ends the panels' selection.
   centre.addObserver(this, kApplicationDidResignActiveNotification,
                      [this](const Notification&) { clearSelection(); });
-  // The hot-key view raises the window off the desktop level and back: the selection ends and
+  // The full-screen view raises the window off the desktop level and back: the selection ends and
   // the cursor areas are set anew.
   centre.addObserver(this, kFullScreenViewDidChangeNotification, [this](const Notification&) {
     clearSelection();

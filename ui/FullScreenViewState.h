@@ -1,12 +1,12 @@
-// FullScreenViewState: what views ask of the application about the full-screen hot-key view.
+// FullScreenViewState: what views ask of the application about the full-screen view.
 #pragma once
 
 #include <string_view>
 
 namespace tw {
 
-// Posted on NotificationCenter::Global() (sender: the expose mode in force) right after the
-// hot-key view has opened or closed. The timeline view clears its selection and resets its
+// Posted on NotificationCenter::Global() (sender: the full-screen view state in force) right after
+// the full-screen view has opened or closed. The timeline view clears its selection and resets its
 // cursor areas on it.
 inline constexpr std::string_view kFullScreenViewDidChangeNotification =
     "TidewellExposeModeDidChange";
@@ -19,9 +19,9 @@ class FullScreenViewState {
   static FullScreenViewState& Global();
   static void install(FullScreenViewState* mode);  // not owned; nullptr removes it
 
-  // Whether the hot-key view (the shade with the timeline above it) is up.
+  // Whether the full-screen view (the shade with the timeline above it) is up.
   virtual bool isFullScreenViewShown() const = 0;
-  // Takes the hot-key view away if it is up.
+  // Takes the full-screen view away if it is up.
   virtual void closeFullScreenView() = 0;
 };
 

@@ -20,7 +20,7 @@ class PreferencesTest : public ::testing::Test {
 TEST_F(PreferencesTest, FreshUser) {
   EXPECT_EQ(preferences.lookaheadSeconds(), 604800);
   EXPECT_EQ(preferences.hotKeyIndex(), 8);
-  EXPECT_EQ(preferences.exposeShadeColour(), Colour::rgb(0, 0, 0, 0.8));
+  EXPECT_EQ(preferences.shadeColour(), Colour::rgb(0, 0, 0, 0.8));
   EXPECT_EQ(preferences.normalWindowBackgroundColour(), Colour::rgb(0, 0, 0, 1));
   EXPECT_EQ(preferences.finishLineColour(), Colour::rgb(1, 1, 0, 1));
   EXPECT_FALSE(preferences.normalWindowOnDesktop());
@@ -115,13 +115,13 @@ TEST_F(PreferencesTest, ColourGettersFallBackOnWhatIsNotAColour) {
   store.setObject(kFinishLineColour, PlistValue::data("not a colour archive"));
   EXPECT_EQ(preferences.finishLineColour(), Colour::rgb(1, 1, 0, 1));
   store.setObject(kShadeColour, PlistValue::string("black"));
-  EXPECT_EQ(preferences.exposeShadeColour(), Colour::rgb(0, 0, 0, 0.8));
+  EXPECT_EQ(preferences.shadeColour(), Colour::rgb(0, 0, 0, 0.8));
   store.setColour(kFinishLineColour, Colour::rgb(0, 0, 1, 0.5));
   store.setColour(kNormalWindowBackground, Colour::rgb(0.2, 0.3, 0.4));
   store.setColour(kShadeColour, Colour::white(1, 0.25));
   EXPECT_EQ(preferences.finishLineColour(), Colour::rgb(0, 0, 1, 0.5));
   EXPECT_EQ(preferences.normalWindowBackgroundColour(), Colour::rgb(0.2, 0.3, 0.4));
-  EXPECT_EQ(preferences.exposeShadeColour(), Colour::white(1, 0.25));
+  EXPECT_EQ(preferences.shadeColour(), Colour::white(1, 0.25));
 }
 
 TEST_F(PreferencesTest, GettersReadTheStoreEachTime) {

@@ -175,10 +175,10 @@ TEST_F(ApplicationDelegateTest, ScreenSaverNotificationsAndTheHotKeyReachTheirMo
   launch(*delegate);
   EXPECT_EQ(hotKeys.registeredKey(), 8) << "the preferences' hotKeyIndex";
   EXPECT_EQ(delegate->currentHotkeyNumber(), 8);
-  MenuItem& expose = delegate->statusMenu().exposeMenuItem();
-  EXPECT_TRUE(expose.isEnabled());
-  EXPECT_EQ(expose.keyEquivalent(), "F8");
-  expose.activate();
+  MenuItem& menuItem = delegate->statusMenu().fullScreenViewMenuItem();
+  EXPECT_TRUE(menuItem.isEnabled());
+  EXPECT_EQ(menuItem.keyEquivalent(), "F8");
+  menuItem.activate();
   EXPECT_TRUE(delegate->isFullScreenViewShown());
   hotKeys.press();
   EXPECT_FALSE(delegate->isFullScreenViewShown());

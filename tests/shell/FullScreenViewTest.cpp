@@ -33,8 +33,8 @@ class FullScreenViewTest : public ShellLogicTest {
       : model(StoreLocation{StoreLocation::Layout::Vdir, shellStore(), home.file("contacts")},
               &defaults, false),
         modes(windows, defaults, preferences, &model),
-        expose("Full-Screen View", [] {}),
-        view(modes, windows, preferences, expose, &hotKeys) {}
+        menuItem("Full-Screen View", [] {}),
+        view(modes, windows, preferences, menuItem, &hotKeys) {}
 
   HeadlessWindow* current() const { return static_cast<HeadlessWindow*>(modes.currentWindow()); }
   HeadlessWindow* shade() const {
@@ -47,7 +47,7 @@ class FullScreenViewTest : public ShellLogicTest {
   DataModel model;
   HeadlessHotKeyService hotKeys;
   WindowModes modes;
-  MenuItem expose;
+  MenuItem menuItem;
   FullScreenView view;
 };
 
@@ -62,7 +62,7 @@ TEST_F(FullScreenViewTest, SetHotKeyTakesTheTableAndShowsTheKeyBesideTheMenuItem
   for (const Case& c : cases) {
     EXPECT_EQ(view.setHotKey(c.index), c.registered) << c.index;
     EXPECT_EQ(hotKeys.registeredKey(), c.registered) << c.index;
-    EXPECT_EQ(expose.keyEquivalent(), c.label) << c.index;
+    EXPECT_EQ(menuItem.keyEquivalent(), c.label) << c.index;
   }
 }
 
@@ -70,12 +70,12 @@ TEST_F(FullScreenViewTest, AKeyAnotherProgramHoldsIsLoggedOnceAndTheMenuItemStil
   LogCapture log;
   hotKeys.setTakenByAnotherProgram(8);
   EXPECT_EQ(view.setHotKey(8), 0);
-  EXPECT_EQ(expose.keyEquivalent(), "");
+  EXPECT_EQ(menuItem.keyEquivalent(), "");
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_NE(log.lines()[0].find("F8"), std::string::npos) << log.lines()[0];
-  view.exposeMenuAction();
+  view.fullScreenViewMenuAction();
   EXPECT_TRUE(up());
-  view.exposeMenuAction();
+  view.fullScreenViewMenuAction();
   EXPECT_FALSE(up());
   EXPECT_EQ(view.setHotKey(9), 9) << "another key still registers";
 }
@@ -111,7 +111,7 @@ TEST_F(FullScreenViewTest, OpeningRaisesTheDesktopWindowAboveTheShadeAndClosingG
   int changes = 0;
   NotificationCenter::Global().addObserver(this, kFullScreenViewDidChangeNotification,
                                            [&](const Notification&) { ++changes; });
-  view.openHotkeyWindow();
+  view.openFullScreenView();
   ASSERT_NE(shade(), nullptr);
   EXPECT_TRUE(shade()->isKey()) << "the shade takes the focus";
   EXPECT_EQ(shade()->level(), kScreenSaverWindowLevel);
@@ -139,7 +139,7 @@ TEST_F(FullScreenViewTest, OpeningRaisesTheDesktopWindowAboveTheShadeAndClosingG
 TEST_F(FullScreenViewTest, ClosingSendsTheNormalWindowBackAndAClickOnTheShadeCloses) {
   modes.openWindowMode(0);
   HeadlessWindow* normal = current();
-  view.openHotkeyWindow();
+  view.openFullScreenView();
   EXPECT_FALSE(normal->ignoresMouseEvents());
   shade()->contentView()->mouseDown(MouseEvent{MouseEventType::LeftMouseDown, {500, 500}, 1});
   EXPECT_FALSE(up());
@@ -150,19 +150,19 @@ TEST_F(FullScreenViewTest, ClosingSendsTheNormalWindowBackAndAClickOnTheShadeClo
 
 TEST_F(FullScreenViewTest, EscapeClosesTheViewFromAnyWindowOnlyWhileItIsUp) {
   modes.openWindowMode(2);
-  EXPECT_FALSE(current()->typeKey(key(kKeyEscape))) << "not in expose mode: nothing";
-  view.openHotkeyWindow();
+  EXPECT_FALSE(current()->typeKey(key(kKeyEscape))) << "the full-screen view is not shown: nothing";
+  view.openFullScreenView();
   EXPECT_FALSE(shade()->typeKey(key('a')));
   EXPECT_TRUE(up());
   EXPECT_TRUE(current()->typeKey(key(kKeyEscape))) << "Escape in the timeline window";
   EXPECT_FALSE(up());
-  view.openHotkeyWindow();
+  view.openFullScreenView();
   EXPECT_TRUE(shade()->typeKey(key(kKeyEscape))) << "Escape in the shade";
   EXPECT_FALSE(up());
 }
 
 TEST_F(FullScreenViewTest, WithoutAnyWindowTheShadeStillOpensAndCloses) {
-  view.openHotkeyWindow();
+  view.openFullScreenView();
   ASSERT_NE(shade(), nullptr);
   view.closeFullScreenView();
   EXPECT_FALSE(up());
@@ -178,7 +178,7 @@ TEST_F(RightClickMenuTest, EveryModesWindowPopsUpTheGivenMenuButNotTheShade) {
     ASSERT_NE(current(), nullptr) << mode;
     EXPECT_EQ(current()->contextMenu(), &menu) << mode;
   }
-  view.openHotkeyWindow();
+  view.openFullScreenView();
   EXPECT_EQ(shade()->contextMenu(), nullptr) << "a click on the shade only closes it";
   Menu other;
   modes.setContextMenu(&other);

@@ -57,7 +57,7 @@ class MouseTest : public test::TimelineTest {
       todo->setUid(summary);
       source_.todos.push_back(todo);
     }
-    FullScreenViewState::install(&expose_);
+    FullScreenViewState::install(&fullScreen_);
     makeView({0, 0, 1000, 500});
     view_->setPanels(std::make_unique<TimelineViewPanels>(*view_, nullptr, &source_));
     DoubleClickServices services;
@@ -106,7 +106,7 @@ class MouseTest : public test::TimelineTest {
 
   FixedSource source_;
   RecordingScriptRunner runner_;
-  FakeFullScreenView expose_;
+  FakeFullScreenView fullScreen_;
 };
 
 TEST_F(MouseTest, HitTestingTakesTheSpecialPanelThenTheCellsThenTheTodoPanel) {
@@ -157,15 +157,15 @@ TEST_F(MouseTest, AClickOnAPanelSelectsItsRowAndAClickOnACellOrAwayEndsTheSelect
 
 TEST_F(MouseTest, AClickOnNothingClosesOnlyTheHotKeyView) {
   click({990, 490});
-  EXPECT_EQ(expose_.closed, 0);
-  expose_.up = true;
+  EXPECT_EQ(fullScreen_.closed, 0);
+  fullScreen_.up = true;
   click({990, 490});
-  EXPECT_EQ(expose_.closed, 1);
-  EXPECT_FALSE(expose_.up);
+  EXPECT_EQ(fullScreen_.closed, 1);
+  EXPECT_FALSE(fullScreen_.up);
   // A click on a panel leaves it up.
-  expose_.up = true;
+  fullScreen_.up = true;
   click({150, 390});
-  EXPECT_TRUE(expose_.up);
+  EXPECT_TRUE(fullScreen_.up);
 }
 
 TEST_F(MouseTest, ADragOf30PointsMovesThePanelBy30InStepsAndStaysInsideTheView) {
@@ -286,7 +286,7 @@ TEST_F(MouseTest, ADoubleClickOnACellRunsItsScriptOnceAndClosesTheHotKeyView) {
   const Rect c = cell("meeting")->bounds();
   const Point p{c.x + 2, c.y + 2};
 
-  expose_.up = true;
+  fullScreen_.up = true;
   doubleClick(p);
   ASSERT_EQ(runner_.scripts.size(), 1u);
   EXPECT_EQ(runner_.scripts[0].calendarKey, "Work-Key");
@@ -294,7 +294,7 @@ TEST_F(MouseTest, ADoubleClickOnACellRunsItsScriptOnceAndClosesTheHotKeyView) {
   EXPECT_EQ(runner_.scripts[0].kind, "event");
   EXPECT_EQ(runner_.scripts[0].date, "");
   EXPECT_NE(runner_.scripts[0].scriptText.find("\"meeting-uid\""), std::string::npos);
-  EXPECT_EQ(expose_.closed, 1);
+  EXPECT_EQ(fullScreen_.closed, 1);
 
   // The third press of a triple click belongs to the same double click.
   click(p, 3);
@@ -319,15 +319,15 @@ TEST_F(MouseTest, ADoubleClickOnARecurringEventShowsItsDayAndOnABirthdayTheCard)
   view_->newEvents({occurrence, birthday}, false);
   ASSERT_TRUE(cell("weekly") && cell("Ann's Birthday"));
 
-  expose_.up = true;
+  fullScreen_.up = true;
   const Rect w = cell("weekly")->bounds();
   doubleClick({w.x + 2, w.y + 2});
   ASSERT_EQ(runner_.scripts.size(), 1u);
   EXPECT_EQ(runner_.scripts[0].date, start.iso8601());
   EXPECT_NE(runner_.scripts[0].scriptText.find("view calendar at date"), std::string::npos);
-  EXPECT_EQ(expose_.closed, 1);
+  EXPECT_EQ(fullScreen_.closed, 1);
 
-  expose_.up = true;
+  fullScreen_.up = true;
   const Rect b = cell("Ann's Birthday")->bounds();
   doubleClick({b.x + 2, b.y + 2});
   ASSERT_EQ(runner_.people.size(), 1u);
@@ -335,7 +335,7 @@ TEST_F(MouseTest, ADoubleClickOnARecurringEventShowsItsDayAndOnABirthdayTheCard)
   EXPECT_EQ(runner_.people[0].file, card);
   EXPECT_EQ(runner_.people[0].name, "Ann Lee");
   EXPECT_EQ(runner_.scripts.size(), 1u);
-  EXPECT_TRUE(expose_.up) << "a birthday's card leaves the hot-key view up";
+  EXPECT_TRUE(fullScreen_.up) << "a birthday's card leaves the full-screen view up";
 }
 
 TEST_F(MouseTest, ADoubleClickOnAPanelShowsTheRowItsFirstClickSelected) {

@@ -109,7 +109,7 @@ class TimelineDrawingTest : public test::CairoDrawingTest {
   PangoTextLayout layout_{"DejaVu Sans"};
   PixbufImageInfo imageInfo_;
   PixbufImageDecoder imageDecoder_;
-  FullScreenViewUp expose_;
+  FullScreenViewUp fullScreen_;
   Colour background_ = Colour::rgb(0, 0, 0, 1);
   std::unique_ptr<TimelineView> view_;
 };
@@ -206,7 +206,7 @@ TEST_F(TimelineDrawingTest, HotKeyViewDrawsCellsOpaqueWhateverTheOpacitySetting)
   const Colour border = CalendarColours::borderColourDefault();
   for (bool exposed : {false, true}) {
     SCOPED_TRACE(exposed);
-    expose_.on = exposed;
+    fullScreen_.on = exposed;
     TimelineView& v = view();
     v.newEvents({occurrence("x", 1800, 5400)}, false);
     auto image = paint(v);

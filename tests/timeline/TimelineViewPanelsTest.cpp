@@ -141,7 +141,7 @@ TEST_F(TimelineViewPanelsTest, TheViewPaintsItsPanelsAndTheirCursorAreas) {
   EXPECT_TRUE(near(at(*frame, 500, 150), {255, 255, 255, 163}));
   EXPECT_TRUE(near(at(*frame, 375, 150), {0, 0, 0, 0}));
 
-  // In the hot-key view they are drawn opaque whatever their opacity.
+  // In the full-screen view they are drawn opaque whatever their opacity.
   struct HotKeyViewUp : FullScreenViewState {
     bool isFullScreenViewShown() const override { return true; }
     void closeFullScreenView() override {}
