@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "backends/cairo/CairoImage.h"
+#include "backends/cairo/PangoTextLayout.h"
 #include "base/DefaultsStore.h"
-#include "cairo/CairoImage.h"
-#include "cairo/PangoTextLayout.h"
 #include "calendar/Todo.h"
 #include "headless/VirtualTime.h"
 #include "panels/TodoPanel.h"

@@ -14,12 +14,12 @@
 #include <fstream>
 #include <string>
 
+#include "backends/glib/GlibRunLoop.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "calendar/StoreLocation.h"
-#include "glib/GlibRunLoop.h"
 #include "model/DataModel.h"
 #include "model/DataModelView.h"
 #include "model/Notifications.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "backends/cairo/PangoTextLayout.h"
 #include "base/DefaultsStore.h"
-#include "cairo/PangoTextLayout.h"
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
 #include "headless/VirtualTime.h"

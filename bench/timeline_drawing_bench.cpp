@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "backends/cairo/CairoImage.h"
+#include "backends/cairo/PangoTextLayout.h"
 #include "base/DefaultsStore.h"
 #include "base/TimeZone.h"
-#include "cairo/CairoImage.h"
-#include "cairo/PangoTextLayout.h"
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
 #include "headless/VirtualTime.h"

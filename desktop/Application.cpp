@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/glib/DBusScreenSaverService.h"
+#include "backends/glib/GioHostResolver.h"
+#include "backends/glib/GioLauncher.h"
+#include "backends/glib/LogindSessionLockService.h"
+#include "backends/gtk/GtkApplicationSession.h"
+#include "backends/gtk/X11HotKeyService.h"
 #include "base/DefaultsStore.h"
 #include "base/Log.h"
 #include "base/RunLoop.h"
@@ -14,12 +20,6 @@
 #include "calendar/StoreLocation.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
-#include "glib/DBusScreenSaverService.h"
-#include "glib/GioHostResolver.h"
-#include "glib/GioLauncher.h"
-#include "glib/LogindSessionLockService.h"
-#include "gtk/GtkApplicationSession.h"
-#include "gtk/X11HotKeyService.h"
 #include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"

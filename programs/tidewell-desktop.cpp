@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/glib/GlibRunLoop.h"
 #include "cli/CommandLine.h"
 #include "desktop/Application.h"
-#include "glib/GlibRunLoop.h"
 #include "render/RenderCommand.h"
 
 int main(int argc, char** argv) {

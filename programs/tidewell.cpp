@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/glib/GlibRunLoop.h"
 #include "cli/CommandLine.h"
 #include "cli/DesktopProgram.h"
-#include "glib/GlibRunLoop.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "backends/cairo/CairoImage.h"
+#include "backends/cairo/DesktopFont.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/FixedClock.h"
@@ -11,8 +13,6 @@
 #include "base/ScopedClock.h"
 #include "base/ShiftedClock.h"
 #include "base/Timer.h"
-#include "cairo/CairoImage.h"
-#include "cairo/DesktopFont.h"
 #include "calendar/StoreLocation.h"
 #include "cli/QuitOnSignal.h"
 #include "model/CalloutQueue.h"

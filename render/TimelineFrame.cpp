@@ -1,8 +1,8 @@
 #include "render/TimelineFrame.h"
 
-#include "cairo/PangoTextLayout.h"
-#include "cairo/PixbufImageDecoder.h"
-#include "cairo/PixbufImageInfo.h"
+#include "backends/cairo/PangoTextLayout.h"
+#include "backends/cairo/PixbufImageDecoder.h"
+#include "backends/cairo/PixbufImageInfo.h"
 #include "model/DataModel.h"
 #include "preferences/Preferences.h"
 #include "timeline/TimelineView.h"

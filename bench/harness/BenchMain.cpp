@@ -3,7 +3,7 @@
 // time.
 #include <benchmark/benchmark.h>
 
-#include "glib/GlibRunLoop.h"
+#include "backends/glib/GlibRunLoop.h"
 
 int main(int argc, char** argv) {
   tw::GlibRunLoop::installForProcess();

@@ -1,7 +1,7 @@
-#include "cairo/CairoGraphicsContext.h"
+#include "backends/cairo/CairoGraphicsContext.h"
 
-#include "cairo/CairoImage.h"
-#include "cairo/PixbufImageDecoder.h"
+#include "backends/cairo/CairoImage.h"
+#include "backends/cairo/PixbufImageDecoder.h"
 #include "tests/support/PixelProbe.h"
 #include "ui/OffscreenImage.h"
 

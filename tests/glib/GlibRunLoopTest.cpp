@@ -1,4 +1,4 @@
-#include "glib/GlibRunLoop.h"
+#include "backends/glib/GlibRunLoop.h"
 
 #include <gtest/gtest.h>
 

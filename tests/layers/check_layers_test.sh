@@ -7,16 +7,16 @@ check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_layers"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 
-mkdir -p "$tree/low" "$tree/high" "$tree/gtk" "$tree/programs"
+mkdir -p "$tree/low" "$tree/high" "$tree/backends/gtk" "$tree/programs"
 cat > "$tree/CMakeLists.txt" <<'CMAKE'
 tidewell_library(low LINKS PkgConfig::ICU)
-tidewell_library(gtk LINKS tw_low)
+tidewell_library(backends/gtk LINKS tw_low)
 tidewell_library(high LINKS tw_low)
 CMAKE
 printf '#include "low/Low.h"\n' > "$tree/low/Low.cpp"
-printf '#include "low/Low.h"\n#include <gtk/gtk.h>\n' > "$tree/gtk/Window.cpp"
+printf '#include "low/Low.h"\n#include <gtk/gtk.h>\n' > "$tree/backends/gtk/Window.cpp"
 printf '#include "low/Low.h"\n#include <vector>\n' > "$tree/high/High.cpp"
-printf '#include "high/High.h"\n#include "gtk/Window.h"\n' > "$tree/programs/main.cpp"
+printf '#include "high/High.h"\n#include "backends/gtk/Window.h"\n' > "$tree/programs/main.cpp"
 
 expect_pass() {
   if ! out=$("$check" "$tree"); then
@@ -40,15 +40,15 @@ expect_fail 'low/Low.cpp includes "high/High.h": high/ is above low/'
 cp "$tree/saved" "$tree/low/Low.cpp"
 
 printf '#include <pango/pango.h>\n' >> "$tree/high/High.cpp"
-expect_fail 'high/High.cpp includes <pango/pango.h>: Cairo or Pango only in cairo/'
+expect_fail 'high/High.cpp includes <pango/pango.h>: Cairo or Pango only in backends/cairo/'
 printf '#include "low/Low.h"\n' > "$tree/high/High.cpp"
 
 printf '#include <X11/Xlib.h>\n' >> "$tree/high/High.cpp"
-expect_fail 'high/High.cpp includes <X11/Xlib.h>: GTK, GDK or X11 only in gtk/'
+expect_fail 'high/High.cpp includes <X11/Xlib.h>: GTK, GDK or X11 only in backends/gtk/'
 printf '#include "low/Low.h"\n' > "$tree/high/High.cpp"
 
-printf '#include "gtk/Window.h"\n' >> "$tree/high/High.cpp"
-expect_fail 'high/High.cpp includes "gtk/Window.h" but high/ does not link tw_gtk'
+printf '#include "backends/gtk/Window.h"\n' >> "$tree/high/High.cpp"
+expect_fail 'high/High.cpp includes "backends/gtk/Window.h" but high/ does not link tw_gtk'
 printf '#include "low/Low.h"\n' > "$tree/high/High.cpp"
 
 sed -i 's/tidewell_library(low LINKS PkgConfig::ICU)/tidewell_library(low LINKS tw_high)/' "$tree/CMakeLists.txt"
@@ -58,6 +58,10 @@ sed -i 's/tidewell_library(low LINKS tw_high)/tidewell_library(low LINKS PkgConf
 mkdir "$tree/stray" && printf '\n' > "$tree/stray/Stray.cpp"
 expect_fail 'stray/: holds sources but is not a library of CMakeLists.txt'
 rm -r "$tree/stray"
+
+mkdir "$tree/backends/stray" && printf '\n' > "$tree/backends/stray/Stray.cpp"
+expect_fail 'backends/stray/: holds sources but is not a library of CMakeLists.txt'
+rm -r "$tree/backends/stray"
 
 expect_pass
 echo "check_layers: every crossing was caught"

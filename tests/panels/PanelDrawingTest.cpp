@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cairo/PixbufImageDecoder.h"
+#include "backends/cairo/PixbufImageDecoder.h"
 #include "calendar/BirthdayEvent.h"
 #include "calendar/CalendarColours.h"
 #include "panels/PanelPair.h"

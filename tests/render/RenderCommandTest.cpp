@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/cairo/CairoImage.h"
 #include "base/FileSystem.h"
-#include "cairo/CairoImage.h"
 #include "render/AtomicFileWriter.h"
 #include "render/RenderOptions.h"
 #include "tests/support/CliRunner.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/glib/GioLauncher.h"
 #include "base/FileSystem.h"
 #include "base/LogCapture.h"
-#include "glib/GioLauncher.h"
 #include "headless/RecordingLauncher.h"
 #include "tests/support/TestEnvironment.h"
 

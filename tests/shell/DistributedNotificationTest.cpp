@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "backends/glib/GioDistributedNotificationCenter.h"
 #include "base/LogCapture.h"
-#include "glib/GioDistributedNotificationCenter.h"
 #include "tests/shell/ChildProcess.h"
 #include "tests/shell/X11Probe.h"
 #include "tests/support/TestEnvironment.h"

@@ -5,9 +5,9 @@
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
 
+#include "backends/cairo/CairoGraphicsContext.h"
 #include "base/LogCapture.h"
 #include "base/NotificationCenter.h"
-#include "cairo/CairoGraphicsContext.h"
 #include "calendar/StoreLocation.h"
 #include "headless/HeadlessHotKeyService.h"
 #include "headless/HeadlessWindow.h"

@@ -14,10 +14,10 @@
 
 #include <cstdlib>
 
+#include "backends/gtk/GtkControlWindow.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/Resources.h"
-#include "gtk/GtkControlWindow.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <thread>
 
+#include "backends/glib/GioHostResolver.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
-#include "glib/GioHostResolver.h"
 #include "headless/HeadlessAlertPanel.h"
 #include "headless/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "backends/gtk/GtkWindowService.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
-#include "gtk/GtkWindowService.h"
 #include "tests/shell/X11Probe.h"
 #include "tests/shell/XTestSession.h"
 #include "tests/support/TestEnvironment.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cairo/CairoImage.h"
+#include "backends/cairo/CairoImage.h"
 #include "tests/support/PinnedFonts.h"
 
 namespace tw::test {

@@ -2,7 +2,7 @@
 // programs, and a test installs a ManualRunLoop over it where it wants virtual time.
 #include <gtest/gtest.h>
 
-#include "glib/GlibRunLoop.h"
+#include "backends/glib/GlibRunLoop.h"
 
 int main(int argc, char** argv) {
   tw::GlibRunLoop::installForProcess();

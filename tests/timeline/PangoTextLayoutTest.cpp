@@ -1,5 +1,5 @@
-#include "cairo/PangoTextBlock.h"
-#include "cairo/PangoTextLayout.h"
+#include "backends/cairo/PangoTextBlock.h"
+#include "backends/cairo/PangoTextLayout.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cairo/PixbufImageInfo.h"
+#include "backends/cairo/PixbufImageInfo.h"
 #include "panels/TimelineItem.h"
 
 namespace tw {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/cairo/PangoTextLayout.h"
+#include "backends/cairo/PixbufImageDecoder.h"
+#include "backends/cairo/PixbufImageInfo.h"
 #include "base/DefaultsStore.h"
 #include "base/TimeZone.h"
-#include "cairo/PangoTextLayout.h"
-#include "cairo/PixbufImageDecoder.h"
-#include "cairo/PixbufImageInfo.h"
 #include "calendar/BirthdayEvent.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Event.h"

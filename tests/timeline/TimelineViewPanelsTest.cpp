@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/cairo/CairoImage.h"
 #include "base/NotificationCenter.h"
 #include "base/TimeZone.h"
-#include "cairo/CairoImage.h"
 #include "calendar/Todo.h"
 #include "headless/FixedTextLayout.h"
 #include "headless/VirtualTime.h"

@@ -1,4 +1,4 @@
-#include "glib/LogindSessionLockService.h"
+#include "backends/glib/LogindSessionLockService.h"
 
 #include <gio/gio.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "cairo/DesktopFont.h"
+#include "backends/cairo/DesktopFont.h"
 
 #include <gio/gio.h>
 
-#include "cairo/PangoTextLayout.h"
+#include "backends/cairo/PangoTextLayout.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "gtk/GtkControlWindow.h"
+#include "backends/gtk/GtkControlWindow.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/builder.h>
@@ -19,11 +19,11 @@
 #include <map>
 #include <set>
 
+#include "backends/gtk/GtkAlertPanel.h"
+#include "backends/gtk/GtkTableView.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
 #include "base/StringTables.h"
-#include "gtk/GtkAlertPanel.h"
-#include "gtk/GtkTableView.h"
 
 namespace tw {
 namespace {

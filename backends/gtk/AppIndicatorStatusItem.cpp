@@ -1,4 +1,4 @@
-#include "gtk/AppIndicatorStatusItem.h"
+#include "backends/gtk/AppIndicatorStatusItem.h"
 
 #include <giomm/dbusconnection.h>
 #include <gtkmm/menu.h>
@@ -9,8 +9,8 @@
 #include <libayatana-appindicator/app-indicator.h>
 #endif
 
+#include "backends/gtk/GtkMenuRenderer.h"
 #include "base/Log.h"
-#include "gtk/GtkMenuRenderer.h"
 
 // X11 last: its macros (None, Status, Bool) clash with names in the headers above.
 #include <X11/Xlib.h>

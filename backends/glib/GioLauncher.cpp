@@ -1,4 +1,4 @@
-#include "glib/GioLauncher.h"
+#include "backends/glib/GioLauncher.h"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "glib/GioDistributedNotificationCenter.h"
+#include "backends/glib/GioDistributedNotificationCenter.h"
 
 #include <giomm/dbusconnection.h>
 #include <giomm/init.h>

@@ -1,4 +1,4 @@
-#include "cairo/PixbufImageInfo.h"
+#include "backends/cairo/PixbufImageInfo.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 

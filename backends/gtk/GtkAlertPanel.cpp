@@ -1,4 +1,4 @@
-#include "gtk/GtkAlertPanel.h"
+#include "backends/gtk/GtkAlertPanel.h"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "gtk/GtkWindowService.h"
+#include "backends/gtk/GtkWindowService.h"
 
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
@@ -10,15 +10,15 @@
 
 #include <gtkmm/settings.h>
 
+#include "backends/cairo/PangoTextLayout.h"
+#include "backends/cairo/PixbufImageDecoder.h"
+#include "backends/cairo/PixbufImageInfo.h"
+#include "backends/gtk/GtkAlertPanel.h"
+#include "backends/gtk/GtkControlWindow.h"
+#include "backends/gtk/GtkPlatformWindow.h"
+#include "backends/gtk/GtkTableView.h"
 #include "base/NotificationCenter.h"
 #include "base/Resources.h"
-#include "cairo/PangoTextLayout.h"
-#include "cairo/PixbufImageDecoder.h"
-#include "cairo/PixbufImageInfo.h"
-#include "gtk/GtkAlertPanel.h"
-#include "gtk/GtkControlWindow.h"
-#include "gtk/GtkPlatformWindow.h"
-#include "gtk/GtkTableView.h"
 
 // X11 last: its macros (None, Status, Bool) clash with names in the headers above.
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "cairo/PangoTextBlock.h"
+#include "backends/cairo/PangoTextBlock.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>

@@ -1,13 +1,13 @@
-#include "gtk/GtkViewHost.h"
+#include "backends/gtk/GtkViewHost.h"
 
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <cmath>
 
-#include "cairo/CairoGraphicsContext.h"
-#include "cairo/PangoTextLayout.h"
-#include "gtk/GtkPlatformWindow.h"
+#include "backends/cairo/CairoGraphicsContext.h"
+#include "backends/cairo/PangoTextLayout.h"
+#include "backends/gtk/GtkPlatformWindow.h"
 
 namespace tw {
 

@@ -1,9 +1,9 @@
-#include "cairo/PangoTextLayout.h"
+#include "backends/cairo/PangoTextLayout.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include "cairo/PangoTextBlock.h"
+#include "backends/cairo/PangoTextBlock.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "gtk/X11HotKeyService.h"
+#include "backends/gtk/X11HotKeyService.h"
 
 #include <gdk/gdk.h>
 

@@ -1,4 +1,4 @@
-#include "glib/GioHostResolver.h"
+#include "backends/glib/GioHostResolver.h"
 
 #include <gio/gio.h>
 

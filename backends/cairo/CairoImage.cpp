@@ -1,4 +1,4 @@
-#include "cairo/CairoImage.h"
+#include "backends/cairo/CairoImage.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "gtk/GtkApplicationSession.h"
+#include "backends/gtk/GtkApplicationSession.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/glib/GioDistributedNotificationCenter.h"
+#include "backends/gtk/AppIndicatorStatusItem.h"
+#include "backends/gtk/GtkWindowService.h"
 #include "base/Log.h"
-#include "glib/GioDistributedNotificationCenter.h"
-#include "gtk/AppIndicatorStatusItem.h"
-#include "gtk/GtkWindowService.h"
 
 namespace tw {
 

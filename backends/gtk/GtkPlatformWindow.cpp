@@ -1,4 +1,4 @@
-#include "gtk/GtkPlatformWindow.h"
+#include "backends/gtk/GtkPlatformWindow.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/gesturemultipress.h>
@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "gtk/GtkMenuRenderer.h"
-#include "gtk/GtkTableView.h"
-#include "gtk/GtkViewHost.h"
-#include "gtk/GtkWindowService.h"
+#include "backends/gtk/GtkMenuRenderer.h"
+#include "backends/gtk/GtkTableView.h"
+#include "backends/gtk/GtkViewHost.h"
+#include "backends/gtk/GtkWindowService.h"
 #include "ui/FrameAutosave.h"
 #include "ui/InputEvent.h"
 #include "ui/View.h"

@@ -1,4 +1,4 @@
-#include "gtk/GtkTableView.h"
+#include "backends/gtk/GtkTableView.h"
 
 #include <gtk/gtk.h>
 #include <gtkmm/label.h>

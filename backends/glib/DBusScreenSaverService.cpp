@@ -1,4 +1,4 @@
-#include "glib/DBusScreenSaverService.h"
+#include "backends/glib/DBusScreenSaverService.h"
 
 #include <gio/gio.h>
 

@@ -1,8 +1,8 @@
-#include "cairo/PixbufImageDecoder.h"
+#include "backends/cairo/PixbufImageDecoder.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "cairo/CairoImage.h"
+#include "backends/cairo/CairoImage.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
-#include "cairo/CairoGraphicsContext.h"
+#include "backends/cairo/CairoGraphicsContext.h"
 
-#include "cairo/CairoImage.h"
-#include "cairo/PangoTextBlock.h"
+#include "backends/cairo/CairoImage.h"
+#include "backends/cairo/PangoTextBlock.h"
 
 namespace tw {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "cairo/CairoGraphicsContext.h"
+#include "backends/cairo/CairoGraphicsContext.h"
 #include "ui/OffscreenImage.h"
 
 namespace tw {

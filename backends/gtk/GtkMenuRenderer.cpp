@@ -1,4 +1,4 @@
-#include "gtk/GtkMenuRenderer.h"
+#include "backends/gtk/GtkMenuRenderer.h"
 
 #include <gtkmm/accellabel.h>
 #include <gtkmm/checkmenuitem.h>
