@@ -18,7 +18,7 @@
 #include "services/HttpFetcher.h"
 #include "shell/ApplicationDelegate.h"
 #include "shell/StatusMenu.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
 #include "ui/Menu.h"

@@ -18,7 +18,7 @@
 #include "shell/FullScreenShadeWindow.h"
 #include "shell/FullScreenView.h"
 #include "shell/WindowModes.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 #include "timeline/TimelineView.h"
 #include "ui/FullScreenViewState.h"
 #include "ui/Menu.h"

@@ -10,7 +10,7 @@
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
 #include "shell/ListViewWindow.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 
 namespace tw::test {
 namespace {

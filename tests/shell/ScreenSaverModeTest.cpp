@@ -11,7 +11,7 @@
 #include "preferences/PreferenceKeys.h"
 #include "shell/ScreenSaverMode.h"
 #include "shell/WindowModes.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 
 namespace tw::test {
 namespace {

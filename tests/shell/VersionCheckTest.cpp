@@ -17,7 +17,7 @@
 #include "headless/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"
 #include "services/CurlFetcher.h"
-#include "tests/shell/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {

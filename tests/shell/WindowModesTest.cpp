@@ -15,7 +15,7 @@
 #include "preferences/PreferenceKeys.h"
 #include "shell/ListViewWindow.h"
 #include "shell/WindowModes.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 #include "timeline/TimelineView.h"
 #include "ui/MenuItem.h"
 

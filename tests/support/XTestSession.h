@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/shell/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 typedef struct _XDisplay Display;
 

@@ -12,9 +12,9 @@
 
 #include "backends/glib/GioDistributedNotificationCenter.h"
 #include "base/LogCapture.h"
-#include "tests/shell/ChildProcess.h"
-#include "tests/shell/X11Probe.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace tw::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/DefaultsStore.h"
-#include "tests/shell/ChildProcess.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/X11Probe.h"
+#include "tests/support/XTestSession.h"
 
 namespace tw::test {
 

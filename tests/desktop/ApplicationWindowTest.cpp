@@ -9,9 +9,10 @@
 
 #include "base/Colour.h"
 #include "preferences/PreferenceKeys.h"
-#include "tests/shell/ProgramSessionFixture.h"
-#include "tests/shell/ShellTestSupport.h"
-#include "tests/shell/StatusNotifierTestHost.h"
+#include "tests/support/ProgramSessionFixture.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/StatusNotifierTestHost.h"
+#include "tests/support/WaitUntil.h"
 
 namespace tw::test {
 namespace {

@@ -21,9 +21,6 @@ struct XRect {
 };
 std::string toString(const XRect& rect);
 
-// Polls the condition every 25 ms until it holds or the time is up; answers whether it held.
-bool waitUntil(const std::function<bool()>& condition, double seconds);
-
 class X11Probe {
  public:
   explicit X11Probe(Display* display) : display_(display) {}

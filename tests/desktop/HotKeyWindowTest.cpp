@@ -7,9 +7,10 @@
 
 #include "base/Colour.h"
 #include "preferences/PreferenceKeys.h"
-#include "tests/shell/ChildProcess.h"
-#include "tests/shell/FakeDesktopServices.h"
-#include "tests/shell/ProgramSessionFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FakeDesktopServices.h"
+#include "tests/support/ProgramSessionFixture.h"
+#include "tests/support/WaitUntil.h"
 
 // X11 last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>

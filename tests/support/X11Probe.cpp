@@ -1,4 +1,4 @@
-#include "tests/shell/X11Probe.h"
+#include "tests/support/X11Probe.h"
 
 #include <cairo.h>
 
@@ -43,15 +43,6 @@ std::vector<long> longs(Display* display, XWindow window, const char* property) 
 std::string toString(const XRect& rect) {
   return std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
          std::to_string(rect.x) + "+" + std::to_string(rect.y);
-}
-
-bool waitUntil(const std::function<bool()>& condition, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
 }
 
 XWindow X11Probe::root() const {

@@ -1,4 +1,4 @@
-#include "tests/shell/DbusMenuProbe.h"
+#include "tests/support/DbusMenuProbe.h"
 
 #include <gio/gio.h>
 

@@ -1,11 +1,12 @@
-#include "tests/shell/StatusNotifierTestHost.h"
+#include "tests/support/StatusNotifierTestHost.h"
 
 #include <gio/gio.h>
 
 #include <mutex>
 #include <thread>
 
-#include "tests/shell/X11Probe.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/X11Probe.h"
 
 namespace tw::test {
 namespace {

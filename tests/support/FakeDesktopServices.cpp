@@ -1,4 +1,4 @@
-#include "tests/shell/FakeDesktopServices.h"
+#include "tests/support/FakeDesktopServices.h"
 
 #include <gio/gio.h>
 

@@ -26,12 +26,13 @@
 #include "calendar/CalendarColours.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
-#include "tests/shell/ChildProcess.h"
-#include "tests/shell/DbusMenuProbe.h"
-#include "tests/shell/StatusNotifierTestHost.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DbusMenuProbe.h"
+#include "tests/support/StatusNotifierTestHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/X11Probe.h"
+#include "tests/support/XTestSession.h"
 
 namespace tw::test {
 namespace {
@@ -392,7 +393,7 @@ TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHo
       waitForWindow([&](XWindow w) { return probe.text(w, "_NET_WM_NAME") == "Tidewell List"; });
   ASSERT_NE(list, 0u) << output();
   EXPECT_TRUE(waitUntil([&] { return menu->entry("List View").toggleState == 1; }, 5));
-  const std::string driver = sourceFolder() + "/tests/shell/atspi_driver.py";
+  const std::string driver = sourceFolder() + "/tests/support/atspi_driver.py";
   std::vector<std::string> shown, printed;
   EXPECT_TRUE(waitUntil(
       [&] {
@@ -457,7 +458,7 @@ TEST_F(EndToEndTest, ASettingChangedInThePreferencesWindowTakesEffectInTheRunnin
   // The preferences window from the status menu; "Events travel to the left" unticked through
   // the accessibility tree moves the finish line to the right.
   ASSERT_TRUE(menu->click("Preferences\xE2\x80\xA6"));
-  const std::string driver = sourceFolder() + "/tests/shell/atspi_driver.py";
+  const std::string driver = sourceFolder() + "/tests/support/atspi_driver.py";
   const std::string pid = std::to_string(tidewell->pid());
   EXPECT_EQ(
       run({"/usr/bin/python3", driver, "state", pid, "check box", "Events travel to the left"}),
@@ -510,7 +511,7 @@ TEST_F(EndToEndTest, ALookAheadChangedInThePreferencesWindowMovesTheRunningTimel
 
   // The look-ahead field set to 24 (hours) through the accessibility tree, the window closed.
   ASSERT_TRUE(menu->click("Preferences\xE2\x80\xA6"));
-  const std::string driver = sourceFolder() + "/tests/shell/atspi_driver.py";
+  const std::string driver = sourceFolder() + "/tests/support/atspi_driver.py";
   EXPECT_EQ(
       run({"/usr/bin/python3", driver, "set", std::to_string(tidewell->pid()), "Look ahead", "24"}),
       std::optional<std::string>("24\n"));

@@ -6,9 +6,10 @@
 #include <thread>
 
 #include "preferences/PreferenceKeys.h"
-#include "tests/shell/DbusMenuProbe.h"
-#include "tests/shell/ProgramSessionFixture.h"
-#include "tests/shell/StatusNotifierTestHost.h"
+#include "tests/support/DbusMenuProbe.h"
+#include "tests/support/ProgramSessionFixture.h"
+#include "tests/support/StatusNotifierTestHost.h"
+#include "tests/support/WaitUntil.h"
 
 namespace tw::test {
 namespace {

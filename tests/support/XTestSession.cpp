@@ -1,4 +1,4 @@
-#include "tests/shell/XTestSession.h"
+#include "tests/support/XTestSession.h"
 
 #include <sys/stat.h>
 

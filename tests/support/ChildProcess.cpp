@@ -1,4 +1,4 @@
-#include "tests/shell/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>

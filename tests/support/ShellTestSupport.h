@@ -16,10 +16,10 @@
 
 namespace tw::test {
 
-// The small vdir store of tests/shell/store: one calendar ("daily", colour #3465A4) with two
+// The small vdir store of tests/fixtures/daily: one calendar ("daily", colour #3465A4) with two
 // daily events that never end.
 inline std::string shellStore() {
-  return std::string(TIDEWELL_FIXTURES) + "/../shell/store";
+  return std::string(TIDEWELL_FIXTURES) + "/daily";
 }
 
 class ShellLogicTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/StatusNotifierTestHost.h"
+#include "tests/support/StatusNotifierTestHost.h"
 
 typedef struct _GDBusConnection GDBusConnection;
 

@@ -5,9 +5,10 @@
 #include <ctime>
 
 #include "preferences/PreferenceKeys.h"
-#include "tests/shell/ProgramSessionFixture.h"
-#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/DataModelTestStore.h"
+#include "tests/support/ProgramSessionFixture.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace tw::test {
 namespace {

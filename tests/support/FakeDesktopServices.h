@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/shell/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GMainContext GMainContext;

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "preferences/PreferenceKeys.h"
-#include "tests/shell/ProgramSessionFixture.h"
-#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/DataModelTestStore.h"
+#include "tests/support/ProgramSessionFixture.h"
+#include "tests/support/ShellTestSupport.h"
 
 // X11 last: its macros clash with names above.
 #include <X11/Xlib.h>

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/shell/ChildProcess.h"
-#include "tests/shell/TidewellProcess.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TidewellProcess.h"
+#include "tests/support/X11Probe.h"
+#include "tests/support/XTestSession.h"
 
 namespace tw::test {
 

@@ -1,11 +1,12 @@
-#include "tests/shell/TidewellProcess.h"
+#include "tests/support/TidewellProcess.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace tw::test {
 

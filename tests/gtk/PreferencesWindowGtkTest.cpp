@@ -24,8 +24,8 @@
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindowController.h"
-#include "tests/shell/ShellTestSupport.h"
-#include "tests/shell/XTestSession.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/XTestSession.h"
 #include "ui/Screens.h"
 #include "ui/TableView.h"
 

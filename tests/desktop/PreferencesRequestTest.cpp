@@ -2,10 +2,11 @@
 // window; closing it and asking again opens a fresh one.
 #include <gtest/gtest.h>
 
-#include "tests/shell/TidewellProcess.h"
-#include "tests/shell/X11Probe.h"
-#include "tests/shell/XTestSession.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TidewellProcess.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/X11Probe.h"
+#include "tests/support/XTestSession.h"
 
 namespace tw::test {
 namespace {
