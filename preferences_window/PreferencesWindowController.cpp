@@ -654,14 +654,16 @@ void PreferencesWindowController::storeChanged() {
 void PreferencesWindowController::checkCommandField(std::string_view fieldName) {
   TextField& field = controls().textField(fieldName);
   CommandTemplate command = CommandTemplate::parse(field.stringValue());
-  field.setMessage(command.error());
+  field.setMessage(command.valid() ? command.shellCodeProblem() : command.error());
 }
 
 void PreferencesWindowController::commandFieldAction(std::string_view fieldName,
                                                      std::string_view key) {
   TextField& field = controls().textField(fieldName);
-  // An unbalanced quote is refused: the stored command stays as it was.
-  if (!CommandTemplate::parse(field.stringValue()).valid()) return;
+  // An unbalanced quote, or a value handed to a shell as code, is refused: the stored command
+  // stays as it was.
+  CommandTemplate command = CommandTemplate::parse(field.stringValue());
+  if (!command.valid() || !command.shellCodeProblem().empty()) return;
   if (field.stringValue() == defaults_.stringForKey(key).value_or("")) return;
   defaults_.setString(key, field.stringValue());
 }

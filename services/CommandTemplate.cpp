@@ -1,5 +1,7 @@
 #include "services/CommandTemplate.h"
 
+#include <cctype>
+
 namespace tw {
 namespace {
 
@@ -18,6 +20,49 @@ std::size_t placeholderAt(const std::string& word, std::size_t i) {
   while (j < word.size() && isNameChar(word[j])) ++j;
   if (j == i + 1 || j >= word.size() || word[j] != '}') return 0;
   return j - i + 1;
+}
+
+bool containsPlaceholder(const std::string& word) {
+  for (std::size_t i = 0; i < word.size();) {
+    if (word.compare(i, 2, "{{") == 0 || word.compare(i, 2, "}}") == 0) {
+      i += 2;
+    } else if (placeholderAt(word, i) != 0) {
+      return true;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+std::string baseName(const std::string& word) {
+  std::size_t slash = word.rfind('/');
+  return slash == std::string::npos ? word : word.substr(slash + 1);
+}
+
+// Programs that run their argument of -c or -e as code: shells and script interpreters. A
+// versioned name ("python3.11", "perl5.36") counts as its family.
+bool runsCodeFromArguments(const std::string& program) {
+  static const char* const kNames[] = {"sh",   "bash",  "dash",   "zsh",  "ksh",  "mksh",
+                                       "ash",  "yash",  "fish",   "csh",  "tcsh", "busybox",
+                                       "python", "python2", "python3", "pypy", "pypy3",
+                                       "perl", "ruby",  "node",   "nodejs", "php", "lua",
+                                       "luajit", "tclsh", "wish", "osascript", "pwsh", "rc", "es"};
+  std::string name = program;
+  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) ||
+                           name.back() == '.'))
+    name.pop_back();
+  for (const char* known : kNames)
+    if (name == known || program == known) return true;
+  return false;
+}
+
+// An option word that hands the next argument to the program as code: -c, -e, or a group of
+// short options holding one ("-ec", "-lc"), or the long forms.
+bool isCodeOption(const std::string& word) {
+  if (word == "--command" || word == "--eval" || word == "--exec") return true;
+  if (word.size() < 2 || word[0] != '-' || word[1] == '-') return false;
+  return word.find_first_of("ceE", 1) != std::string::npos;
 }
 
 }  // namespace
@@ -104,11 +149,13 @@ std::optional<std::vector<std::string>> CommandTemplate::expand(
   };
   if (!valid()) return refuse(error_);
   if (words_.empty()) return refuse("The command is empty.");
+  if (std::string problem = shellCodeProblem(); !problem.empty()) return refuse(problem);
   std::vector<std::string> argv;
   argv.reserve(words_.size());
   for (std::size_t w = 0; w < words_.size(); ++w) {
     const std::string& word = words_[w];
     std::string out;
+    bool firstFromValue = false;  // whether the argument's first character is a value's
     for (std::size_t i = 0; i < word.size();) {
       if (word.compare(i, 2, "{{") == 0 || word.compare(i, 2, "}}") == 0) {
         out.push_back(word[i]);
@@ -117,17 +164,47 @@ std::optional<std::vector<std::string>> CommandTemplate::expand(
       }
       if (std::size_t length = placeholderAt(word, i)) {
         auto found = values.find(word.substr(i + 1, length - 2));
+        if (out.empty() && found != values.end() && !found->second.empty()) firstFromValue = true;
         out += found != values.end() ? found->second : word.substr(i, length);
         i += length;
         continue;
       }
       out.push_back(word[i++]);
     }
-    if (wholePlaceholder_[w] && !out.empty() && out.front() == '-')
+    if (w > 0 && firstFromValue && !out.empty() && out.front() == '-')
       return refuse("The value for " + word + " starts with '-' and would be read as an option.");
     argv.push_back(std::move(out));
   }
   return argv;
+}
+
+std::string CommandTemplate::shellCodeProblem() const {
+  std::size_t program = 0;
+  // "env [NAME=value...] program ..." runs the program named after it.
+  while (program < words_.size() && baseName(words_[program]) == "env") {
+    ++program;
+    while (program < words_.size() &&
+           (words_[program].find('=') != std::string::npos || words_[program].rfind("-", 0) == 0))
+      ++program;
+  }
+  if (program >= words_.size() || !runsCodeFromArguments(baseName(words_[program]))) return {};
+  std::size_t option = program + 1;
+  while (option < words_.size() && words_[option].rfind("-", 0) == 0 &&
+         !isCodeOption(words_[option]))
+    ++option;
+  if (option >= words_.size() || !isCodeOption(words_[option])) return {};
+  std::size_t script = option + 1;
+  while (script < words_.size() && words_[script].rfind("-", 0) == 0 &&
+         !containsPlaceholder(words_[script]))
+    ++script;
+  for (std::size_t w = program; w < words_.size(); ++w) {
+    if (!containsPlaceholder(words_[w])) continue;
+    if (w > script && wholePlaceholder_[w]) continue;
+    return "The command hands " + words_[w] + " to " + baseName(words_[program]) +
+           " as code, where a value could run commands of its own. Pass values as arguments of "
+           "their own after the script instead, e.g. sh -c 'open \"$1\"' sh {uid}.";
+  }
+  return {};
 }
 
 }  // namespace tw

@@ -29,10 +29,17 @@ class CommandTemplate {
   // The argument vector with each {name} replaced by its value inside its own argument (a value
   // never splits into several arguments nor joins its neighbours). "{{" and "}}" stand for
   // literal braces; an unknown name stays as written. None when the template is invalid or
-  // empty, or when a word that is a placeholder alone would become an argument starting with
-  // '-' (a value that a program would take for an option); whyNot then says why.
+  // empty, when an argument after the program would start with '-' coming from a value (a value
+  // that a program would take for an option), or when shellCodeProblem() has one; whyNot then
+  // says why.
   std::optional<std::vector<std::string>> expand(const std::map<std::string, std::string>& values,
                                                  std::string* whyNot = nullptr) const;
+
+  // Why the command cannot be run safely: it hands a placeholder to a shell or an interpreter
+  // (sh, bash, python, perl, ... with -c or -e) inside the code it runs, where a value would be
+  // read as code. A placeholder standing as an argument of its own after the script is data
+  // ("sh -c 'open \"$1\"' sh {uid}"). "" when there is no such problem.
+  std::string shellCodeProblem() const;
 
  private:
   std::vector<std::string> words_;

@@ -470,6 +470,13 @@ TEST_F(PreferencesWindowTest, CommandFieldsAreCheckedAsTypedAndAnUnbalancedQuote
   TextField& contacts = controller->controls().textField("contactsApplicationCommandTF");
   contacts.userCommit("khard show --uid {uid}");
   EXPECT_EQ(defaults.stringForKey(kContactsApplicationCommand), "khard show --uid {uid}");
+  // A value inside a shell's script would run as code: refused with a line saying so.
+  contacts.userEdit("sh -c \"khard show {uid}\"");
+  EXPECT_NE(contacts.message().find("as code"), std::string::npos) << contacts.message();
+  contacts.userCommit("sh -c \"khard show {uid}\"");
+  EXPECT_EQ(defaults.stringForKey(kContactsApplicationCommand), "khard show --uid {uid}");
+  contacts.userEdit("sh -c 'khard show \"$1\"' sh {uid}");
+  EXPECT_EQ(contacts.message(), "");
 }
 
 }  // namespace

@@ -65,5 +65,51 @@ TEST(CommandTemplate, RefusesAWholeArgumentValueThatLooksLikeAnOption) {
   EXPECT_FALSE(why.empty());
 }
 
+TEST(CommandTemplate, RefusesAnyArgumentWhoseFirstCharacterIsAValuesDash) {
+  std::map<std::string, std::string> values{{"uid", "--help"}, {"date", ""}, {"name", "-x"}};
+  struct Case {
+    const char* text;
+    bool runs;
+  } cases[] = {
+      {"show {uid}.ics", false},       // the value begins the argument
+      {"show {date}{uid}", false},     // an empty value before it leaves the dash first
+      {"show '{uid}'suffix", false},   //
+      {"show x{uid}", true},           // a literal first character
+      {"show -{uid}", true},           // the dash is the user's own
+      {"show --name={name}", true},    //
+      {"show {date}", true},           // empty: nothing taken for an option
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(CommandTemplate::parse(c.text).expand(values, &why).has_value(), c.runs)
+        << c.text << ": " << why;
+  }
+}
+
+TEST(CommandTemplate, RefusesValuesHandedToAShellOrInterpreterAsCode) {
+  std::map<std::string, std::string> values{{"uid", "x; reboot"}};
+  struct Case {
+    const char* text;
+    bool runs;
+  } cases[] = {
+      {"sh -c \"khard show {uid}\"", false},
+      {"/bin/bash -lc 'open {uid}'", false},
+      {"env LANG=C dash -c 'open {uid}'", false},
+      {"python3.11 -c 'import sys; print(\"{uid}\")'", false},
+      {"perl -e 'print \"{uid}\"'", false},
+      {"sh -c 'open \"$1\"' sh x{uid}", false},  // after the script, but not on its own
+      {"sh -c 'open \"$1\"' sh {uid}", true},    // the safe form: $1 is data
+      {"sh script.sh {uid}", true},                // a script file, no code in the arguments
+      {"khard show {uid}", true},
+      {"bash -c 'echo {{uid}}'", true},            // literal braces, no placeholder
+  };
+  for (const auto& c : cases) {
+    auto command = CommandTemplate::parse(c.text);
+    std::string why;
+    EXPECT_EQ(command.expand(values, &why).has_value(), c.runs) << c.text << ": " << why;
+    EXPECT_EQ(command.shellCodeProblem().empty(), c.runs) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace tw
