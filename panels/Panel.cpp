@@ -193,6 +193,12 @@ std::string Panel::uid() const {
   return itemsArray_[currentSelectedItem_]->uid();
 }
 
+std::shared_ptr<Event> Panel::icalEvent() const {
+  if (currentSelectedItem_ < 0 || currentSelectedItem_ >= static_cast<int>(itemsArray_.size()))
+    return nullptr;
+  return itemsArray_[currentSelectedItem_]->icalEvent();
+}
+
 void Panel::setInTransition(bool inTransition) {
   inTransition_ = inTransition;
   if (!inTransition) transitionAnimation_.reset();

@@ -80,9 +80,10 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   void setCurrentSelectedItem(int index) { currentSelectedItem_ = index; }
   // Selects the row under the point (view coordinates); a point on no row changes nothing.
   void selectEvent(Point point);
-  // The selected row's colours and uid; none when no row is selected.
+  // The selected row's colours, uid and calendar event; none when no row is selected.
   std::shared_ptr<CalendarColours> calendarColours() const override;
   std::string uid() const override;
+  std::shared_ptr<Event> icalEvent() const override;
   // The kind of calendar item the rows stand for in a script ("todos", "events").
   std::string scriptTextItem() const override = 0;
 

@@ -2,6 +2,7 @@
 
 #include "base/DateFormatter.h"
 #include "calendar/AddressBook.h"
+#include "calendar/BirthdayEvent.h"
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Event.h"
@@ -90,9 +91,14 @@ void TimelineItem::doDoubleClick(const DoubleClickServices& services) const {
   const std::string itemUid = uid();
   if (itemUid.empty() && key.empty()) return;  // a panel without a selected row
 
-  if (itemUid.rfind(kAddressBookScheme, 0) == 0) {
+  // Only the birthdays made from the address book's cards are persons; a calendar's event is
+  // an event whatever its uid says.
+  std::shared_ptr<Event> event = icalEvent();
+  if (std::dynamic_pointer_cast<BirthdayEvent>(event)) {
     PersonRequest person;
-    person.uid = itemUid.substr(kAddressBookScheme.size());
+    person.uid = itemUid.rfind(kAddressBookScheme, 0) == 0
+                     ? itemUid.substr(kAddressBookScheme.size())
+                     : itemUid;
     if (services.addressBook) {
       if (const AddressBookPerson* card = services.addressBook->personWithUid(person.uid)) {
         person.file = card->file;
@@ -109,7 +115,6 @@ void TimelineItem::doDoubleClick(const DoubleClickServices& services) const {
   request.uid = itemUid;
   const std::string item = scriptTextItem();
   request.kind = item == "todos" ? "todo" : "event";
-  std::shared_ptr<Event> event = icalEvent();
   std::optional<CalendarDate> start = occurrenceStart();
   if (event && event->recurs() && start) {
     request.scriptText = ShowItemScript::recurringEventScript(formatCalendarDate(*start, "%x"));

@@ -21,6 +21,10 @@ std::shared_ptr<CalendarColours> SpecialEventRow::calendarColours() const {
   return event ? event->calendarColours() : nullptr;
 }
 
+std::shared_ptr<Event> SpecialEventRow::icalEvent() const {
+  return eventCell_->icalEvent();
+}
+
 std::string SpecialEventRow::uid() const {
   const auto& event = eventCell_->icalEvent();
   return event ? event->uidText() : std::string();

@@ -50,9 +50,10 @@ class TimelineItem {
   // The item script and the date script with their placeholders.
   const std::string& scriptTextFormat() const;
   const std::string& scriptTextFormatForRecurringEvents() const;
-  // Shows the item: an "addressbook://" uid shows the person's card (the full-screen view stays);
-  // anything else hands the script and its parts to the runner and closes the full-screen view.
-  // Without a uid and a calendar (a panel with no selected row) it does nothing.
+  // Shows the item: a birthday of the address book (never a uid alone) shows the person's card (the
+  // full-screen view stays); anything else hands the script and its parts to the runner and closes
+  // the full-screen view. Without a uid and a calendar (a panel with no selected row) it does
+  // nothing.
   void doDoubleClick(const DoubleClickServices& services) const;
 };
 

@@ -3,6 +3,7 @@
 #include "base/DateFormatter.h"
 #include "base/TimeZone.h"
 #include "calendar/AddressBook.h"
+#include "calendar/BirthdayEvent.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/CalendarStore.h"
@@ -40,6 +41,11 @@ class DoubleClickTest : public ::testing::Test {
     for (const auto& component : CalendarStore::parseLines(lines, calendar_))
       if (auto event = std::dynamic_pointer_cast<Event>(component)) return event;
     return nullptr;
+  }
+  std::shared_ptr<Event> birthdayEvent() {
+    return std::make_shared<BirthdayEvent>(
+        std::make_shared<CalendarColours>("#0E61B9", "Birthdays"), "Ada",
+        CalendarDate(0, TimeZone::defaultZone()));
   }
   ItemCell cell(std::string uid) {
     ItemCell made;
@@ -110,8 +116,10 @@ TEST_F(DoubleClickTest, ABirthdayShowsThePersonsCardAndLeavesTheHotKeyView) {
   ada.file = "/home/u/.contacts/ada.vcf";
   book_.addPerson(ada);
   ItemCell birthday = cell("addressbook://ada-uid");
+  birthday.event = birthdayEvent();
   birthday.doDoubleClick(services());
   ItemCell stranger = cell("addressbook://nobody");
+  stranger.event = birthdayEvent();
   stranger.doDoubleClick(services());
   EXPECT_TRUE(runner_.scripts.empty());
   ASSERT_EQ(runner_.people.size(), 2u);
@@ -121,6 +129,19 @@ TEST_F(DoubleClickTest, ABirthdayShowsThePersonsCardAndLeavesTheHotKeyView) {
   EXPECT_EQ(runner_.people[1].uid, "nobody");
   EXPECT_EQ(runner_.people[1].file, "");
   EXPECT_EQ(closed_, 0);
+}
+
+TEST_F(DoubleClickTest, ACalendarEventIsNoPersonWhateverItsUidSays) {
+  AddressBookPerson ada;
+  ada.uid = "ada-uid";
+  book_.addPerson(ada);
+  ItemCell forged = cell("addressbook://ada-uid");
+  forged.event = parse("");
+  forged.doDoubleClick(services());
+  EXPECT_TRUE(runner_.people.empty());
+  ASSERT_EQ(runner_.scripts.size(), 1u);
+  EXPECT_EQ(runner_.scripts[0].uid, "addressbook://ada-uid");
+  EXPECT_EQ(runner_.scripts[0].kind, "event");
 }
 
 TEST_F(DoubleClickTest, APanelWithoutASelectedRowDoesNothing) {

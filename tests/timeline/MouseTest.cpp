@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "base/NotificationCenter.h"
+#include "calendar/AllDayOccurrence.h"
+#include "calendar/BirthdayEvent.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Todo.h"
 #include "headless/RecordingScriptRunner.h"
@@ -309,13 +311,22 @@ TEST_F(MouseTest, ADoubleClickOnARecurringEventShowsItsDayAndOnABirthdayTheCard)
   CalendarDate start(time_.now() + 600, TimeZone::defaultZone());
   auto occurrence = std::make_shared<Occurrence>(weekly, start, start.addingSeconds(600));
   occurrence->setSummary("weekly");
-  auto birthday = allDay("Ann's Birthday", 0);
-  birthday->icalEvent()->setUid("addressbook://ann-card");
+  // A birthday of the address book's (as the birthdays calendar makes them).
+  auto shown = allDay("Ann's Birthday", 0);
+  auto card = std::make_shared<BirthdayEvent>(std::make_shared<CalendarColours>("#0E61B9", "B"),
+                                              "Ann", shown->getStart());
+  card->setUid("addressbook://ann-card");
+  card->setSummary("Ann's Birthday");
+  card->setAllDayEvent(true);
+  card->setDuration(86400);
+  auto birthday =
+      std::make_shared<AllDayOccurrence>(card, shown->getStart(), shown->getStart().addingDays(1));
+  birthday->setSummary("Ann's Birthday");
   // The card's file and name come from the address book of the store's reading.
-  const std::string card = store_.location().addressBookPath + "/ann.vcf";
+  const std::string cardFile = store_.location().addressBookPath + "/ann.vcf";
   std::filesystem::create_directories(store_.location().addressBookPath);
-  std::ofstream(card) << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-card\r\nN:Lee;Ann;;;\r\n"
-                         "FN:Ann Lee\r\nBDAY:1990-03-17\r\nEND:VCARD\r\n";
+  std::ofstream(cardFile) << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-card\r\nN:Lee;Ann;;;\r\n"
+                             "FN:Ann Lee\r\nBDAY:1990-03-17\r\nEND:VCARD\r\n";
   view_->newEvents({occurrence, birthday}, false);
   ASSERT_TRUE(cell("weekly") && cell("Ann's Birthday"));
 
@@ -332,7 +343,7 @@ TEST_F(MouseTest, ADoubleClickOnARecurringEventShowsItsDayAndOnABirthdayTheCard)
   doubleClick({b.x + 2, b.y + 2});
   ASSERT_EQ(runner_.people.size(), 1u);
   EXPECT_EQ(runner_.people[0].uid, "ann-card");
-  EXPECT_EQ(runner_.people[0].file, card);
+  EXPECT_EQ(runner_.people[0].file, cardFile);
   EXPECT_EQ(runner_.people[0].name, "Ann Lee");
   EXPECT_EQ(runner_.scripts.size(), 1u);
   EXPECT_TRUE(fullScreen_.up) << "a birthday's card leaves the full-screen view up";
