@@ -65,6 +65,9 @@ struct StoreChoice {
   std::string error;   // one line naming the path and the problem, when status is not Ok
   std::string notice;  // one line for standard error (the demo store stands in), or ""
   bool ok() const { return status == Status::Ok; }
+  // The exit status of a command that cannot go on: 2 for a usage error (a bad --layout), 1 for
+  // a store or address book that cannot be used, whichever way it was named; 0 when ok.
+  int exitStatus() const { return ok() ? 0 : status == Status::BadLayout ? 2 : 1; }
 };
 
 }  // namespace tw

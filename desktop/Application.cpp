@@ -96,7 +96,7 @@ int runApplication(int argc, char** argv) {
   // A configured store that cannot be used still starts the application, which says why.
   if (!choice.ok() && choice.status != StoreChoice::Status::UnusableStore) {
     std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
-    return choice.status == StoreChoice::Status::MissingFolder ? 1 : 2;
+    return choice.exitStatus();
   }
   // --now: the clock runs on from that moment.
   std::unique_ptr<ShiftedClock> shifted;

@@ -8,9 +8,11 @@ namespace tw {
 
 struct AtomicFileWriter {
   // Writes the bytes to a temporary file beside the path, flushes it to disk and renames it
-  // over the path. The file gets the permissions a newly made file would (0666 less the
+  // over the path. Only a regular file or a new path is written: a device, FIFO, socket or
+  // folder is refused; a symbolic link stays one and the file it leads to is replaced. A file
+  // replaced keeps its permissions; a new one gets those a newly made file would (0666 less the
   // umask). On failure nothing is left behind, the path keeps its old content, error says why
-  // and the answer is false.
+  // (in one line) and the answer is false.
   static bool write(const std::string& path, std::string_view bytes, std::string& error);
 };
 

@@ -14,6 +14,7 @@
 #include "base/ShiftedClock.h"
 #include "base/Timer.h"
 #include "calendar/StoreLocation.h"
+#include "cli/OutputStream.h"
 #include "cli/QuitOnSignal.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
@@ -34,6 +35,12 @@ int usageError(const std::string& message) {
 bool writeFrame(const std::string& path, const std::optional<std::string>& png) {
   if (!png) {
     std::fprintf(stderr, "tidewell: cannot make the picture\n");
+    return false;
+  }
+  if (path == "-") {
+    // For pipes: the PNG on standard output.
+    if (OutputStream::write(*png)) return true;
+    std::fprintf(stderr, "tidewell: cannot write the picture to standard output\n");
     return false;
   }
   std::string error;
@@ -98,7 +105,7 @@ int RenderCommand::run(const CommandOptions& options) {
   StoreChoice choice = StoreLocation::choose(options.store, defaults);
   if (!choice.ok()) {
     std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
-    return choice.status == StoreChoice::Status::MissingFolder ? 1 : 2;
+    return choice.exitStatus();
   }
   if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
   std::string family =

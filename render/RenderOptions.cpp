@@ -68,8 +68,8 @@ std::optional<RenderOptions> RenderOptions::parse(const std::vector<std::string>
       (argument == "--width" ? options.width : options.height) = *size;
     } else if (argument == "--scale") {
       auto scale = number(*value);
-      if (!scale || *scale <= 0 || *scale > kLargestScale) {
-        error = "bad scale '" + *value + "' given to --scale (more than 0, at most 4)";
+      if (!scale || !(*scale >= kSmallestScale) || !(*scale <= kLargestScale)) {
+        error = "bad scale '" + *value + "' given to --scale (pixels per point, 0.1 to 4)";
         return std::nullopt;
       }
       options.scale = *scale;

@@ -10,9 +10,11 @@ namespace tw {
 struct RenderOptions {
   static constexpr int kLargestSide = 16384;
   static constexpr double kLargestScale = 4;
+  // Below a tenth of a pixel per point a timeline is no picture to speak of.
+  static constexpr double kSmallestScale = 0.1;
   static constexpr double kLargestArea = 8192.0 * 8192.0;  // pixels, 256 MB of frame
 
-  std::string out;         // --out FILE.png (required)
+  std::string out;         // --out FILE.png (required); "-" standard output
   int width = 1280;        // --width W, points
   int height = 400;        // --height H, points
   double scale = 1;        // --scale S, pixels per point

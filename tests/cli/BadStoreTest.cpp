@@ -77,6 +77,9 @@ TEST_F(BadStoreTest, EveryUnusableStoreIsNamedWithItsReasonAndExitStatusOne) {
        {"list"},
        "The calendar store folder \"" + home.file("gone") + "\"" + set + " does not exist."},
       {file, {"special"}, "The calendar store \"" + file + "\"" + set + " is not a folder."},
+      {file,
+       {"render", "--out", home.file("x.png")},
+       "The calendar store \"" + file + "\"" + set + " is not a folder."},
       {locked,
        {"calendars", "--json"},
        "The calendar store folder \"" + locked + "\"" + set +

@@ -1,7 +1,10 @@
 #include "render/RenderCommand.h"
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -133,6 +136,7 @@ TEST_F(RenderCommandTest, UsageErrorsExitTwoAndFailuresOneWithoutAPartialFile) {
   for (const Case& c :
        {Case{{"--width", "0", "--out", path}, 2}, Case{{"--width", "wide", "--out", path}, 2},
         Case{{"--height", "-3", "--out", path}, 2}, Case{{"--scale", "0", "--out", path}, 2},
+        Case{{"--scale", "1e-300", "--out", path}, 2}, Case{{"--scale", "0.05", "--out", path}, 2},
         Case{{"--width", "16384", "--height", "16384", "--out", path}, 2},
         Case{{"--colour", "red", "--out", path}, 2}, Case{{"--width", "300"}, 2},
         Case{{"--out"}, 2}, Case{{"--json", "--out", path}, 2},
@@ -150,6 +154,55 @@ TEST_F(RenderCommandTest, UsageErrorsExitTwoAndFailuresOneWithoutAPartialFile) {
       fonts_);
   EXPECT_EQ(missing.status, 1);
   EXPECT_FALSE(FileSystem::exists(path));
+}
+
+TEST_F(RenderCommandTest, ASmallScaleIsRefusedWithTheAllowedRange) {
+  test::CliResult result = render({"--scale", "1e-300", "--out", out_.file("x.png")});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("0.1 to 4"), std::string::npos) << result.err;
+}
+
+TEST_F(RenderCommandTest, OutWritesRegularFilesOnlyFollowsLinksAndDashIsStandardOutput) {
+  // A symbolic link stays one; the file it leads to gets the picture.
+  std::string target = out_.file("target.png"), link = out_.file("link.png");
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  test::CliResult result = render({"--out", link});
+  ASSERT_EQ(result.status, 0) << result.err;
+  struct stat linkStat;
+  ASSERT_EQ(::lstat(link.c_str(), &linkStat), 0);
+  EXPECT_TRUE(S_ISLNK(linkStat.st_mode));
+  EXPECT_TRUE(CairoImage::readPng(target));
+
+  // A FIFO, a socket and a folder are refused with one line and stay as they are.
+  std::string fifo = out_.file("pipe"), socketPath = out_.file("socket");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const auto& [path, kind] : {std::pair{fifo, S_IFIFO}, std::pair{socketPath, S_IFSOCK},
+                                   std::pair{out_.file("."), S_IFDIR}}) {
+    SCOPED_TRACE(path);
+    test::CliResult refused = render({"--out", path});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    struct stat after;
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, static_cast<mode_t>(kind));
+  }
+  ::close(socketFd);
+  // A device node as well (only root could replace one, but nobody may).
+  test::CliResult device = render({"--out", "/dev/null"});
+  EXPECT_EQ(device.status, 1);
+  EXPECT_NE(device.err.find("device"), std::string::npos) << device.err;
+
+  // "-": the PNG on standard output.
+  test::CliResult piped = render({"--out", "-"});
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_FALSE(FileSystem::exists(out_.file("-")));
 }
 
 TEST_F(RenderCommandTest, FollowRewritesThePictureWhenItChanges) {
