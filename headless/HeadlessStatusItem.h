@@ -17,6 +17,12 @@ class HeadlessStatusItem : public StatusItem {
   void setEnabled(bool enabled) override { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
   bool hasHost() const override { return hasHost_; }
+  // A panel that shows status items comes or goes.
+  void setHasHost(bool hasHost) {
+    if (hasHost == hasHost_) return;
+    hasHost_ = hasHost;
+    hostChanged(hasHost);
+  }
 
  private:
   bool hasHost_;

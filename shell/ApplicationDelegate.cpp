@@ -15,6 +15,7 @@
 #include "shell/HousekeepingCommands.h"
 #include "shell/LoginItem.h"
 #include "shell/ScreenSaverMode.h"
+#include "shell/StatusHostPresence.h"
 #include "shell/VersionCheck.h"
 #include "shell/WindowModeState.h"
 #include "ui/StatusItem.h"
@@ -63,6 +64,7 @@ ApplicationDelegate::~ApplicationDelegate() {
   RunLoop::Global().cancelPerform(this);
   screenSaver_.reset();
   fullScreenView_.reset();
+  hostPresence_.reset();
   statusItem_.reset();  // before the menu it shows
 }
 
@@ -112,17 +114,10 @@ void ApplicationDelegate::awakeFromNib() {
 void ApplicationDelegate::applicationWillFinishLaunching() {
   fullScreen_ = false;
   WindowModeState::Global().currentWindowMode = -1;
-  currentHotkeyNumber_ = 0;
 
-  bool hasHost = statusItem_ && statusItem_->hasHost();
-  if (!hasHost) {
-    NSLog(
-        "No status-notifier host on the session bus: the status menu is not shown; the "
-        "window modes are in Tidewell's desktop menu entry.");
-    // Nothing else on the desktop could end Tidewell: closing its window does.
-    modes_.setCloseQuits([this] { quitAction(); });
-  }
-  modes_.openDefaultWindow(hasHost);
+  hostPresence_ =
+      std::make_unique<StatusHostPresence>(statusItem_.get(), modes_, [this] { quitAction(); });
+  modes_.openDefaultWindow(hostPresence_->hasHost());
 
   NotificationCenter::Global().addObserver(
       this, kApplicationDidChangeScreenParametersNotification,
@@ -174,7 +169,11 @@ void ApplicationDelegate::setStatusItemImage() {
 }
 
 void ApplicationDelegate::setHotKey(int index) {
-  currentHotkeyNumber_ = fullScreenView_->setHotKey(index);
+  fullScreenView_->setHotKey(index);
+}
+
+int ApplicationDelegate::currentHotkeyNumber() const {
+  return fullScreenView_->currentHotkeyNumber();
 }
 
 void ApplicationDelegate::fullScreenViewMenuAction() {
@@ -218,7 +217,7 @@ PreferencesWindowController::Services ApplicationDelegate::preferencesServices()
   delegate.setStatusItemImage = [this] { setStatusItemImage(); };
   delegate.desktop = [this] { return desktop(); };
   delegate.openDefaultWindow = [this] {
-    modes_.openDefaultWindow(statusItem_ && statusItem_->hasHost());
+    modes_.openDefaultWindow(hostPresence_ && hostPresence_->hasHost());
   };
   delegate.performScreenChangedNotification = [this] { performScreenChangedNotification(); };
   WindowService& windows = services_.windows;

@@ -30,6 +30,7 @@ class ScreenSaverMode;
 class ScreenSaverService;
 class ScriptRunner;
 class SessionLockService;
+class StatusHostPresence;
 class StatusItem;
 class WindowService;
 struct Notification;
@@ -96,7 +97,7 @@ class ApplicationDelegate {
   bool desktop() const { return modes_.desktop(); }
   bool isOnDesktop() const { return modes_.isOnDesktop(); }
   bool isFullScreenViewShown() const { return modes_.isFullScreenViewShown(); }
-  int currentHotkeyNumber() const { return currentHotkeyNumber_; }
+  int currentHotkeyNumber() const;
   bool fullScreen() const { return fullScreen_; }
 
   WindowModes& windowModes() { return modes_; }
@@ -121,8 +122,8 @@ class ApplicationDelegate {
   WindowModes modes_;
   std::unique_ptr<FullScreenView> fullScreenView_;
   std::unique_ptr<ScreenSaverMode> screenSaver_;
+  std::unique_ptr<StatusHostPresence> hostPresence_;
   bool fullScreen_ = false;
-  int currentHotkeyNumber_ = 0;
 };
 
 }  // namespace tw

@@ -41,6 +41,7 @@ FullScreenView::FullScreenView(WindowModes& modes, WindowService& windows, Prefe
     // The handler is installed once for the run; registrations come and go with setHotKey.
     hotKeys_->setPressedHandler([this] { hotKeyPressed(); });
     hotKeys_->setReleasedHandler([this] { hotKeyReleased(); });
+    hotKeys_->setRegistrationChangedHandler([this](int key) { hotKeyRegistrationChanged(key); });
   }
 }
 
@@ -50,6 +51,7 @@ FullScreenView::~FullScreenView() {
     hotKeys_->unregister();
     hotKeys_->setPressedHandler({});
     hotKeys_->setReleasedHandler({});
+    hotKeys_->setRegistrationChangedHandler({});
   }
   windows_.setKeyHandler({});
   if (&FullScreenViewState::Global() == this) FullScreenViewState::install(nullptr);
@@ -58,7 +60,8 @@ FullScreenView::~FullScreenView() {
 
 int FullScreenView::setHotKey(int index) {
   if (index < 0 || index > 13) index = 0;
-  if (!hotKeys_) index = 0;  // no global hot key on this desktop
+  if (!hotKeys_) index = 0;                            // no global hot key on this desktop
+  if (index == 0 && hotKeys_) hotKeys_->unregister();  // nor a wish to take one later
   if (index != currentHotkeyNumber_) {
     if (currentHotkeyNumber_ != 0) hotKeys_->unregister();
     currentHotkeyNumber_ = 0;
@@ -67,15 +70,42 @@ int FullScreenView::setHotKey(int index) {
         currentHotkeyNumber_ = index;
       else
         // Nothing is registered, so that choosing the key again tries again.
-        NSLog("The hot key " + keyName(index) +
-              " is already grabbed by another program: pressing it does not call up the "
-              "full-screen view (the status menu's item still does).");
+        NSLog(refusalMessage(index, hotKeys_->refusal()));
     }
   }
+  showKeyInMenu();
+  return currentHotkeyNumber_;
+}
+
+std::string FullScreenView::refusalMessage(int index, HotKeyService::Refusal refusal) {
+  std::string key = keyName(index);
+  std::string rest =
+      ": pressing it does not call up the full-screen view (the status menu's item still does).";
+  switch (refusal) {
+    case HotKeyService::Refusal::NotInKeymap:
+      return "The hot key " + key +
+             " has no key in the keyboard's current keymap (the last keyboard used may be a "
+             "reduced or virtual one); Tidewell takes it as soon as the keymap has it" +
+             rest;
+    case HotKeyService::Refusal::Unavailable:
+      return "The hot key " + key + " cannot be taken: this desktop offers no global keys" + rest;
+    case HotKeyService::Refusal::TakenByAnother:
+    case HotKeyService::Refusal::Accepted:
+      break;
+  }
+  return "The hot key " + key + " is already grabbed by another program" + rest;
+}
+
+void FullScreenView::showKeyInMenu() {
   // The menu shows the key only while it works.
   fullScreenViewMenuItem_.setKeyEquivalent(currentHotkeyNumber_ != 0 ? keyName(currentHotkeyNumber_)
                                                                      : std::string());
-  return currentHotkeyNumber_;
+}
+
+void FullScreenView::hotKeyRegistrationChanged(int key) {
+  currentHotkeyNumber_ = key;
+  if (key != 0) NSLog("The hot key " + keyName(key) + " works again (the keymap now has it).");
+  showKeyInMenu();
 }
 
 void FullScreenView::hotKeyPressed() {

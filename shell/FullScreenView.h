@@ -3,15 +3,16 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Rect.h"
+#include "services/HotKeyService.h"
 #include "ui/FullScreenViewState.h"
 
 namespace tw {
 
 class FullScreenShadeWindow;
-class HotKeyService;
 class MenuItem;
 class Preferences;
 class WindowModes;
@@ -39,6 +40,10 @@ class FullScreenView : public FullScreenViewState {
   // The hot key's events.
   void hotKeyPressed();
   void hotKeyReleased();
+  // The service took or lost the key by itself (the keymap changed).
+  void hotKeyRegistrationChanged(int key);
+  // The log line for a key the service refused, naming the cause.
+  static std::string refusalMessage(int index, HotKeyService::Refusal refusal);
 
   void openFullScreenView();
   void closeFullScreenView() override;
@@ -49,6 +54,7 @@ class FullScreenView : public FullScreenViewState {
 
  private:
   Rect shadeFrame() const;
+  void showKeyInMenu();
   void releaseClosedShades();
 
   WindowModes& modes_;

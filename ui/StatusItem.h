@@ -1,6 +1,7 @@
 // StatusItem: the application's icon in the panel's status area, with its menu.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tw {
@@ -20,6 +21,19 @@ class StatusItem {
   // Whether something on the desktop shows status items (a StatusNotifierItem host on the
   // session bus). Without one the icon and its menu are nowhere to be seen.
   virtual bool hasHost() const = 0;
+  // Called on the main loop whenever hasHost() changes (a panel started after Tidewell, or one
+  // that went away).
+  void setHostChangedHandler(std::function<void(bool hasHost)> handler) {
+    hostChanged_ = std::move(handler);
+  }
+
+ protected:
+  void hostChanged(bool hasHost) {
+    if (hostChanged_) hostChanged_(hasHost);
+  }
+
+ private:
+  std::function<void(bool)> hostChanged_;
 };
 
 }  // namespace tw

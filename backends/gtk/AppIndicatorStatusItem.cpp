@@ -1,5 +1,6 @@
 #include "backends/gtk/AppIndicatorStatusItem.h"
 
+#include <gio/gio.h>
 #include <giomm/dbusconnection.h>
 #include <gtkmm/menu.h>
 
@@ -56,6 +57,83 @@ struct AppIndicatorStatusItem::Impl {
 #ifdef TIDEWELL_HAVE_APPINDICATOR
   AppIndicator* indicator = nullptr;
 #endif
+  AppIndicatorStatusItem* owner = nullptr;
+  bool hasHost = false;
+  guint watch = 0;
+  guint registered = 0, unregistered = 0;
+  GDBusConnection* bus = nullptr;
+  GCancellable* cancellable = nullptr;
+
+  void setHasHost(bool value) {
+    if (value == hasHost) return;
+    hasHost = value;
+    owner->hostChanged(value);
+  }
+  // Asks the watcher, whose name has an owner now, whether a host registered with it.
+  void askWatcher() {
+    g_dbus_connection_call(
+        bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+        "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, cancellable,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          GError* error = nullptr;
+          GVariant* reply =
+              g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+          if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            g_error_free(error);
+            return;  // the item is gone
+          }
+          auto* impl = static_cast<Impl*>(data);
+          bool registered = false;
+          if (reply) {
+            GVariant* boxed = nullptr;
+            g_variant_get(reply, "(v)", &boxed);
+            if (boxed && g_variant_is_of_type(boxed, G_VARIANT_TYPE_BOOLEAN))
+              registered = g_variant_get_boolean(boxed);
+            if (boxed) g_variant_unref(boxed);
+            g_variant_unref(reply);
+          }
+          if (error) g_error_free(error);
+          impl->setHasHost(registered || xembedTrayPresent());
+        },
+        this);
+  }
+  // Follows the watcher's name owner and its hosts' comings and goings.
+  void follow() {
+    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return;
+    cancellable = g_cancellable_new();
+    watch = g_bus_watch_name_on_connection(
+        bus, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+          static_cast<Impl*>(data)->askWatcher();
+        },
+        [](GDBusConnection*, const gchar*, gpointer data) {
+          static_cast<Impl*>(data)->setHasHost(xembedTrayPresent());
+        },
+        this, nullptr);
+    auto changed = [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                      GVariant*, gpointer data) { static_cast<Impl*>(data)->askWatcher(); };
+    registered = g_dbus_connection_signal_subscribe(
+        bus, nullptr, "org.kde.StatusNotifierWatcher", "StatusNotifierHostRegistered",
+        "/StatusNotifierWatcher", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, changed, this, nullptr);
+    unregistered = g_dbus_connection_signal_subscribe(
+        bus, nullptr, "org.kde.StatusNotifierWatcher", "StatusNotifierHostUnregistered",
+        "/StatusNotifierWatcher", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, changed, this, nullptr);
+  }
+  void stopFollowing() {
+    if (cancellable) {
+      g_cancellable_cancel(cancellable);
+      g_object_unref(cancellable);
+    }
+    if (watch) g_bus_unwatch_name(watch);
+    if (bus) {
+      if (registered) g_dbus_connection_signal_unsubscribe(bus, registered);
+      if (unregistered) g_dbus_connection_signal_unsubscribe(bus, unregistered);
+      g_object_unref(bus);
+    }
+  }
   std::unique_ptr<GtkMenuRenderer> renderer;
   // Menus given before the current one, kept until the end (the indicator may still hold them).
   std::vector<std::unique_ptr<GtkMenuRenderer>> retired;
@@ -67,6 +145,9 @@ AppIndicatorStatusItem::AppIndicatorStatusItem(const std::string& id)
 #ifdef TIDEWELL_HAVE_APPINDICATOR
   impl_->indicator = app_indicator_new(id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   app_indicator_set_title(impl_->indicator, "Tidewell");
+  impl_->owner = this;
+  impl_->hasHost = statusNotifierHostRegistered() || xembedTrayPresent();
+  impl_->follow();
 #else
   (void)id;
   NSLog("Built without libayatana-appindicator3: Tidewell shows no status item.");
@@ -74,6 +155,7 @@ AppIndicatorStatusItem::AppIndicatorStatusItem(const std::string& id)
 }
 
 AppIndicatorStatusItem::~AppIndicatorStatusItem() {
+  impl_->stopFollowing();
 #ifdef TIDEWELL_HAVE_APPINDICATOR
   if (impl_->indicator) {
     app_indicator_set_status(impl_->indicator, APP_INDICATOR_STATUS_PASSIVE);
@@ -121,11 +203,7 @@ void AppIndicatorStatusItem::setEnabled(bool enabled) {
 }
 
 bool AppIndicatorStatusItem::hasHost() const {
-#ifdef TIDEWELL_HAVE_APPINDICATOR
-  return statusNotifierHostRegistered() || xembedTrayPresent();
-#else
-  return false;
-#endif
+  return impl_->hasHost;
 }
 
 }  // namespace tw

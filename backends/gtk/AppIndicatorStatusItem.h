@@ -25,7 +25,8 @@ class AppIndicatorStatusItem : public StatusItem {
   void setHighlightMode(bool) override {}
   void setEnabled(bool enabled) override;
   // A StatusNotifierItem host registered with the session's watcher, or an XEmbed system tray
-  // (where the item falls back to a tray icon).
+  // (where the item falls back to a tray icon). Asked at the making, then followed: the watcher's
+  // name owner coming or going and its hosts registering or leaving change it.
   bool hasHost() const override;
 
  private:

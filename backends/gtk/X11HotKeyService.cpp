@@ -35,10 +35,18 @@ X11HotKeyService::X11HotKeyService() {
   XkbSetDetectableAutoRepeat(display_, True, &supported);
   gdk_window_add_filter(root, rootKeyFilter, this);
   filtering_ = true;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(root));
+  keymapHandler_ = g_signal_connect_swapped(
+      keymap, "keys-changed",
+      G_CALLBACK(+[](X11HotKeyService* service) { service->keymapChanged(); }), this);
 }
 
 X11HotKeyService::~X11HotKeyService() {
   unregister();
+  if (keymapHandler_)
+    if (GdkWindow* root = x11RootWindow())
+      g_signal_handler_disconnect(gdk_keymap_get_for_display(gdk_window_get_display(root)),
+                                  keymapHandler_);
   if (filtering_)
     if (GdkWindow* root = x11RootWindow()) gdk_window_remove_filter(root, rootKeyFilter, this);
 }
@@ -62,9 +70,24 @@ void X11HotKeyService::grab(unsigned int modifiers) {
 
 bool X11HotKeyService::registerFunctionKey(int number) {
   unregister();
-  if (!display_ || number < 1 || number > 13) return false;
-  KeyCode keycode = XKeysymToKeycode(display_, XK_F1 + static_cast<KeySym>(number - 1));
-  if (!keycode) return false;  // the keyboard has no such key
+  if (!display_) {
+    setRefusal(Refusal::Unavailable);
+    return false;
+  }
+  if (number < 1 || number > 13) {
+    setRefusal(Refusal::NotInKeymap);
+    return false;
+  }
+  wanted_ = number;
+  return grabWanted();
+}
+
+bool X11HotKeyService::grabWanted() {
+  KeyCode keycode = XKeysymToKeycode(display_, XK_F1 + static_cast<KeySym>(wanted_ - 1));
+  if (!keycode) {
+    setRefusal(Refusal::NotInKeymap);  // no key of the keymap gives it now
+    return false;
+  }
   keycode_ = keycode;
   unsigned int numLock = numLockMask();
   GdkDisplay* display = gdk_x11_lookup_xdisplay(display_);
@@ -77,10 +100,27 @@ bool X11HotKeyService::registerFunctionKey(int number) {
     // Another program holds the key with one of the combinations: take none of them.
     ungrabAll();
     keycode_ = 0;
+    setRefusal(Refusal::TakenByAnother);
     return false;
   }
-  number_ = number;
+  number_ = wanted_;
+  setRefusal(Refusal::Accepted);
   return true;
+}
+
+void X11HotKeyService::keymapChanged() {
+  if (!display_ || !wanted_) return;
+  KeyCode now = XKeysymToKeycode(display_, XK_F1 + static_cast<KeySym>(wanted_ - 1));
+  if (number_ && now == keycode_) return;  // the grab still holds the right key
+  bool had = number_ != 0;
+  if (had) {
+    ungrabAll();
+    number_ = 0;
+    keycode_ = 0;
+    forgetKeyState();
+  }
+  bool has = grabWanted();
+  if (has != had) registrationChanged(has ? wanted_ : 0);
 }
 
 void X11HotKeyService::ungrabAll() {
@@ -95,6 +135,7 @@ void X11HotKeyService::ungrabAll() {
 void X11HotKeyService::unregister() {
   if (number_) ungrabAll();
   number_ = 0;
+  wanted_ = 0;
   keycode_ = 0;
   forgetKeyState();
 }

@@ -11,8 +11,10 @@ namespace tw {
 // and both, so that neither lock keeps the key from working. Auto-repeat is made detectable
 // (XKB), so that a held key sends presses and one release; a release that the server still
 // pairs with a repeated press is recognised as well. A key another program grabbed already is
-// refused (the X server answers BadAccess). Made once GTK has opened its X11 display; without an
-// X11 display nothing can be registered.
+// refused (the X server answers BadAccess). A key the current keymap lacks (the last keyboard
+// used was a reduced virtual one) is refused as not in the keymap; whenever the keymap changes the
+// wanted key is grabbed again at the key code that gives it now. Made once GTK has opened its X11
+// display; without an X11 display nothing can be registered.
 class X11HotKeyService : public HotKeyService {
  public:
   X11HotKeyService();
@@ -26,8 +28,12 @@ class X11HotKeyService : public HotKeyService {
 
   // The root window's key events reach here (internal); answers whether it took the event.
   bool handleEvent(void* xevent);
+  // The keyboard's keymap changed (internal).
+  void keymapChanged();
 
  private:
+  // Grabs the wanted key at the key code the keymap gives it now; false with the refusal set.
+  bool grabWanted();
   void grab(unsigned int modifiers);
   void ungrabAll();
   unsigned int numLockMask() const;
@@ -35,8 +41,10 @@ class X11HotKeyService : public HotKeyService {
   Display* display_ = nullptr;
   unsigned long root_ = 0;
   bool filtering_ = false;
-  int number_ = 0;
+  int number_ = 0;  // the key grabbed now
+  int wanted_ = 0;  // the key asked for, grabbed or not
   unsigned int keycode_ = 0;
+  unsigned long keymapHandler_ = 0;
 };
 
 }  // namespace tw

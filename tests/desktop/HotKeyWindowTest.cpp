@@ -185,6 +185,35 @@ TEST_F(HotKeyWindowTest, AKeyAnotherProgramGrabbedIsNamedInTheLog) {
   XSync(display, False);
 }
 
+TEST_F(HotKeyWindowTest, AKeyTheKeymapLacksIsNamedSoAndGrabbedOnceTheKeymapHasIt) {
+  // The last keyboard was a reduced one: no key code gives F8.
+  Display* display = session.display();
+  int keycode = XKeysymToKeycode(display, XK_F8);
+  ASSERT_NE(keycode, 0);
+  KeySym none = NoSymbol, f8 = XK_F8;
+  XChangeKeyboardMapping(display, keycode, 1, &none, 1);
+  XSync(display, False);
+  tidewell.start();
+  ASSERT_NE(tidewell.waitForWindow(probe), 0u) << tidewell.output();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return tidewell.output().find("F8 has no key in the keyboard's current keymap") !=
+               std::string::npos;
+      },
+      5))
+      << tidewell.output();
+  EXPECT_EQ(tidewell.output().find("already grabbed"), std::string::npos) << tidewell.output();
+
+  // The full keyboard is back: the key is grabbed and calls up the view.
+  XChangeKeyboardMapping(display, keycode, 1, &f8, 1);
+  XSync(display, False);
+  ASSERT_TRUE(waitUntil(
+      [&] { return tidewell.output().find("The hot key F8 works again") != std::string::npos; }, 5))
+      << tidewell.output();
+  ASSERT_TRUE(typeKey("F8"));
+  EXPECT_TRUE(waitUntil([&] { return windows().size() == 2; }, 5)) << "the shade is up";
+}
+
 class ScreenSaverWindowTest : public HotKeyWindowTest {
  protected:
   // The program on a stand-in system bus with (or without) the test logind.

@@ -142,5 +142,39 @@ TEST_F(StatusItemTest, IconFollowsMenubarIconIndex) {
   }
 }
 
+// A bar started after Tidewell: the icon registers late, and closing the window no longer quits.
+class LateStatusHostTest : public ProgramSessionFixture {};
+
+TEST_F(LateStatusHostTest, ABarStartedLaterKeepsTidewellRunningWhenTheWindowCloses) {
+  tidewell.preferences()->setInteger(kFullScreenMode, 4);
+  tidewell.start();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return tidewell.output().find("No status-notifier host on the session bus") !=
+               std::string::npos;
+      },
+      10))
+      << tidewell.output();
+  XWindow list = tidewell.waitForWindow(probe);
+  ASSERT_NE(list, 0u) << tidewell.output();
+
+  StatusNotifierTestHost host(session.busAddress());
+  ASSERT_TRUE(host.waitUntilReady(5));
+  StatusNotifierTestHost::Item item;
+  ASSERT_TRUE(host.waitForItem(10, item)) << tidewell.output();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return tidewell.output().find("A status-notifier host came on the session bus") !=
+               std::string::npos;
+      },
+      5))
+      << tidewell.output();
+
+  probe.requestClose(list);
+  EXPECT_TRUE(waitUntil([&] { return probe.windowsOf(tidewell.process()->pid()).empty(); }, 5));
+  EXPECT_FALSE(tidewell.process()->waitExit(1).has_value()) << "still running";
+  EXPECT_EQ(tidewell.stop(), 0);
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -129,6 +129,34 @@ TEST_F(ApplicationDelegateTest, WithoutAHostClosingTheNormalOrListWindowQuits) {
   }
 }
 
+TEST_F(ApplicationDelegateTest, AHostThatComesOrGoesLaterDecidesWhetherClosingQuits) {
+  defaults.setInteger(kFullScreenMode, 4);
+  auto delegate = make(false);
+  launch(*delegate);
+  ASSERT_NE(statusItem, nullptr);
+  auto* list = dynamic_cast<HeadlessWindow*>(delegate->windowModes().currentWindow());
+  ASSERT_NE(list, nullptr);
+
+  // The bar starts after Tidewell: closing the list view now only closes it.
+  LogCapture log;
+  statusItem->setHasHost(true);
+  list->requestClose();
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(list->isClosed());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("no longer quits"), std::string::npos) << log.lines()[0];
+  delegate->windowModes().releaseClosedWindows();
+
+  // The bar goes with no window shown: the normal window opens, and closing quits again.
+  statusItem->setHasHost(false);
+  EXPECT_EQ(mode(), 0);
+  auto* normal = dynamic_cast<HeadlessWindow*>(delegate->windowModes().currentWindow());
+  ASSERT_NE(normal, nullptr);
+  normal->requestClose();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(defaults.integerForKey(kFullScreenMode), 4) << "the user's mode is kept";
+}
+
 TEST_F(ApplicationDelegateTest, ADoubleClickOnTheTimelinesCellReachesTheScriptRunner) {
   defaults.setInteger(kFullScreenMode, 0);
   auto delegate = make(true);

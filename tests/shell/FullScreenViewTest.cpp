@@ -80,6 +80,52 @@ TEST_F(FullScreenViewTest, AKeyAnotherProgramHoldsIsLoggedOnceAndTheMenuItemStil
   EXPECT_EQ(view.setHotKey(9), 9) << "another key still registers";
 }
 
+TEST_F(FullScreenViewTest, AKeyTheKeymapLacksIsNamedSoAndTakenOnceTheKeymapHasItAgain) {
+  LogCapture log;
+  hotKeys.setMissingFromKeymap(8, true);
+  EXPECT_EQ(view.setHotKey(8), 0);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("F8 has no key in the keyboard's current keymap"),
+            std::string::npos)
+      << log.lines()[0];
+  EXPECT_EQ(log.lines()[0].find("grabbed"), std::string::npos) << log.lines()[0];
+
+  // A keyboard with the key comes back: the key is taken and shown beside the item again.
+  hotKeys.setMissingFromKeymap(8, false);
+  EXPECT_EQ(view.currentHotkeyNumber(), 8);
+  EXPECT_EQ(menuItem.keyEquivalent(), "F8");
+  hotKeys.press();
+  EXPECT_TRUE(up());
+  hotKeys.release();
+  view.closeFullScreenView();
+
+  // Lost again with the keymap, and chosen away: a later keymap change takes nothing.
+  hotKeys.setMissingFromKeymap(8, true);
+  EXPECT_EQ(view.currentHotkeyNumber(), 0);
+  EXPECT_EQ(menuItem.keyEquivalent(), "");
+  view.setHotKey(0);
+  hotKeys.setMissingFromKeymap(8, false);
+  EXPECT_EQ(hotKeys.registeredKey(), 0);
+  EXPECT_EQ(menuItem.keyEquivalent(), "");
+}
+
+TEST_F(FullScreenViewTest, EachRefusalIsLoggedWithItsOwnCause) {
+  struct Case {
+    HotKeyService::Refusal refusal;
+    const char* words;
+  };
+  const Case cases[] = {
+      {HotKeyService::Refusal::TakenByAnother, "F3 is already grabbed by another program"},
+      {HotKeyService::Refusal::NotInKeymap, "F3 has no key in the keyboard's current keymap"},
+      {HotKeyService::Refusal::Unavailable, "this desktop offers no global keys"},
+  };
+  for (const Case& c : cases) {
+    std::string line = FullScreenView::refusalMessage(3, c.refusal);
+    EXPECT_NE(line.find(c.words), std::string::npos) << line;
+    EXPECT_NE(line.find("the status menu's item still does"), std::string::npos) << line;
+  }
+}
+
 TEST_F(FullScreenViewTest, AShortPressTogglesAndAHoldShowsTheViewOnlyWhileHeld) {
   modes.openWindowMode(0);
   view.setHotKey(8);
