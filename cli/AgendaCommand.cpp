@@ -109,7 +109,8 @@ std::string printOnce(const CommandOptions& options, DataModel& model, Preferenc
     case Command::Next: {
       ListViewController controller(&model, &preferences);
       controller.CalendarStore();
-      return NextPrinter::line(controller.rows(), Clock::now(), nextFormat(options));
+      return NextPrinter::line(controller.rows(), Clock::now(), nextFormat(options),
+                               options.withoutAllDay);
     }
     default:
       break;
@@ -146,9 +147,10 @@ int follow(const CommandOptions& options, const StoreLocation& location, Default
     controller = std::make_unique<ListViewController>(&model, &preferences);
     ListViewController* rows = controller.get();
     if (command == Command::Next) {
-      controller->setRowsChanged([rows, &printer, format = nextFormat(options)] {
-        printer.print(NextPrinter::line(rows->rows(), Clock::now(), format));
-      });
+      controller->setRowsChanged(
+          [rows, &printer, format = nextFormat(options), withoutAllDay = options.withoutAllDay] {
+            printer.print(NextPrinter::line(rows->rows(), Clock::now(), format, withoutAllDay));
+          });
     } else {
       controller->setRowsChanged([rows, &printer, listingForm] {
         printer.print(AgendaPrinter::rows(rows->rows(), listingForm));

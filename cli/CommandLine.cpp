@@ -6,6 +6,7 @@
 
 #include "base/Resources.h"
 #include "cli/AgendaCommand.h"
+#include "cli/CommandOptionTable.h"
 #include "cli/CommandOptions.h"
 
 namespace tw {
@@ -33,49 +34,37 @@ int runGuarded(const CommandOptions& options,
 
 }  // namespace
 
-const char* CommandLine::usage() {
-  return "Usage:\n"
-         "  tidewell                      start the status-bar application (without a display: "
-         "the agenda, as list)\n"
-         "  tidewell list    [options]    upcoming occurrences, as the list view shows them\n"
-         "  tidewell todos   [options]    the todos the todo panel lists, in its order\n"
-         "  tidewell special [options]    the special events the special-events panel lists, in "
-         "its order\n"
-         "  tidewell calendars [options]  the calendars found in the store, in order, with their "
-         "settings\n"
-         "  tidewell render  [options] --out FILE.png [--width W] [--height H] [--scale S] "
-         "[--font FAMILY]\n"
-         "                                draw the timeline off-screen into a PNG file (1280 x "
-         "400\n"
-         "                                points at scale 1 unless given; with --follow, "
-         "rewritten\n"
-         "                                whenever the picture changes)\n"
-         "  tidewell next    [options]    the running occurrence, or else the next one, for "
-         "status bars\n"
-         "                                (--format text|json|waybar)\n"
-         "  tidewell --window-mode MODE   ask the application for a window mode (0 normal window, "
-         "2 "
-         "on the desktop, 4 list view)\n"
-         "  tidewell --preferences        open the running application's preferences window "
-         "(starting it first when none runs)\n"
-         "  tidewell --quit               end the running application\n"
-         "\n"
-         "Options:\n"
-         "  --store PATH        the calendar store folder\n"
-         "  --layout LAYOUT     folder, nodes or vdir\n"
-         "  --contacts PATH     the address book (a folder of vCard files)\n"
-         "  --now DATETIME      pretend the present is DATETIME (ISO 8601; local time unless Z or "
-         "an offset);\n"
-         "                      held still for one-shot commands, running on from there with "
-         "--follow\n"
-         "  --json              one JSON array on standard output (with --follow: one array per "
-         "line)\n"
-         "  --follow            (list, special, next, render) keep running and print again "
-         "whenever the "
-         "output "
-         "changes\n"
-         "  --help              show this help\n"
-         "  --version           show the version\n";
+const std::string& CommandLine::usage() {
+  static const std::string text =
+      std::string(
+          "Usage:\n"
+          "  tidewell                      start the status-bar application (without a display: "
+          "the agenda, as list)\n"
+          "  tidewell list    [options]    upcoming occurrences, as the list view shows them\n"
+          "  tidewell todos   [options]    the todos the todo panel lists, in its order\n"
+          "  tidewell special [options]    the special events the special-events panel lists, in "
+          "its order\n"
+          "  tidewell calendars [options]  the calendars found in the store, in order, with their "
+          "settings\n"
+          "  tidewell render  [options] --out FILE.png [--width W] [--height H] [--scale S] "
+          "[--font FAMILY]\n"
+          "                                draw the timeline off-screen into a PNG file (1280 x "
+          "400\n"
+          "                                points at scale 1 unless given; with --follow, "
+          "rewritten\n"
+          "                                whenever the picture changes)\n"
+          "  tidewell next    [options]    the running occurrence, or else the next one, for "
+          "status bars\n"
+          "                                (--format text|json|waybar, --no-all-day)\n"
+          "  tidewell --window-mode MODE   ask the application for a window mode (0 normal window, "
+          "2 "
+          "on the desktop, 4 list view)\n"
+          "  tidewell --preferences        open the running application's preferences window "
+          "(starting it first when none runs)\n"
+          "  tidewell --quit               end the running application\n"
+          "\n") +
+      CommandOptionTable::helpText();
+  return text;
 }
 
 int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsApplication,
@@ -86,7 +75,7 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
   if (!options) return usageError(error);
   options->processEndsAfter = processEndsAfter;
   if (options->help) {
-    std::fputs(usage(), stdout);
+    std::fputs(usage().c_str(), stdout);
     return 0;
   }
   if (options->version) {

@@ -14,7 +14,8 @@ class CommandLine {
   // drawing libraries); answers the exit status.
   using Subcommand = int (*)(const CommandOptions& options);
 
-  static const char* usage();
+  // The text of --help: the commands, then the options from CommandOptionTable.
+  static const std::string& usage();
 
   // Runs the subcommand named by the arguments (without the program name) and answers the exit
   // status. wantsApplication is set when the arguments ask for the desktop application (no

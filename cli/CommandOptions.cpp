@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "cli/CommandOptionTable.h"
 #include "cli/DateTimeArgument.h"
 
 namespace tw {
@@ -18,6 +19,13 @@ const std::map<std::string, CommandOptions::Command, std::less<>>& commands() {
       {"next", CommandOptions::Command::Next},
   };
   return table;
+}
+
+// Whether the table of options lists the option (render's own options are render's to check).
+bool listed(std::string_view argument) {
+  for (const auto& entry : CommandOptionTable::entries())
+    if (argument == entry.name) return true;
+  return argument == "-h";
 }
 
 }  // namespace
@@ -80,6 +88,14 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
       return true;
     };
 
+    // Every option is in the table --help and the man page are written from: one missing there
+    // is not taken.
+    if (options.command != Command::Render && !argument.empty() && argument[0] == '-' &&
+        !listed(argument)) {
+      error = "unknown option '" + argument + "'";
+      return std::nullopt;
+    }
+
     if (argument == "--help" || argument == "-h") {
       if (!flag(options.help)) return std::nullopt;
     } else if (argument == "--version") {
@@ -121,6 +137,8 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
         return std::nullopt;
       }
       options.format = *text;
+    } else if (options.command == Command::Next && argument == "--no-all-day") {
+      if (!flag(options.withoutAllDay)) return std::nullopt;
     } else if (options.command == Command::None && argument == "--window-mode") {
       // The desktop application's own options (shell/Application.cpp acts on them).
       auto text = value();

@@ -19,6 +19,7 @@ struct CommandOptions {
   bool json = false;               // --json
   bool follow = false;             // --follow
   std::string format;              // next's --format: "text" (the default), "json" or "waybar"
+  bool withoutAllDay = false;      // next's --no-all-day: all-day occurrences left out
   bool help = false;               // --help (or -h)
   bool version = false;            // --version
   std::vector<std::string> extra;  // options of other subcommands (render's --out, --width, ...)

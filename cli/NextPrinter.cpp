@@ -53,11 +53,12 @@ std::string markup(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::size_t> NextPrinter::choose(const std::vector<Row>& rows, double now) {
+std::optional<std::size_t> NextPrinter::choose(const std::vector<Row>& rows, double now,
+                                               bool leaveOutAllDay) {
   std::optional<std::size_t> upcoming, allDay;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Occurrence* event = rows[i].event.get();
-    if (!event) continue;
+    if (!event || (leaveOutAllDay && event->isAllDay())) continue;
     if (running(*event, now)) {
       if (!event->isAllDay()) return i;
       if (!allDay) allDay = i;
@@ -68,8 +69,9 @@ std::optional<std::size_t> NextPrinter::choose(const std::vector<Row>& rows, dou
   return upcoming ? upcoming : allDay;
 }
 
-std::string NextPrinter::line(const std::vector<Row>& rows, double now, const std::string& format) {
-  std::optional<std::size_t> chosen = choose(rows, now);
+std::string NextPrinter::line(const std::vector<Row>& rows, double now, const std::string& format,
+                              bool leaveOutAllDay) {
+  std::optional<std::size_t> chosen = choose(rows, now, leaveOutAllDay);
   if (format == "json")
     return JsonText::dump(chosen ? AgendaPrinter::rowObject(rows[*chosen]) : JsonText::Value()) +
            "\n";
@@ -81,6 +83,7 @@ std::string NextPrinter::line(const std::vector<Row>& rows, double now, const st
   for (const auto& row : rows) {
     if (listed == kTooltipRows) break;
     if (!row.event || row.event->getEnd().instant() <= now) continue;
+    if (leaveOutAllDay && row.event->isAllDay()) continue;
     if (listed++) tooltip += "\n";
     tooltip += row.timeLeft + "  " + row.date + "  " + row.title;
   }

@@ -1,5 +1,6 @@
 #include "render/RenderCommand.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <memory>
 
@@ -110,6 +111,13 @@ int RenderCommand::run(const CommandOptions& options) {
   if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
   std::string family =
       render->fontFamily.empty() ? DesktopFont::interfaceFamily() : render->fontFamily;
+  if (!render->fontFamily.empty()) {
+    // A family that is not installed is drawn in another one: say which.
+    std::string drawn = DesktopFont::drawnFamily(family);
+    if (strcasecmp(drawn.c_str(), family.c_str()) != 0)
+      std::fprintf(stderr, "tidewell: no font family '%s' is installed; drawing with '%s'\n",
+                   family.c_str(), drawn.c_str());
+  }
 
   if (options.follow) {
     QuitOnSignal quitOnSignal(RunLoop::Global());  // before the watcher's thread

@@ -5,6 +5,8 @@
 #include "base/TimeZone.h"
 #include "calendar/Occurrence.h"
 #include "cli/AgendaPrinter.h"
+#include "cli/CommandLine.h"
+#include "cli/CommandOptionTable.h"
 #include "cli/CommandOptions.h"
 #include "cli/DateTimeArgument.h"
 #include "cli/HumanText.h"
@@ -88,6 +90,59 @@ TEST(CommandOptionsTest, ReportsBadOptionsInOneLine) {
   options = CommandOptions::parse({"--store", "/s"}, error);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->command, CommandOptions::Command::None);
+}
+
+// --help and the man page are written from the table of options; the parser takes exactly the
+// options the table lists, each with the command its group names.
+TEST(CommandOptionTableTest, EveryListedOptionIsTakenByItsCommandAndNoOtherIs) {
+  using Group = CommandOptionTable::Group;
+  auto commandFor = [](Group group) -> std::vector<std::string> {
+    switch (group) {
+      case Group::Next:
+        return {"next"};
+      case Group::Render:
+        return {"render"};
+      case Group::Application:
+        return {};
+      default:
+        return {"list"};
+    }
+  };
+  for (const auto& entry : CommandOptionTable::entries()) {
+    SCOPED_TRACE(entry.name);
+    std::vector<std::string> arguments = commandFor(entry.group);
+    arguments.push_back(entry.name);
+    if (*entry.value) arguments.push_back(entry.group == Group::Application ? "0" : "json");
+    std::string error;
+    auto options = CommandOptions::parse(arguments, error);
+    if (entry.group == Group::Render) {
+      ASSERT_TRUE(options) << error;
+      EXPECT_EQ(options->extra.front(), entry.name);  // handed on to the renderer
+    } else {
+      EXPECT_TRUE(options || error.find("unknown option") == std::string::npos) << error;
+    }
+    if (entry.group == Group::Next || entry.group == Group::Application) {
+      std::vector<std::string> elsewhere = {"todos", entry.name};
+      if (*entry.value) elsewhere.push_back("0");
+      EXPECT_FALSE(CommandOptions::parse(elsewhere, error));
+      EXPECT_EQ(error, std::string("unknown option '") + entry.name + "'");
+    }
+    EXPECT_NE(CommandLine::usage().find(std::string("  ") + entry.name), std::string::npos);
+    EXPECT_NE(CommandOptionTable::manualText().find(CommandOptionTable::roff(entry.name)),
+              std::string::npos);
+  }
+}
+
+TEST(CommandOptionTableTest, WritesRoffThatTroffDoesNotMisread) {
+  EXPECT_EQ(CommandOptionTable::roff("--no-all-day"), "\\-\\-no\\-all\\-day");
+  EXPECT_EQ(CommandOptionTable::roff(".ics files\n'quoted\\"), "\\&.ics files\n\\&'quoted\\e");
+  std::string manual = CommandOptionTable::manualText();
+  EXPECT_EQ(manual.rfind(".SH OPTIONS\n", 0), 0u);
+  EXPECT_NE(manual.find(".SS Options of render\n"), std::string::npos);
+  EXPECT_NE(
+      manual.find(".BI \\-\\-width \" W\"\nThe picture's width in points (1280 unless given).\n"),
+      std::string::npos)
+      << manual;
 }
 
 TEST(HumanTextTest, AlignsColumnsByDisplayWidth) {

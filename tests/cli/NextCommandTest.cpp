@@ -81,6 +81,22 @@ TEST_F(NextCommandTest, ShowsTheRunningOccurrenceElseTheNextWithItsClass) {
       << waybar.out;
 }
 
+// Holidays and birthdays in a bar's countdown: --no-all-day leaves them out of line and tooltip.
+TEST_F(NextCommandTest, NoAllDayLeavesAllDayOccurrencesOut) {
+  auto evening = next("2030-03-14T20:00:00", {"--no-all-day"});
+  EXPECT_EQ(evening.status, 0) << evening.err;
+  EXPECT_EQ(evening.out, "\n");  // only the holiday runs, nothing timed is ahead
+  EXPECT_EQ(next("2030-03-14T09:00:00", {"--no-all-day"}).out, "Breakfast (15 mins)\n");
+  auto waybar = next("2030-03-14T09:20:00", {"--no-all-day", "--format=waybar"});
+  EXPECT_EQ(waybar.out.find("Holiday"), std::string::npos) << waybar.out;
+  EXPECT_NE(waybar.out.find(R"("tooltip":"in 10 mins  9:30 - March 14  Review\n)"),
+            std::string::npos)
+      << waybar.out;
+  auto list = test::runTidewell({"list", "--no-all-day"}, home_.path());
+  EXPECT_EQ(list.status, 2);
+  EXPECT_EQ(list.err, "tidewell: unknown option '--no-all-day' (see tidewell --help)\n");
+}
+
 TEST_F(NextCommandTest, NothingComingGivesAnEmptyLineAndBadFormatsAreUsageErrors) {
   test::TempDir empty;
   auto none = test::runTidewell({"next", "--store", empty.path()}, home_.path());

@@ -205,6 +205,22 @@ TEST_F(RenderCommandTest, OutWritesRegularFilesOnlyFollowsLinksAndDashIsStandard
   EXPECT_FALSE(FileSystem::exists(out_.file("-")));
 }
 
+TEST_F(RenderCommandTest, SaysWhichFamilyItDrewWithWhenTheAskedOneIsMissing) {
+  std::string path = out_.file("font.png");
+  test::CliResult missing = render({"--out", path, "--font", "No Such Family"});
+  EXPECT_EQ(missing.status, 0) << missing.err;
+  // The family the pinned font configuration falls back to, whichever it is, by name.
+  const std::string said = "tidewell: no font family 'No Such Family' is installed; drawing with '";
+  auto at = missing.err.find(said);
+  ASSERT_NE(at, std::string::npos) << missing.err;
+  std::string family = missing.err.substr(at + said.size());
+  EXPECT_EQ(family.rfind("DejaVu", 0), 0u) << family;
+  EXPECT_TRUE(FileSystem::exists(path));
+  // An installed family, named in any case, draws without a word.
+  test::CliResult installed = render({"--out", path, "--font", "dejavu sans"});
+  EXPECT_EQ(installed.err.find("font family"), std::string::npos) << installed.err;
+}
+
 TEST_F(RenderCommandTest, FollowRewritesThePictureWhenItChanges) {
   std::string path = out_.file("follow.png");
   test::CliProcess process({"render", "--store", store_.path(), "--layout", "vdir", "--now",
