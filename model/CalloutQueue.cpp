@@ -1,9 +1,12 @@
 #include "model/CalloutQueue.h"
 
 #include <climits>
+#include <compare>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "base/Clock.h"
 #include "base/Clocks.h"
@@ -13,21 +16,79 @@
 namespace tw {
 namespace {
 
-// One pending call-back: a plain record in a singly linked list.
-struct CalloutEntry {
-  CalloutEntry* next = nullptr;
+// Where an entry stands in the list: its fire time, then the order it was added in.
+struct CalloutKey {
   std::int32_t fireTime = 0;
+  std::uint64_t order = 0;
+  auto operator<=>(const CalloutKey&) const = default;
+};
+
+// One pending call-back.
+struct CalloutEntry {
   std::int32_t id = 0;
   CalloutTarget* target = nullptr;
   Selector selector;
   void* userInfo = nullptr;
 };
 
-// The process-wide list, shared by every queue object. Never destroyed, so a target torn down
+// The process-wide list, shared by every queue object, with two indexes beside it so that a
+// target's entries and an id are found without walking the list: the entries by id, and each
+// target's entries in list order with their selectors. Never destroyed, so a target torn down
 // while the program exits can still remove its entries.
 struct CalloutList {
-  CalloutEntry* head = nullptr;
+  std::map<CalloutKey, CalloutEntry> entries;
+  std::unordered_map<std::int32_t, CalloutKey> byId;
+  std::unordered_map<const CalloutTarget*, std::map<CalloutKey, Selector>> byTarget;
   std::int32_t lastId = 0;
+  std::uint64_t lastOrder = 0;
+
+  void insert(const CalloutKey& key, const CalloutEntry& entry) {
+    entries.emplace(key, entry);
+    byId[entry.id] = key;
+    byTarget[entry.target].emplace(key, entry.selector);
+  }
+
+  // Drops the entry at `key` from both indexes (the list itself is left to the caller).
+  void unindex(const CalloutKey& key, const CalloutEntry& entry) {
+    auto id = byId.find(entry.id);
+    if (id != byId.end() && id->second == key) byId.erase(id);
+    auto target = byTarget.find(entry.target);
+    if (target == byTarget.end()) return;
+    target->second.erase(key);
+    if (target->second.empty()) byTarget.erase(target);
+  }
+
+  void erase(std::map<CalloutKey, CalloutEntry>::iterator position) {
+    unindex(position->first, position->second);
+    entries.erase(position);
+  }
+
+  // Unlinks every entry of the target whose selector matches (an empty selector: all of them).
+  void eraseForTarget(const CalloutTarget* target, Selector selector) {
+    auto found = byTarget.find(target);
+    if (found == byTarget.end()) return;
+    std::map<CalloutKey, Selector>& own = found->second;
+    for (auto it = own.begin(); it != own.end();) {
+      if (selector.empty() || it->second == selector) {
+        auto position = entries.find(it->first);
+        if (position != entries.end()) {
+          auto id = byId.find(position->second.id);
+          if (id != byId.end() && id->second == it->first) byId.erase(id);
+          entries.erase(position);
+        }
+        it = own.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (own.empty()) byTarget.erase(found);
+  }
+
+  void clear() {
+    entries.clear();
+    byId.clear();
+    byTarget.clear();
+  }
 };
 
 CalloutList& theList() {
@@ -44,31 +105,18 @@ std::int32_t fireTimeAfter(int seconds) {
 }
 
 // Ids count up from 1 for the run; past the 32-bit limit they start over at 1 rather than
-// overflow.
+// overflow, passing over any id still pending so that an id names one entry.
 std::int32_t nextId(CalloutList& list) {
-  list.lastId = list.lastId == INT32_MAX ? 1 : list.lastId + 1;
+  do {
+    list.lastId = list.lastId == INT32_MAX ? 1 : list.lastId + 1;
+  } while (list.byId.count(list.lastId) != 0);
   return list.lastId;
-}
-
-// Unlinks and frees every entry for which the predicate holds.
-template <typename Predicate>
-void removeWhere(Predicate matches) {
-  CalloutEntry** link = &theList().head;
-  while (*link) {
-    CalloutEntry* entry = *link;
-    if (matches(*entry)) {
-      *link = entry->next;
-      delete entry;
-    } else {
-      link = &entry->next;
-    }
-  }
 }
 
 }  // namespace
 
 CalloutTarget::~CalloutTarget() {
-  removeWhere([this](const CalloutEntry& entry) { return entry.target == this; });
+  theList().eraseForTarget(this, Selector{});
 }
 
 CalloutQueue& CalloutQueue::Global() {
@@ -90,32 +138,29 @@ CalloutQueue::~CalloutQueue() {
 int CalloutQueue::addTargetSeconds(int seconds, CalloutTarget* target, Selector selector,
                                    void* userInfo) {
   std::int32_t fireTime = fireTimeAfter(seconds);
-  auto* entry = new (std::nothrow) CalloutEntry;
-  if (!entry) {
+  CalloutList& list = theList();
+  CalloutEntry entry;
+  entry.target = target;
+  entry.selector = selector;
+  entry.userInfo = userInfo;
+  // After every entry due in the same second or earlier.
+  const CalloutKey key{fireTime, ++list.lastOrder};
+  try {
+    entry.id = nextId(list);
+    list.insert(key, entry);
+  } catch (const std::bad_alloc&) {
+    auto position = list.entries.find(key);
+    if (position != list.entries.end()) list.erase(position);
     NSLog("Malloc failed in addTargetTime");
     return -1;
   }
-  CalloutList& list = theList();
-  entry->fireTime = fireTime;
-  entry->target = target;
-  entry->selector = selector;
-  entry->userInfo = userInfo;
-  entry->id = nextId(list);
 
-  // After every entry due in the same second or earlier.
-  CalloutEntry** link = &list.head;
-  while (*link && (*link)->fireTime <= fireTime) link = &(*link)->next;
-  entry->next = *link;
-  *link = entry;
-
-  if (list.head == entry) setNextCalloutTime();
-  return entry->id;
+  if (list.entries.begin()->first == key) setNextCalloutTime();
+  return entry.id;
 }
 
 int CalloutQueue::addUniqueTarget(CalloutTarget* target, Selector selector, int seconds) {
-  removeWhere([&](const CalloutEntry& entry) {
-    return entry.target == target && entry.selector == selector;
-  });
+  theList().eraseForTarget(target, selector);
   return addTargetSeconds(seconds, target, selector, nullptr);
 }
 
@@ -127,9 +172,7 @@ void CalloutQueue::addIfLaterThanSeconds(int seconds, CalloutTarget* target, Sel
 
 void CalloutQueue::removeCalloutForObject(const CalloutTarget* target, Selector selector) {
   if (!target) return;
-  removeWhere([&](const CalloutEntry& entry) {
-    return entry.target == target && (selector.empty() || entry.selector == selector);
-  });
+  theList().eraseForTarget(target, selector);
 }
 
 void CalloutQueue::removeCalloutForObject(const CalloutTarget* target) {
@@ -138,22 +181,20 @@ void CalloutQueue::removeCalloutForObject(const CalloutTarget* target) {
 
 void CalloutQueue::clearId(int id) {
   if (id == 0) return;
-  CalloutEntry** link = &theList().head;
-  while (*link) {
-    CalloutEntry* entry = *link;
-    if (entry->id == id) {
-      *link = entry->next;
-      delete entry;
-      return;
-    }
-    link = &entry->next;
-  }
+  CalloutList& list = theList();
+  auto found = list.byId.find(id);
+  if (found == list.byId.end()) return;
+  auto position = list.entries.find(found->second);
+  if (position != list.entries.end()) list.erase(position);
 }
 
 int CalloutQueue::timeOfNextFireOfObject(const CalloutTarget* target, Selector selector) const {
-  for (const CalloutEntry* entry = theList().head; entry; entry = entry->next) {
-    if (entry->target == target && entry->selector == selector) {
-      long long wait = static_cast<long long>(entry->fireTime) - currentSeconds();
+  const CalloutList& list = theList();
+  auto found = list.byTarget.find(target);
+  if (found == list.byTarget.end()) return INT32_MAX;
+  for (const auto& [key, ownSelector] : found->second) {
+    if (ownSelector == selector) {
+      long long wait = static_cast<long long>(key.fireTime) - currentSeconds();
       if (wait < 0) return 0;
       return wait > INT32_MAX ? INT32_MAX : static_cast<int>(wait);
     }
@@ -167,22 +208,22 @@ void CalloutQueue::doCallout() {
 
   CalloutList& list = theList();
   const std::int32_t now = currentSeconds();
-  while (list.head && list.head->fireTime <= now) {
-    CalloutEntry* entry = list.head;
-    list.head = entry->next;  // unlinked first: the call may change the list freely
-    if (entry->target) {
-      if (traceWakeups_) NSLog("wake-up: callout " + std::string(entry->selector));
-      entry->target->performCallout(entry->selector, entry->userInfo);
+  while (!list.entries.empty() && list.entries.begin()->first.fireTime <= now) {
+    auto head = list.entries.begin();
+    const CalloutEntry entry = head->second;
+    list.erase(head);  // unlinked first: the call may change the list freely
+    if (entry.target) {
+      if (traceWakeups_) NSLog("wake-up: callout " + std::string(entry.selector));
+      entry.target->performCallout(entry.selector, entry.userInfo);
     }
-    delete entry;
   }
-  if (list.head) setNextCalloutTime();
+  if (!list.entries.empty()) setNextCalloutTime();
 }
 
 void CalloutQueue::setNextCalloutTime() {
-  const CalloutEntry* head = theList().head;
-  if (!head) return;
-  long long delta = static_cast<long long>(head->fireTime) - currentSeconds();
+  const CalloutList& list = theList();
+  if (list.entries.empty()) return;
+  long long delta = static_cast<long long>(list.entries.begin()->first.fireTime) - currentSeconds();
   double interval = delta > 0 ? static_cast<double>(delta) : 1.0;
   double due = Clock::now() + interval;
 
@@ -195,13 +236,11 @@ void CalloutQueue::setNextCalloutTime() {
 }
 
 void CalloutQueue::freeTheQueue() {
-  removeWhere([](const CalloutEntry&) { return true; });
+  theList().clear();
 }
 
 std::size_t CalloutQueue::pendingCount() {
-  std::size_t count = 0;
-  for (const CalloutEntry* entry = theList().head; entry; entry = entry->next) ++count;
-  return count;
+  return theList().entries.size();
 }
 
 void CalloutQueue::resetForTesting() {

@@ -14,7 +14,9 @@ namespace tw {
 class CalloutTarget;
 
 // The list of entries is process-wide: every CalloutQueue object serves the same list, sorted by
-// fire time (whole seconds of currentSeconds()), equal times in the order they were added. Each
+// fire time (whole seconds of currentSeconds()), equal times in the order they were added. An
+// index by id and one by target sit beside the list, so adding, removing and finding a target's
+// entries take logarithmic time however many cells have call-outs pending. Each
 // queue object has its own timer (none while idle or serving), armed through RunLoop::Global()
 // for the list's head and only ever moved earlier. Main thread only.
 class CalloutQueue {
