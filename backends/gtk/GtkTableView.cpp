@@ -6,6 +6,8 @@
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace tw {
@@ -159,6 +161,10 @@ void sourceModelInterface(GtkTreeModelIface* iface) {
 // Up to this many rows more or fewer are told to the tree view one by one; beyond it the tree
 // view takes the model afresh, in one step.
 constexpr int kLargestSignalledChange = 256;
+// Up to this many rows that stay are told to have changed one by one (a tree view's accessible
+// keeps the texts it has handed out until then); a longer table is taken afresh, in one step,
+// which drops those texts all at once and costs less than signalling every row.
+constexpr int kLargestChangedRows = 4096;
 
 }  // namespace
 
@@ -241,7 +247,8 @@ struct GtkTableView::Impl {
     int count = source ? source->numberOfRows() : 0;
     GtkTreeModel* treeModel = GTK_TREE_MODEL(model);
     ++model->stamp;  // the rows may all have changed: iters made before are stale
-    if (count - old > kLargestSignalledChange || old - count > kLargestSignalledChange) {
+    if (std::abs(count - old) > kLargestSignalledChange ||
+        std::min(old, count) > kLargestChangedRows) {
       // In one step: the tree view counts the rows again and reads only those it shows.
       GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree.gobj()));
       double position = vertical ? gtk_adjustment_get_value(vertical) : 0;
@@ -266,6 +273,17 @@ struct GtkTableView::Impl {
         gtk_tree_path_free(path);
       }
       model->rows = count;
+      // The rows that stay may hold other texts now. The tree view draws them afresh anyway,
+      // but its accessible keeps the texts it handed out until told the row changed: without
+      // this a screen reader reads the titles of before the re-read.
+      const int kept = std::min(old, count);
+      for (int row = 0; row < kept; ++row) {
+        GtkTreeIter iter;
+        setIter(model, &iter, row);
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_model_row_changed(treeModel, path, &iter);
+        gtk_tree_path_free(path);
+      }
       tree.queue_draw();
     }
     GtkTreeSelection* selection = gtk_tree_view_get_selection(tree.gobj());
