@@ -7,6 +7,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "panels/PageCrossFade.h"
+#include "preferences/PreferenceKeys.h"
 #include "ui/View.h"
 
 namespace tw {
@@ -33,6 +34,7 @@ Panel::Panel(PanelHost& host, DefaultsStore& defaults) : host_(host), defaults_(
 }
 
 Panel::~Panel() {
+  if (directionObservation_) defaults_.stopObserving(directionObservation_);
   itemsArray_.clear();
   NotificationCenter::Global().removeObserver(this);
   if (trackingRectTag_ > 0) host_.panelRemoveTrackingRect(trackingRectTag_);
@@ -64,18 +66,56 @@ void Panel::setTrackingRect() {
   trackingRectTag_ = host_.panelAddTrackingRect(drawingBounds(), *this, true);
 }
 
-Rect Panel::savedOrDefaultBounds(const Rect& fallback) const {
+std::optional<Rect> Panel::savedBounds() const {
   auto text = defaults_.stringForKey(rectPreferenceKey());
-  if (!text) return fallback;
+  if (!text) return std::nullopt;
   Rect saved = NSRectFromString(*text);
   // Text that gives no area, or numbers beyond measure, is no place the user chose.
   if (!std::isfinite(saved.x) || !std::isfinite(saved.y) || !std::isfinite(saved.width) ||
       !std::isfinite(saved.height) || !(saved.width > 0) || !(saved.height > 0))
-    return fallback;
+    return std::nullopt;
   return saved;
 }
 
+void Panel::placeAtSavedOrDefault(Corner corner) {
+  corner_ = corner;
+  // The default place changes sides with the direction of travel.
+  directionObservation_ = defaults_.observe(kGoingLeft, [this](std::string_view) {
+    if (atDefaultPlace_) windowDidResizeNotification();
+  });
+  if (auto saved = savedBounds()) {
+    setBounds(*saved);
+    return;
+  }
+  setBounds(defaultBounds());
+  atDefaultPlace_ = true;
+}
+
+Rect Panel::defaultBounds() const {
+  return defaultBoundsIn(host_.panelHostBounds());
+}
+
+Rect Panel::defaultBoundsIn(const Rect& view) const {
+  // The panels' old default places in the middle of the view covered the cells of the coming
+  // hours: the default place is a corner, and in a low or narrow view a smaller share of it.
+  Size min = minSize();
+  float width = std::min(kDefaultSize.width, std::max(min.width, std::round(view.width * 0.3f)));
+  float height =
+      std::min(kDefaultSize.height, std::max(min.height, std::round(view.height * 0.4f)));
+  // The special-events panel is drawn over the finish line: the far corner keeps it off it.
+  bool left = (corner_ == Corner::FinishLine) == defaults_.boolForKey(kGoingLeft);
+  float x = left ? view.x + kDefaultMargin : view.maxX() - kDefaultMargin - width;
+  return fitted({x, view.y + kDefaultMargin, width, height}, view);
+}
+
+Rect Panel::frameInView(const Rect& viewBounds) const {
+  if (atDefaultPlace_) return defaultBoundsIn(viewBounds);
+  return fitted(requestedBounds_, viewBounds);
+}
+
 void Panel::setBounds(const Rect& rect) {
+  // A move or resize to another place is the user's: the panel stays there from now on.
+  if (!(rect == bounds_)) atDefaultPlace_ = false;
   if (rect.width != bounds_.width || rect.height != bounds_.height) tableImage_.reset();
   // The place the panel leaves (a move or resize) is repainted too, and its cursor areas
   // follow it.
@@ -90,8 +130,8 @@ void Panel::setBounds(const Rect& rect) {
   needsDisplay();
 }
 
-void Panel::applyBounds(Rect rect) {
-  Rect v = inset(host_.panelHostBounds(), 1, 1);
+Rect Panel::fitted(Rect rect, const Rect& viewBounds) {
+  Rect v = inset(viewBounds, 1, 1);
   v.width = std::max(0.0f, v.width);
   v.height = std::max(0.0f, v.height);
   if (rect.width >= v.width) rect.width = v.width;
@@ -100,6 +140,11 @@ void Panel::applyBounds(Rect rect) {
   if (rect.x < v.x) rect.x = v.x;
   if (rect.maxY() > v.maxY()) rect.y = v.maxY() - rect.height;
   if (rect.y < v.y) rect.y = v.y;
+  return rect;
+}
+
+void Panel::applyBounds(Rect rect) {
+  rect = fitted(rect, host_.panelHostBounds());
   if (rect == bounds_) return;
   Rect old = bounds_;
   bounds_ = rect;
@@ -114,6 +159,7 @@ void Panel::checkBounds() {
 
 void Panel::windowDidResizeNotification() {
   Size before{bounds_.width, bounds_.height};
+  if (atDefaultPlace_) requestedBounds_ = defaultBounds();
   applyBounds(requestedBounds_);
   if (before.width != bounds_.width || before.height != bounds_.height) {
     tableImage_.reset();
@@ -223,6 +269,8 @@ void Panel::stopBoundsManipulation() {
   cursorPushed_ = false;
   setTrackingRect();
   host_.panelInvalidateCursorRects();
+  // A press that moved nothing leaves the default place as it is, following its corner.
+  if (atDefaultPlace_) return;
   // The user's move or resize has ended: the place they see is the one to remember.
   requestedBounds_ = bounds_;
   saveBounds();

@@ -32,6 +32,13 @@ class PageTransition;
 class Panel : public TimelineItem, public TrackingRectOwner {
  public:
   using Items = std::vector<std::shared_ptr<PanelRow>>;
+  // The bottom corner of the view a panel the user has placed nowhere sits in: the one on the
+  // finish line's side (bottom left while events travel to the left), or the other one.
+  enum class Corner { FinishLine, FarEnd };
+  // The size of a panel the user has placed nowhere, in a view that has room for it.
+  static constexpr Size kDefaultSize{250, 300};
+  // The default place keeps this far from the view's edges.
+  static constexpr float kDefaultMargin = 10;
 
   // The host view and the defaults store are not owned and outlive the panel.
   Panel(PanelHost& host, DefaultsStore& defaults);
@@ -62,6 +69,17 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   Rect requestedBounds() const { return requestedBounds_; }
   // Keeps the bounds inside the view less 1 point on each side, never enlarging them.
   void checkBounds();
+  // Whether the panel keeps the default place: no saved place, and the user has not moved or
+  // resized it. It then follows its corner when the view changes size.
+  bool atDefaultPlace() const { return atDefaultPlace_; }
+  // The default place in the view as it is now: the default size, at most 30 % of the view's
+  // width and 40 % of its height (never below minSize), in the panel's corner, kDefaultMargin
+  // in from both edges. The corners change sides with the direction the events travel in.
+  Rect defaultBounds() const;
+  // The frame the panel takes in a view of the bounds (as checkBounds would force it), without
+  // moving it: what the cells' placement keeps free, also before the panel has followed a
+  // change of the view's size.
+  Rect frameInView(const Rect& viewBounds) const;
   // The top-left corner stays; the point is the new bottom-right corner, kept to the minimum
   // size and inside the view.
   void resizeToPoint(Point point);
@@ -150,8 +168,11 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   virtual void drawLinesForImage(PanelPage& page) = 0;
   // Paints the page's rows into its picture (page coordinates).
   virtual void drawPage(const PanelPage& page, GraphicsContext& context) = 0;
-  // The rectangle read from the preferences, or the default one.
-  Rect savedOrDefaultBounds(const Rect& fallback) const;
+  // Places the panel at the rectangle read from the preferences, or else at its default place
+  // in the corner (see defaultBounds); a derived panel's constructor calls it.
+  void placeAtSavedOrDefault(Corner corner);
+  // The rectangle read from the preferences; none when there is none or it gives no area.
+  std::optional<Rect> savedBounds() const;
   // Adds row index at rect to the page, or stops the page at it: answers whether it was added.
   // A row that does not fit wholly goes to the next page, except the first row of a page,
   // which is drawn alone, cut at the page's bottom edge, so the cycle moves on past it.
@@ -171,11 +192,17 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   void saveBounds();
   // Bounds forced inside the view; repaints the old and new places when they differ.
   void applyBounds(Rect rect);
+  // The rectangle forced inside a view of the bounds less 1 point on each side.
+  static Rect fitted(Rect rect, const Rect& viewBounds);
+  Rect defaultBoundsIn(const Rect& viewBounds) const;
 
   PanelHost& host_;
   DefaultsStore& defaults_;
   Rect bounds_;
   Rect requestedBounds_;
+  Corner corner_ = Corner::FinishLine;
+  int directionObservation_ = 0;
+  bool atDefaultPlace_ = false;
   float opacity_ = 1;
   Colour backgroundColour_ = Colour::white(1, 0.8);
   std::shared_ptr<PanelPage> tableImage_;

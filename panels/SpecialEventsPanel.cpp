@@ -17,7 +17,7 @@ SpecialEventsPanel::SpecialEventsPanel(PanelHost& host, DefaultsStore& defaults,
                                        PanelDataSource& source)
     : Panel(host, defaults), source_(source) {
   interItemVerticalGap_ = 0;
-  setBounds(savedOrDefaultBounds(kDefaultBounds));
+  placeAtSavedOrDefault(Corner::FarEnd);
   setupPreferences();
   NotificationCenter::Global().addObserver(this, notifications::kSpecialEventsUpdated,
                                            [this](const Notification&) { specialEventsUpdated(); });

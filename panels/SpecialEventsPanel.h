@@ -15,14 +15,13 @@ namespace tw {
 
 class SpecialEventsPanel : public Panel {
  public:
-  static constexpr Rect kDefaultBounds{400, 100, 250, 300};
   static constexpr double kRereadInterval = 3600;
   // The re-read asked for when a listed event has begun.
   static constexpr double kStartedRereadDelay = 0.01;
   static constexpr Selector kSpecialEventsUpdated = "specialEventsUpdated:";
 
-  // Placed at the saved rectangle (or the default one), with its rows read, listening to
-  // "specialEventsUpdated" and re-reading every hour.
+  // Placed at the saved rectangle (or the default place, the bottom corner away from the finish
+  // line), with its rows read, listening to "specialEventsUpdated" and re-reading every hour.
   explicit SpecialEventsPanel(PanelHost& host, DefaultsStore& defaults = DefaultsStore::Global(),
                               PanelDataSource& source = PanelDataSource::Global());
   ~SpecialEventsPanel() override;

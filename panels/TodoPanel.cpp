@@ -16,7 +16,7 @@ constexpr std::string_view kRowColourKeys[] = {kTodoPriority1Colour, kTodoPriori
 TodoPanel::TodoPanel(PanelHost& host, DefaultsStore& defaults, PanelDataSource& source)
     : Panel(host, defaults), source_(source) {
   interItemVerticalGap_ = 1.0f;
-  setBounds(savedOrDefaultBounds(kDefaultBounds));
+  placeAtSavedOrDefault(Corner::FinishLine);
   updateTextColour();
   setBackgroundColour(defaults.colourForKey(kTodoPanelBackground).value_or(Colour::white(1, 0.8)));
   setCycleTime(static_cast<int>(

@@ -14,10 +14,8 @@ namespace tw {
 
 class TodoPanel : public Panel {
  public:
-  static constexpr Rect kDefaultBounds{100, 100, 250, 300};
-
-  // Placed at the saved rectangle (or the default one), coloured from the preferences and
-  // cycling; the rows come with setTodos.
+  // Placed at the saved rectangle (or the default place, the bottom corner on the finish line's
+  // side), coloured from the preferences and cycling; the rows come with setTodos.
   explicit TodoPanel(PanelHost& host, DefaultsStore& defaults = DefaultsStore::Global(),
                      PanelDataSource& source = PanelDataSource::Global());
   ~TodoPanel() override;

@@ -96,7 +96,10 @@ void TimelineView::setPanels(std::unique_ptr<TimelinePanels> panels) {
 }
 
 void TimelineView::enableTodoList() {
-  if (panels_) panels_->enableTodoList(*this);
+  if (!panels_) return;
+  panels_->enableTodoList(*this);
+  // A panel that comes or goes frees or takes room the cells are placed in.
+  if (!displayEvents_.empty()) placeEventsWithAnimation(false);
 }
 
 double TimelineView::earliestDisplayInstant() const {

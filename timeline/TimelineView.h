@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/CalendarDate.h"
@@ -141,6 +142,11 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   static bool cellComesBefore(const EventCell& a, const EventCell& b);
   void updateEventsNeedsImageChange(bool flag);
   EventCell* anotherRectIntersects(const Rect& rect) const;
+  // The frames the panels take in the view as it is now (none without panels).
+  std::vector<Rect> panelFrames() const;
+  // The bounds of a cell, else the first of the frames, that the rectangle meets; none if free.
+  std::optional<Rect> takenRectIntersecting(const Rect& rect,
+                                            const std::vector<Rect>& frames) const;
   void placeEventsWithAnimation(bool animate);
   void updateTodos();
   std::shared_ptr<EventCell> makeCell(std::shared_ptr<Occurrence> event);

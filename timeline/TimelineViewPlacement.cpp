@@ -5,6 +5,7 @@
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
 #include "model/CalloutQueue.h"
+#include "panels/Panel.h"
 #include "timeline/AllDayEventCell.h"
 #include "timeline/TimelinePanels.h"
 #include "timeline/TimelineView.h"
@@ -155,11 +156,32 @@ EventCell* TimelineView::anotherRectIntersects(const Rect& rect) const {
   return nullptr;
 }
 
+std::vector<Rect> TimelineView::panelFrames() const {
+  std::vector<Rect> frames;
+  if (!panels_) return frames;
+  for (const auto& panel : {panels_->todoListPanel(), panels_->specialEventListPanel()})
+    if (panel) frames.push_back(panel->frameInView(bounds()));
+  return frames;
+}
+
+std::optional<Rect> TimelineView::takenRectIntersecting(const Rect& rect,
+                                                        const std::vector<Rect>& frames) const {
+  if (EventCell* cell = anotherRectIntersects(rect)) return cell->realBounds();
+  const Rect narrowed = insetRect(rect, 0.01f, 0);
+  for (const Rect& frame : frames)
+    if (rectsIntersect(frame, narrowed)) return frame;
+  return std::nullopt;
+}
+
 void TimelineView::placeEventsWithAnimation(bool) {
   if (resizing_) return;
   const Rect b = drawingBounds();
   const float top = b.y + b.height + 2;
   const float bottom = b.y - 1;
+  // The panels' frames count as taken while a cell finds a free row outside them; a cell goes
+  // under a panel only when there is no other room for it.
+  const std::vector<Rect> frames = panelFrames();
+  const std::vector<Rect> none;
 
   sortEvents();
   Cells setAside = std::move(displayEvents_);
@@ -175,13 +197,20 @@ void TimelineView::placeEventsWithAnimation(bool) {
       continue;
     }
     const Rect r = cell->calcAndSetBounds();
-    Rect trial{r.x + 1, top - r.height - 1, r.width - 2, r.height};
-    EventCell* other = anotherRectIntersects(trial);
-    while (other && trial.y > 0) {
-      trial.y = other->realBounds().y - r.height - 1;
-      other = anotherRectIntersects(trial);
-    }
-    cell->setYPos(std::max(trial.y, bottom));
+    // Top down: below the lowest taken rectangle in the way; answers whether it found room.
+    auto place = [&](const std::vector<Rect>& taken, float& y) {
+      Rect trial{r.x + 1, top - r.height - 1, r.width - 2, r.height};
+      auto other = takenRectIntersecting(trial, taken);
+      while (other && trial.y > 0) {
+        trial.y = other->y - r.height - 1;
+        other = takenRectIntersecting(trial, taken);
+      }
+      y = trial.y;
+      return !other && trial.y >= bottom;
+    };
+    float y = 0;
+    if (frames.empty() || !place(frames, y)) place(none, y);
+    cell->setYPos(std::max(y, bottom));
     displayEvents_.push_back(cell);
   }
 
@@ -192,13 +221,21 @@ void TimelineView::placeEventsWithAnimation(bool) {
       const auto& cell = *it;
       cell->calcAndSetBounds();
       const Rect real = cell->realBounds();
+      // Bottom up: above the highest taken rectangle in the way.
+      auto place = [&](const std::vector<Rect>& taken, float& y) {
+        y = bottom;
+        auto other = takenRectIntersecting({real.x, y, real.width, real.height}, taken);
+        while (other && y + real.height < top) {
+          y = other->y + other->height + 1;
+          other = takenRectIntersecting({real.x, y, real.width, real.height}, taken);
+        }
+        return !other && y + real.height < top;
+      };
       float y = bottom;
-      EventCell* other = anotherRectIntersects({real.x, y, real.width, real.height});
-      while (other && y + real.height < top) {
-        y = other->realBounds().y + other->realBounds().height + 1;
-        other = anotherRectIntersects({real.x, y, real.width, real.height});
+      if (frames.empty() || !place(frames, y)) {
+        place(none, y);
+        if (!(y + real.height < top)) y = bottom;
       }
-      if (!(y + real.height < top)) y = bottom;
       cell->setYPos(y);
       displayEvents_.push_back(cell);
     }

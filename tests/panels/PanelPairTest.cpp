@@ -15,6 +15,8 @@ class PanelPairTest : public test::PanelTest {
 };
 
 TEST_F(PanelPairTest, SwitchedOnPanelsAreMadeWithTheirRows) {
+  defaults_.removeObject(kTodoPanelFrame);
+  defaults_.removeObject(kSpecialEventsPanelFrame);
   source_.todos = {todoFrom({"SUMMARY:one"})};
   source_.specialEvents = {test::occurrenceAt("party", time_.now() + 3600)};
   panels_.enableTodoList();
@@ -22,8 +24,9 @@ TEST_F(PanelPairTest, SwitchedOnPanelsAreMadeWithTheirRows) {
   ASSERT_TRUE(panels_.specialEventListPanel());
   EXPECT_EQ(panels_.todoListPanel()->itemsArray().size(), 1u);
   EXPECT_EQ(panels_.specialEventListPanel()->itemsArray().size(), 1u);
-  EXPECT_EQ(panels_.todoListPanel()->bounds(), TodoPanel::kDefaultBounds);
-  EXPECT_EQ(panels_.specialEventListPanel()->bounds(), SpecialEventsPanel::kDefaultBounds);
+  // Placed nowhere yet: the bottom corners of the 1000 x 600 view.
+  EXPECT_EQ(panels_.todoListPanel()->bounds(), (Rect{10, 10, 250, 240}));
+  EXPECT_EQ(panels_.specialEventListPanel()->bounds(), (Rect{740, 10, 250, 240}));
 }
 
 TEST_F(PanelPairTest, DroppedAndMadeAgainFromTheSavedRectangle) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panels/PageCrossFade.h"
+#include "panels/SpecialEventsPanel.h"
 #include "panels/TodoPanel.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/panels/PanelTestSupport.h"
@@ -72,10 +73,70 @@ TEST_F(PanelTest, SavedRectangleIsReadAndUnreadableTextGivesTheDefault) {
   for (const char* text : {"nothing here", "{{10, 10}, {0, 200}}", "{{10, 10}, {-5, 200}}",
                            "{{nan, 10}, {200, 200}}", "{{10, 10}, {inf, 200}}"}) {
     defaults_.setString(kTodoPanelFrame, text);
-    EXPECT_EQ(makePanel()->bounds(), TodoPanel::kDefaultBounds) << text;
+    auto panel = makePanel();
+    EXPECT_TRUE(panel->atDefaultPlace()) << text;
+    EXPECT_EQ(panel->bounds(), panel->defaultBounds()) << text;
   }
   defaults_.removeObject(kTodoPanelFrame);
-  EXPECT_EQ(makePanel()->bounds(), TodoPanel::kDefaultBounds);
+  EXPECT_TRUE(makePanel()->atDefaultPlace());
+}
+
+// Placed nowhere by the user, the panels sit in the view's bottom corners and follow them, at
+// most a share of a small view; a saved place is kept as it is.
+TEST_F(PanelTest, DefaultPlacesAreTheBottomCornersOfTheView) {
+  struct Case {
+    Rect view, todo, special;
+  } cases[] = {
+      {{0, 0, 1280, 400}, {10, 10, 250, 160}, {1020, 10, 250, 160}},
+      {{0, 0, 800, 200}, {10, 10, 240, 80}, {550, 10, 240, 80}},
+      {{0, 0, 1920, 1080}, {10, 10, 250, 300}, {1660, 10, 250, 300}},
+  };
+  defaults_.removeObject(kTodoPanelFrame);
+  defaults_.removeObject(kSpecialEventsPanelFrame);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(NSStringFromRect(c.view));
+    host_.bounds = c.view;
+    TodoPanel todo(host_, defaults_, source_);
+    SpecialEventsPanel special(host_, defaults_, source_);
+    EXPECT_EQ(todo.bounds(), c.todo);
+    EXPECT_EQ(special.bounds(), c.special);
+    // The view grows: the default places follow their corners; nothing is saved.
+    host_.resize({0, 0, c.view.width + 100, c.view.height});
+    EXPECT_EQ(todo.bounds().x, c.todo.x);
+    EXPECT_EQ(special.bounds().maxX(), c.special.maxX() + 100);
+    EXPECT_EQ(todo.frameInView(c.view), c.todo);
+  }
+  EXPECT_FALSE(savedRect());
+  EXPECT_FALSE(defaults_.stringForKey(kSpecialEventsPanelFrame));
+
+  // Going right, the finish line is near the right edge: the panels trade corners at once, so
+  // that the special-events panel, drawn over the line, stays off it.
+  {
+    host_.bounds = {0, 0, 1280, 400};
+    TodoPanel todo(host_, defaults_, source_);
+    SpecialEventsPanel special(host_, defaults_, source_);
+    defaults_.setBool(kGoingLeft, false);
+    EXPECT_EQ(todo.bounds(), (Rect{1020, 10, 250, 160}));
+    EXPECT_EQ(special.bounds(), (Rect{10, 10, 250, 160}));
+    defaults_.setBool(kGoingLeft, true);
+    EXPECT_EQ(todo.bounds(), (Rect{10, 10, 250, 160}));
+  }
+
+  // A press that moves nothing keeps the default place; a move makes it the user's.
+  host_.bounds = {0, 0, 1280, 400};
+  auto panel = makePanel();
+  panel->startBoundsManipulation();
+  panel->moveBy(0, 0);
+  panel->stopBoundsManipulation();
+  EXPECT_TRUE(panel->atDefaultPlace());
+  EXPECT_FALSE(savedRect());
+  panel->startBoundsManipulation();
+  panel->moveBy(30, 20);
+  panel->stopBoundsManipulation();
+  EXPECT_FALSE(panel->atDefaultPlace());
+  EXPECT_EQ(savedRect(), "{{40, 30}, {250, 160}}");
+  host_.resize({0, 0, 1600, 400});
+  EXPECT_EQ(panel->bounds(), (Rect{40, 30, 250, 160}));
 }
 
 TEST_F(PanelTest, APlaceIsSavedOnceWhenTheUsersDragEnds) {

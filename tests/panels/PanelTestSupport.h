@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "preferences/PreferenceKeys.h"
 #include "base/DefaultsStore.h"
 #include "base/TimeZone.h"
 #include "calendar/Event.h"
@@ -95,7 +96,13 @@ std::shared_ptr<Occurrence> occurrenceAt(const std::string& summary, double star
 // data source.
 class PanelTest : public ::testing::Test {
  protected:
-  PanelTest() { TimeZone::resetDefault(); }
+  // The panels where a user placed them, (100, 100, 250, 300) and (400, 100, 250, 300): most
+  // tests draw and click at those places. The default places have tests of their own.
+  PanelTest() {
+    TimeZone::resetDefault();
+    defaults_.setString(kTodoPanelFrame, "{{100, 100}, {250, 300}}");
+    defaults_.setString(kSpecialEventsPanelFrame, "{{400, 100}, {250, 300}}");
+  }
   ~PanelTest() override { TimeZone::resetDefault(); }
 
   ScopedEnv tz_{"TZ", "UTC"};

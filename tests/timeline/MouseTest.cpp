@@ -47,10 +47,15 @@ struct RecordingHost : ViewHost {
   std::vector<Rect> rects;
 };
 
-// A 1000 x 500 timeline with both panels: the todo panel at (100, 100, 250, 300) with two
-// rows, the special events panel at (400, 100, 250, 300).
+// A 1000 x 500 timeline with both panels where a user placed them: the todo panel at
+// (100, 100, 250, 300) with two rows, the special events panel at (400, 100, 250, 300).
 class MouseTest : public test::TimelineTest {
  protected:
+  // Written without spaces, unlike the panel's own saving: a saved place shows as another text.
+  static constexpr const char* kTodoPlace = "{{100,100},{250,300}}";
+  static constexpr const char* kSpecialPlace = "{{400,100},{250,300}}";
+  static constexpr Rect kTodoBounds{100, 100, 250, 300};
+  static constexpr Rect kSpecialBounds{400, 100, 250, 300};
   void SetUp() override {
     TimelineTest::SetUp();
     for (const char* summary : {"first", "second"}) {
@@ -60,6 +65,8 @@ class MouseTest : public test::TimelineTest {
       source_.todos.push_back(todo);
     }
     FullScreenViewState::install(&fullScreen_);
+    defaults_.setString(kTodoPanelFrame, kTodoPlace);
+    defaults_.setString(kSpecialEventsPanelFrame, kSpecialPlace);
     makeView({0, 0, 1000, 500});
     view_->setPanels(std::make_unique<TimelineViewPanels>(*view_, nullptr, &source_));
     DoubleClickServices services;
@@ -144,7 +151,7 @@ TEST_F(MouseTest, AClickOnAPanelSelectsItsRowAndAClickOnACellOrAwayEndsTheSelect
   click({150, 390});  // the first row, at the panel's top
   EXPECT_TRUE(todo()->selected());
   EXPECT_EQ(todo()->currentSelectedItem(), 0);
-  EXPECT_EQ(todo()->bounds(), TodoPanel::kDefaultBounds) << "a click moves nothing";
+  EXPECT_EQ(todo()->bounds(), kTodoBounds) << "a click moves nothing";
 
   click({c.x + 1, c.y + 1});
   EXPECT_FALSE(todo()->selected());
@@ -215,7 +222,7 @@ TEST_F(MouseTest, AOnePointJiggleSelectsWithoutMovingOrTheGrabCursor) {
   EXPECT_EQ(todo()->bounds(), start);
   EXPECT_TRUE(todo()->selected());
   EXPECT_EQ(todo()->currentSelectedItem(), 0);
-  EXPECT_FALSE(defaults_.stringForKey(kTodoPanelFrame)) << "no place saved";
+  EXPECT_EQ(defaults_.stringForKey(kTodoPanelFrame), kTodoPlace) << "no place saved";
 
   // The threshold counts from the press, not from the last small step.
   press({150, 390});
@@ -272,7 +279,7 @@ TEST_F(MouseTest, ALostGrabOrAPanelSwitchedOffEndsTheDragAsAReleaseWould) {
   EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::None);
   release({260, 200});
   EXPECT_EQ(cursorAt({260, 200}), Cursor::Arrow);
-  EXPECT_EQ(special()->bounds(), SpecialEventsPanel::kDefaultBounds);
+  EXPECT_EQ(special()->bounds(), kSpecialBounds);
 }
 
 TEST_F(MouseTest, ADoubleClickOnACellRunsItsScriptOnceAndClosesTheHotKeyView) {
@@ -356,7 +363,7 @@ TEST_F(MouseTest, ADoubleClickOnAPanelShowsTheRowItsFirstClickSelected) {
   EXPECT_EQ(runner_.scripts[0].kind, "todo");
   EXPECT_EQ(view_->mouseTracking(), TimelineView::MouseTracking::None)
       << "the double click's press starts no drag";
-  EXPECT_EQ(todo()->bounds(), TodoPanel::kDefaultBounds);
+  EXPECT_EQ(todo()->bounds(), kTodoBounds);
 }
 
 }  // namespace

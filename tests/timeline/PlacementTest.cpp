@@ -2,6 +2,7 @@
 
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/AllDayEventCell.h"
+#include "timeline/TimelineViewPanels.h"
 
 namespace tw {
 namespace {
@@ -52,6 +53,64 @@ TEST_F(PlacementTest, MixedModesStackAllDayCellsFromTheBottomAroundTimedOnes) {
   deliver(
       {occurrence("timed", 600, 600), allDay("day a", 0), allDay("day b", 0), allDay("day c", 0)});
   EXPECT_FLOAT_EQ(y("day c"), -1);
+}
+
+// The panels' default places take the bottom corners; cells keep clear of their frames while a
+// free row is left, and go under one only when there is no other room; top down and bottom up.
+TEST_F(PlacementTest, CellsKeepClearOfThePanelsWhileThereIsRoom) {
+  struct EmptySource : PanelDataSource {
+    TodoList getTodos() override { return {}; }
+    OccurrenceList getSpecialEvents() override { return {}; }
+  } source;
+  struct Case {
+    Rect view;
+    long long mode;
+  } cases[] = {
+      {{0, 0, 1000, 300}, 1}, {{0, 0, 800, 200}, 1}, {{0, 0, 1920, 1080}, 1},
+      {{0, 0, 1000, 300}, 0}, {{0, 0, 800, 200}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(NSStringFromRect(c.view) + " mode " + std::to_string(c.mode));
+    defaults_.setInteger(kHowTimedEventsEnter, c.mode);
+    makeView(c.view);
+    view_->setPanels(std::make_unique<TimelineViewPanels>(*view_, nullptr, &source));
+    auto& pair = static_cast<TimelineViewPanels*>(view_->panels())->panels();
+    const Rect todo = pair.todoListPanel()->bounds();
+    const Rect special = pair.specialEventListPanel()->bounds();
+    ASSERT_TRUE(pair.todoListPanel()->atDefaultPlace());
+    auto clear = [&](const EventCell& cell) {
+      return !rectsIntersect(cell.realBounds(), todo) &&
+             !rectsIntersect(cell.realBounds(), special);
+    };
+    // Cells that all overlap in time, right after the finish line, over the todo panel's width.
+    auto crowd = [&](int count) {
+      OccurrenceList list;
+      for (int i = 0; i < count; ++i) list.push_back(occurrence("e" + std::to_string(i), i, 600));
+      deliver(list);
+    };
+    const int rowsAbove = static_cast<int>((c.view.height - todo.maxY()) / 22) - 1;
+    crowd(rowsAbove);
+    for (const auto& cell : view_->displayEvents())
+      EXPECT_TRUE(clear(*cell)) << cell->summary() << " at "
+                                << NSStringFromRect(cell->realBounds());
+
+    // More than the rows beside the panels hold: the first ones stay clear, the rest are still
+    // placed inside the view, some under the panel.
+    const int all = static_cast<int>(c.view.height / 22);
+    crowd(all);
+    bool someUnder = false;
+    for (int i = 0; i < all; ++i) {
+      const EventCell* placed = cell("e" + std::to_string(i));
+      ASSERT_NE(placed, nullptr);
+      if (i < rowsAbove) {
+        EXPECT_TRUE(clear(*placed)) << placed->summary();
+      }
+      someUnder = someUnder || !clear(*placed);
+      EXPECT_GE(placed->realBounds().y, -1);
+      EXPECT_LE(placed->realBounds().maxY(), c.view.height + 2);
+    }
+    EXPECT_TRUE(someUnder);
+  }
 }
 
 TEST_F(PlacementTest, CellsAreOrderedLatestStartFirstThenEndSummaryAndUid) {

@@ -41,6 +41,9 @@ class TimelineViewPanelsTest : public ::testing::Test {
     TimeZone::resetDefault();
     CalloutQueue::resetForTesting();
     test::usePinnedFonts();
+    // The panels where a user placed them; the default places have a test of their own.
+    defaults_.setString(kTodoPanelFrame, "{{100, 100}, {250, 300}}");
+    defaults_.setString(kSpecialEventsPanelFrame, "{{400, 100}, {250, 300}}");
   }
   ~TimelineViewPanelsTest() override {
     view_.reset();
@@ -77,10 +80,12 @@ class TimelineViewPanelsTest : public ::testing::Test {
 };
 
 TEST_F(TimelineViewPanelsTest, TheViewMakesAndDropsBothPanels) {
+  defaults_.removeObject(kTodoPanelFrame);
   makeView();
   ASSERT_TRUE(todo());
   ASSERT_TRUE(special());
-  EXPECT_EQ(todo()->bounds(), TodoPanel::kDefaultBounds);
+  EXPECT_TRUE(todo()->atDefaultPlace());
+  EXPECT_EQ(todo()->bounds(), (Rect{10, 10, 250, 200}));  // 40 % of the view's 500 points
 
   defaults_.setBool(kEnableTodosValue, false);
   post(DisplayUpdateWhat::PanelEnabled);
