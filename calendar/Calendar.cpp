@@ -12,6 +12,10 @@ constexpr std::string_view kSelect = "select";
 constexpr std::string_view kSpecialLookahead = "specialLookahead";
 constexpr std::string_view kSpecialNumber = "specialNumber";
 constexpr std::string_view kSpecialUnits = "specialUnits";
+constexpr std::string_view kReminders = "reminders";
+constexpr std::string_view kDefaultReminderMinutes = "defaultReminderMinutes";
+// A default reminder further ahead than a week is not one.
+constexpr long long kMostDefaultReminderMinutes = 7 * 24 * 60;
 
 // The text of a stored number, as a settings reader shows it ("" for anything else).
 std::string numberText(const PlistValue& value) {
@@ -104,6 +108,25 @@ void Calendar::setSetting(std::string_view name, PlistValue value) {
   getPreferences();
   preferencesDictionary_.insert_or_assign(std::string(name), std::move(value));
   setPreferences();
+}
+
+bool Calendar::remindersOn() {
+  const PlistValue* value = setting(kReminders);
+  return value ? value->asBool(remindersByDefault_) : remindersByDefault_;
+}
+
+void Calendar::setRemindersOn(bool value) {
+  setSetting(kReminders, PlistValue::boolean(value));
+}
+
+long long Calendar::defaultReminderMinutes() {
+  const PlistValue* value = setting(kDefaultReminderMinutes);
+  const long long minutes = value ? value->asInteger(0) : 0;
+  return minutes < 0 || minutes > kMostDefaultReminderMinutes ? 0 : minutes;
+}
+
+void Calendar::setDefaultReminderMinutes(long long minutes) {
+  setSetting(kDefaultReminderMinutes, PlistValue::integer(minutes));
 }
 
 long long Calendar::selectedValue() {

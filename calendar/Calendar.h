@@ -45,6 +45,15 @@ class Calendar {
   void setSpecialNumber(long long value);
   long long specialUnits();
   void setSpecialUnits(long long value);
+  // Whether the calendar's own alarms remind (the "reminders" setting); without a setting, the
+  // calendar's default (on, unless setRemindersByDefault turned it off).
+  bool remindersOn();
+  void setRemindersOn(bool value);
+  void setRemindersByDefault(bool value) { remindersByDefault_ = value; }
+  // The default reminder: minutes before every timed event without a shown alarm of its own;
+  // 0 (the default) for none.
+  long long defaultReminderMinutes();
+  void setDefaultReminderMinutes(long long minutes);
   void getPreferences();
   void setPreferences();
   // The record written on first use when the preferences hold none for this calendar ("select"
@@ -71,6 +80,7 @@ class Calendar {
   PlistValue::Dictionary initialPreferences_;
   bool preferencesLoaded_ = false;
   bool writeInitialPreferences_ = true;
+  bool remindersByDefault_ = true;
   DefaultsStore* defaults_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "base/PropertyList.h"
 #include "base/StringFormat.h"
 #include "base/WorkerPool.h"
+#include "calendar/Alarm.h"
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/Component.h"
@@ -234,6 +235,11 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
           LogBuffer buffer;
           file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
                                         : scanDocument(file.path, *file.calendar);
+          // Alarms that cannot be used: one line for the file.
+          if (file.components) {
+            std::string problems = Alarm::problemsLine(*file.components, file.path);
+            if (!problems.empty()) NSLog(problems);
+          }
           file.logLines = buffer.take();
         }
         if (files)

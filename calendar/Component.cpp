@@ -67,6 +67,7 @@ Component::Component(std::shared_ptr<CalendarColours> colours)
 Component::Component(const Component& read, std::shared_ptr<CalendarColours> colours)
     : summary_(read.summary_),
       uid_(read.uid_),
+      location_(read.location_),
       allDayEvent_(read.allDayEvent_),
       calendarColours_(std::move(colours)),
       specialEventDurationDays_(read.specialEventDurationDays_),
@@ -132,11 +133,16 @@ std::vector<std::string> Component::splitFields(std::string_view line) {
 void Component::addProperty(const std::string& line) {
   std::string_view text(line);
   // Every name read below starts with one of these letters.
-  if (text.empty() || std::string_view("SUDER").find(text.front()) == std::string_view::npos)
+  if (text.empty() || std::string_view("SUDERL").find(text.front()) == std::string_view::npos)
     return;
   if (startsWith(text, "SEQUENCE")) {
     auto colon = firstColonOutsideQuotes(text);
     if (colon != std::string_view::npos) sequence_ = integerValue(text.substr(colon + 1));
+    return;
+  }
+  if (startsWith(text, "LOCATION")) {
+    auto colon = firstColonOutsideQuotes(text);
+    if (colon != std::string_view::npos) location_ = removeEscapeCharacters(text.substr(colon + 1));
     return;
   }
   if (startsWith(text, "SUMMARY") || startsWith(text, "UID") || startsWith(text, "DESCRIPTION")) {

@@ -121,6 +121,8 @@ class Component : public std::enable_shared_from_this<Component> {
   const std::string& summary() const { return summary_; }
   // The UID as read; none when the component has none.
   const std::optional<std::string>& uid() const { return uid_; }
+  // LOCATION, unescaped ("" when none).
+  const std::string& location() const { return location_; }
   // The UID, or "" when none.
   const std::string& uidText() const;
   bool allDayEvent() const { return allDayEvent_; }
@@ -198,6 +200,7 @@ class Component : public std::enable_shared_from_this<Component> {
 
   std::string summary_;
   std::optional<std::string> uid_;
+  std::string location_;
   bool allDayEvent_ = false;
   std::shared_ptr<CalendarColours> calendarColours_;
   std::int32_t specialEventDurationDays_ = 0;

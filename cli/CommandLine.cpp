@@ -8,6 +8,7 @@
 #include "cli/AgendaCommand.h"
 #include "cli/CommandOptionTable.h"
 #include "cli/CommandOptions.h"
+#include "cli/RemindersCommand.h"
 
 namespace tw {
 
@@ -56,6 +57,7 @@ const std::string& CommandLine::usage() {
           "  tidewell next    [options]    the running occurrence, or else the next one, for "
           "status bars\n"
           "                                (--format text|json|waybar, --no-all-day)\n"
+          "  tidewell reminders [options]  the reminders of the look-ahead and when they fire\n"
           "  tidewell --window-mode MODE   ask the application for a window mode (0 normal window, "
           "2 "
           "on the desktop, 4 list view)\n"
@@ -101,6 +103,8 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
       return 0;
     case CommandOptions::Command::Render:
       return runGuarded(*options, render);
+    case CommandOptions::Command::Reminders:
+      return runGuarded(*options, RemindersCommand::run);
     default:
       return runGuarded(*options);
   }

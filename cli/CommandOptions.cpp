@@ -17,6 +17,7 @@ const std::map<std::string, CommandOptions::Command, std::less<>>& commands() {
       {"calendars", CommandOptions::Command::Calendars},
       {"render", CommandOptions::Command::Render},
       {"next", CommandOptions::Command::Next},
+      {"reminders", CommandOptions::Command::Reminders},
   };
   return table;
 }

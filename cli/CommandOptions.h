@@ -11,7 +11,7 @@
 namespace tw {
 
 struct CommandOptions {
-  enum class Command { None, List, Todos, Special, Calendars, Render, Next };
+  enum class Command { None, List, Todos, Special, Calendars, Render, Next, Reminders };
 
   Command command = Command::None;
   StoreLocation::Request store;    // --store, --layout, --contacts

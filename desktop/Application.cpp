@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/glib/DBusScreenSaverService.h"
+#include "backends/glib/GioDesktopNotifier.h"
 #include "backends/glib/GioHostResolver.h"
 #include "backends/glib/GioLauncher.h"
 #include "backends/glib/LogindSessionLockService.h"
@@ -111,6 +112,7 @@ int runApplication(int argc, char** argv) {
   GioLauncher launcher;
   GioHostResolver resolver;
   CurlFetcher fetcher;
+  GioDesktopNotifier notifier;
   std::unique_ptr<X11HotKeyService> hotKeys;
   std::unique_ptr<DBusScreenSaverService> screenSaver;
   std::unique_ptr<LogindSessionLockService> sessionLock;
@@ -145,6 +147,7 @@ int runApplication(int argc, char** argv) {
     services.screenSaver = screenSaver.get();
     services.sessionLock = sessionLock.get();
     services.scriptRunner = &scriptRunner;
+    services.notifier = &notifier;
     delegate = std::make_unique<ApplicationDelegate>(std::move(services));
     delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error : choice.notice);
     delegate->awakeFromNib();

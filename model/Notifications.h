@@ -19,6 +19,9 @@ inline constexpr std::string_view kShadeColourChanged = "pData9";
 // The calendars were read again (posted after every re-read).
 inline constexpr std::string_view kDataChanged = "DataChanged";
 
+// "Show reminders" or a calendar's reminder settings changed: the reminders are planned again.
+inline constexpr std::string_view kRemindersChanged = "RemindersChanged";
+
 // The user-information key of "DisplayUpdate".
 inline constexpr std::string_view kWhat = "What";
 

@@ -67,6 +67,8 @@ inline constexpr std::string_view kCalendarStoreLayout = "calendarStoreLayout";
 inline constexpr std::string_view kCalendarStorePath = "calendarStorePath";
 // The folder of vCard files that stands in for the Address Book.
 inline constexpr std::string_view kAddressBookPath = "addressBookPath";
+// "Show reminders": the calendars' alarms as desktop notifications.
+inline constexpr std::string_view kShowReminders = "ShowReminders";
 // How people's names are put together: 0 first name first, 1 last name first.
 inline constexpr std::string_view kAddressBookNameOrder = "addressBookNameOrder";
 // The command that shows an item in the calendar application ("" = none set).

@@ -89,6 +89,7 @@ const std::vector<PreferenceDefault>& Preferences::registeredDefaults() {
       text(kDeveloperMailAddress, ""),
       text(kVersionListAddress, ""),
       text(kDownloadPageAddress, ""),
+      boolean(kShowReminders, true),
   };
   return table;
 }
@@ -167,6 +168,10 @@ void Preferences::setNormalWindowOnDesktop(bool value) {
 
 bool Preferences::desktopWindowOverIconsAndActive() const {
   return store_.boolForKey(kDesktopWindowOverIconsAndActive);
+}
+
+bool Preferences::showReminders() const {
+  return store_.boolForKey(kShowReminders);
 }
 
 bool Preferences::todosEnabled() const {

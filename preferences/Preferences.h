@@ -51,6 +51,8 @@ class Preferences {
   void setNormalWindowOnDesktop(bool value);
   bool desktopWindowOverIconsAndActive() const;
   bool todosEnabled() const;
+  // Whether the calendars' alarms are shown as desktop notifications ("Show reminders").
+  bool showReminders() const;
   bool specialEventsEnabled() const;
   long long howBuildsEvents() const;
   long long howBuildsAllDayEvents() const;

@@ -10,6 +10,8 @@
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindow.h"
+#include "reminders/FiredAlarmStore.h"
+#include "reminders/ReminderScheduler.h"
 #include "services/DistributedNotificationCenter.h"
 #include "shell/FullScreenView.h"
 #include "shell/HousekeepingCommands.h"
@@ -57,6 +59,7 @@ ApplicationDelegate::ApplicationDelegate(Services services)
 }
 
 ApplicationDelegate::~ApplicationDelegate() {
+  reminders_.reset();
   preferencesPanel_.reset();
   versionCheck_.reset();
   NotificationCenter::Global().removeObserver(this);
@@ -135,6 +138,16 @@ void ApplicationDelegate::applicationWillFinishLaunching() {
 void ApplicationDelegate::applicationDidFinishLaunching() {
   // Address Book changes need no observer here: the data model's file watcher watches the
   // address-book folder with the store and posts "calendarsUpdate" after a burst of changes.
+  if (services_.notifier) {
+    firedAlarms_ = std::make_unique<FiredAlarmStore>(services_.reminderStateFolder.empty()
+                                                         ? FiredAlarmStore::defaultFolder()
+                                                         : services_.reminderStateFolder);
+    DataModel* model = services_.model ? services_.model : &DataModel::Global();
+    reminders_ = std::make_unique<ReminderScheduler>(ReminderScheduler::Services{
+        *services_.notifier, *firedAlarms_, [model] { return &model->calendarsByOrder(); },
+        [this] { return preferences_.showReminders(); }, services_.scriptRunner});
+    reminders_->start();
+  }
   CalloutQueue::Global().doCallout();
 }
 

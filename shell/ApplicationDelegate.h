@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "preferences_window/PreferencesWindowController.h"
 #include "shell/StatusMenu.h"
@@ -14,6 +15,9 @@
 namespace tw {
 
 class DataModel;
+class DesktopNotifier;
+class FiredAlarmStore;
+class ReminderScheduler;
 class DefaultsStore;
 class DistributedNotificationCenter;
 class HostResolver;
@@ -54,6 +58,9 @@ class ApplicationDelegate {
     Launcher* launcher = nullptr;          // none: no calendar program, manual, web site or mail
     HostResolver* resolver = nullptr;      // with the fetcher and the launcher: the version check
     HttpFetcher* fetcher = nullptr;
+    DesktopNotifier* notifier = nullptr;  // none: no reminders
+    // Where the fired reminders are kept; "" for $XDG_STATE_HOME/tidewell.
+    std::string reminderStateFolder = {};
   };
 
   explicit ApplicationDelegate(Services services);
@@ -106,6 +113,8 @@ class ApplicationDelegate {
   StatusItem* statusItem() const { return statusItem_.get(); }
   FullScreenView& fullScreenView() { return *fullScreenView_; }
   ScreenSaverMode& screenSaverHandling() { return *screenSaver_; }
+  // The reminders' scheduler; none before launching or without a notification service.
+  ReminderScheduler* reminders() const { return reminders_.get(); }
 
  private:
   StatusMenu::Actions menuActions();
@@ -123,6 +132,8 @@ class ApplicationDelegate {
   std::unique_ptr<FullScreenView> fullScreenView_;
   std::unique_ptr<ScreenSaverMode> screenSaver_;
   std::unique_ptr<StatusHostPresence> hostPresence_;
+  std::unique_ptr<FiredAlarmStore> firedAlarms_;
+  std::unique_ptr<ReminderScheduler> reminders_;
   bool fullScreen_ = false;
 };
 
