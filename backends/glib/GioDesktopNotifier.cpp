@@ -17,8 +17,16 @@ struct GioDesktopNotifier::State {
   ActionInvoked handler;
 };
 
-GioDesktopNotifier::GioDesktopNotifier() : state_(std::make_shared<State>()) {
-  state_->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+GioDesktopNotifier::GioDesktopNotifier(const std::string& busAddress)
+    : state_(std::make_shared<State>()) {
+  state_->bus =
+      busAddress.empty()
+          ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)
+          : g_dbus_connection_new_for_address_sync(
+                busAddress.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, nullptr);
   if (!state_->bus) return;
   // The signal's user data is the state, which lives until the subscription ends.
   state_->subscription = g_dbus_connection_signal_subscribe(

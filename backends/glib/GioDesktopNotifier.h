@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "services/DesktopNotifier.h"
 
@@ -10,13 +11,13 @@ typedef struct _GDBusConnection GDBusConnection;
 
 namespace tw {
 
-// Calls Notify asynchronously (the service is not started for it when it is not running: a
-// missing service answers at once) and listens for ActionInvoked. The application's name is
-// "Tidewell" and its icon "tidewell".
+// Calls Notify asynchronously (a service the bus can start is started by it; a missing one
+// answers at once) and listens for ActionInvoked. The application's name is "Tidewell" and its
+// icon "tidewell".
 class GioDesktopNotifier : public DesktopNotifier {
  public:
-  // The session bus of the environment.
-  GioDesktopNotifier();
+  // The session bus of the environment, or the bus at that address (tests).
+  explicit GioDesktopNotifier(const std::string& busAddress = {});
   ~GioDesktopNotifier() override;
   GioDesktopNotifier(const GioDesktopNotifier&) = delete;
   GioDesktopNotifier& operator=(const GioDesktopNotifier&) = delete;

@@ -45,14 +45,16 @@ TEST_F(PreferencesTest, FreshUser) {
 
 TEST_F(PreferencesTest, RegisteredDefaultsInTheirOrderAndKinds) {
   const auto& table = Preferences::registeredDefaults();
-  ASSERT_EQ(table.size(), 39u + 10u);
+  ASSERT_EQ(table.size(), 39u + 11u);
   EXPECT_EQ(table.front().key, "HoursLookAheadValue");
   EXPECT_EQ(table[13].key, "kTodoCycleTimeValue");
   EXPECT_EQ(table[14].key, "pData3");
   EXPECT_EQ(table[16].key, "Fixed text colour");
   EXPECT_EQ(table[38].key, "insetDesktopWindowValue");
   EXPECT_EQ(table[39].key, "calendarStoreLayout");
-  EXPECT_EQ(table.back().key, "downloadPageAddress");
+  EXPECT_EQ(table[48].key, "downloadPageAddress");
+  EXPECT_EQ(table.back().key, "ShowReminders");
+  EXPECT_TRUE(table.back().value.asBool());
   for (const PreferenceDefault& entry : table) {
     switch (entry.kind) {
       case PreferenceDefault::Kind::Integer:
