@@ -83,7 +83,7 @@ int RemindersCommand::run(const CommandOptions& options) {
   StoreChoice choice = StoreLocation::choose(options.store, defaults);
   if (!choice.ok()) {
     std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
-    return choice.status == StoreChoice::Status::BadLayout ? 2 : 1;
+    return choice.exitStatus();
   }
   if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
 
