@@ -196,6 +196,13 @@ void PreferencesWindowController::bindStraight() {
   CheckBox& photo = c.checkBox("showAddressBookPhotoCB");
   photo.setState(defaults_.boolForKey(kShowAddressBookPhoto));
   photo.setAction([this, &photo] { defaults_.setBool(kShowAddressBookPhoto, photo.state()); });
+
+  CheckBox& reminders = c.checkBox("showRemindersCB");
+  reminders.setState(defaults_.boolForKey(kShowReminders));
+  reminders.setAction([this, &reminders] {
+    defaults_.setBool(kShowReminders, reminders.state());
+    NotificationCenter::Global().post(notifications::kRemindersChanged);
+  });
 }
 
 void PreferencesWindowController::awakeFromNib() {

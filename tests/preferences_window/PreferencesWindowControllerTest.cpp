@@ -209,6 +209,11 @@ TEST_F(PreferencesWindowTest, EachActionWritesItsKeyAndTellsWhatChanged) {
        kShowAddressBookPhoto,
        PlistValue::boolean(false),
        {}},
+      {"reminders",
+       [&] { c.checkBox("showRemindersCB").userSetState(false); },
+       kShowReminders,
+       PlistValue::boolean(false),
+       {"RemindersChanged"}},
   };
   for (const auto& each : cases) {
     each.act();

@@ -30,6 +30,7 @@ class NotificationRecorder {
     for (std::string_view name :
          {notifications::kDisplayUpdate, notifications::kSpecialEventsUpdated,
           notifications::kShadeColourChanged, notifications::kCalendarsUpdate,
+          notifications::kRemindersChanged,
           std::string_view("NSApplicationDidChangeScreenParametersNotification")}) {
       std::string label(name);
       NotificationCenter::Global().addObserver(this, name, [this, label](const Notification& n) {
