@@ -10,6 +10,7 @@
 namespace tw {
 
 class ImageDecoder;
+class PhotoCache;
 class TextLayout;
 
 class PanelHost {
@@ -39,6 +40,9 @@ class PanelHost {
   virtual const void* panelHostNotificationSender() const = 0;
   // Decodes the Address Book photos of birthdays; none draws no photos.
   virtual const ImageDecoder* panelImageDecoder() const { return nullptr; }
+  // The decoded photos the panels share with the view, by their bytes; none: the panel decodes
+  // with panelImageDecoder() itself.
+  virtual PhotoCache* panelPhotos() const { return nullptr; }
 
  protected:
   ~PanelHost() = default;

@@ -10,6 +10,7 @@
 #include "model/Notifications.h"
 #include "preferences/PreferenceKeys.h"
 #include "ui/ImageDecoder.h"
+#include "ui/PhotoCache.h"
 
 namespace tw {
 
@@ -61,10 +62,22 @@ void SpecialEventsPanel::getSpecialEvents() {
     return a->getStart().instant() < b->getStart().instant();
   });
   const ImageDecoder* decoder = host().panelImageDecoder();
-  if (decoder && defaults().boolForKey(kShowAddressBookPhoto)) {
+  PhotoCache* photos = host().panelPhotos();
+  if ((decoder || photos) && defaults().boolForKey(kShowAddressBookPhoto)) {
     for (const auto& row : rows) {
       auto birthday = std::dynamic_pointer_cast<BirthdayEvent>(row->eventCell()->icalEvent());
-      if (birthday && birthday->image()) row->setPhoto(decoder->decode(*birthday->image()));
+      if (!birthday || !birthday->image()) continue;
+      if (!photos) {
+        row->setPhoto(decoder->decode(*birthday->image(),
+                                      {PhotoCache::kDrawnPixels, PhotoCache::kDrawnPixels}));
+        continue;
+      }
+      // Decoded once per photo's bytes, off the main loop in the application: the panel takes
+      // its rows again once the photo is there.
+      std::weak_ptr<bool> alive = alive_;
+      row->setPhoto(photos->photo(*birthday->image(), [this, alive] {
+        if (alive.lock()) getSpecialEvents();
+      }));
     }
   }
   setItemsArray(Items(rows.begin(), rows.end()));

@@ -55,6 +55,8 @@ class SpecialEventsPanel : public Panel {
   std::shared_ptr<Timer> updatesTimer_;
   std::shared_ptr<Timer> updateEventsTimer_;
   PanelDataSource& source_;
+  // Lets a photo decoded in the background know whether the panel is still there.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tw

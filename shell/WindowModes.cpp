@@ -181,6 +181,7 @@ TimelineView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
   }
   TimelineViewServices services{model_, &preferences_, windows_.textLayout(), windows_.imageInfo()};
   services.imageDecoder = windows_.imageDecoder();
+  services.decodePhotosInBackground = true;
   myView_ = std::make_unique<TimelineView>(Rect{0, 0, rect.width, rect.height}, nullptr, services);
   myView_->setAutoresizesWithHost(true);
   myView_->setPanels(std::make_unique<TimelineViewPanels>(*myView_));

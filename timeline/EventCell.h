@@ -185,7 +185,6 @@ class EventCell : public TimelineItem, public CalloutTarget {
   std::unique_ptr<OffscreenImage> cachedImage_;
   float cachedScale_ = 0;
   std::shared_ptr<Image> photo_;
-  bool photoDecoded_ = false;
 };
 
 }  // namespace tw

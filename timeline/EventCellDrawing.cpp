@@ -4,7 +4,7 @@
 #include "calendar/Occurrence.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
-#include "ui/ImageDecoder.h"
+#include "ui/PhotoCache.h"
 
 namespace tw {
 
@@ -142,11 +142,12 @@ void EventCell::localDraw(GraphicsContext& context) {
 
   auto event = icalEvent();
   if (view_.showAddressBookPhoto() && event && event->hasImage()) {
-    if (!photoDecoded_) {
-      photoDecoded_ = true;
+    if (!photo_ && view_.photos()) {
+      // Decoded once per photo's bytes; in the background the view is drawn again once done.
       auto birthday = std::dynamic_pointer_cast<BirthdayEvent>(event);
-      if (birthday && birthday->image() && view_.imageDecoder())
-        photo_ = view_.imageDecoder()->decode(*birthday->image());
+      TimelineView& view = view_;
+      if (birthday && birthday->image())
+        photo_ = view_.photos()->photo(*birthday->image(), [&view] { view.setNeedsDisplay(); });
     }
     if (photo_) {
       context.drawImage(

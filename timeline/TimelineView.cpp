@@ -1,5 +1,7 @@
 #include "timeline/TimelineView.h"
 
+#include "ui/PhotoCache.h"
+
 #include "base/Clocks.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
@@ -30,7 +32,10 @@ TimelineView::TimelineView(const Rect& frame, CalendarStore*, TimelineViewServic
       preferences_(services.preferences ? services.preferences : &Preferences::Global()),
       textLayout_(services.textLayout),
       imageInfo_(services.imageInfo),
-      imageDecoder_(services.imageDecoder) {
+      imageDecoder_(services.imageDecoder),
+      photos_(services.imageDecoder ? std::make_unique<PhotoCache>(
+                                          *services.imageDecoder, services.decodePhotosInBackground)
+                                    : nullptr) {
   if (!textLayout_) {
     ownTextLayout_ = std::make_unique<FixedTextLayout>();
     textLayout_ = ownTextLayout_.get();

@@ -23,6 +23,7 @@ class DefaultsStore;
 class EventCell;
 class ImageDecoder;
 class ImageInfo;
+class PhotoCache;
 class Panel;
 class Preferences;
 class TextLayout;
@@ -39,6 +40,9 @@ struct TimelineViewServices {
   const ImageInfo* imageInfo = nullptr;
   // Decodes birthday photos for drawing; none draws no photos.
   const ImageDecoder* imageDecoder = nullptr;
+  // Whether photos are decoded on a thread of their own (the application), the cells drawn
+  // again once they are there; otherwise at once, when first drawn (one-shot pictures).
+  bool decodePhotosInBackground = false;
 };
 
 // The one timeline view of the run: the application shell makes it once and moves it from
@@ -205,6 +209,8 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   // The full-screen view is up (the application's full-screen view state says so).
   bool isFullScreenViewShown() const;
   const ImageDecoder* imageDecoder() const { return imageDecoder_; }
+  // The decoded photos of the cells and panels, by their bytes; none without a decoder.
+  PhotoCache* photos() const { return photos_.get(); }
 
   // The panels' cursor areas.
   void resetCursorRects() override;
@@ -234,6 +240,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   const TextLayout* textLayout_;
   const ImageInfo* imageInfo_;
   const ImageDecoder* imageDecoder_;
+  std::unique_ptr<PhotoCache> photos_;
   std::unique_ptr<TextLayout> ownTextLayout_;
   int showPhotoObservation_ = 0;
   bool registered_ = false;

@@ -132,6 +132,10 @@ const ImageDecoder* TimelineViewPanels::panelImageDecoder() const {
   return decoder_ ? decoder_.get() : view_.imageDecoder();
 }
 
+PhotoCache* TimelineViewPanels::panelPhotos() const {
+  return decoder_ ? nullptr : view_.photos();
+}
+
 const void* TimelineViewPanels::panelHostNotificationSender() const {
   return static_cast<const View*>(&view_);
 }

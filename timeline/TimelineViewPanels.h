@@ -55,6 +55,7 @@ class TimelineViewPanels : public TimelinePanels, public PanelHost {
   const TextLayout& panelTextLayout() const override;
   const void* panelHostNotificationSender() const override;
   const ImageDecoder* panelImageDecoder() const override;
+  PhotoCache* panelPhotos() const override;
 
  private:
   TimelineView& view_;

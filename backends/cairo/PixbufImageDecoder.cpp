@@ -2,22 +2,38 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "backends/cairo/CairoImage.h"
+#include "ui/ImageHeader.h"
 
 namespace tw {
 
 namespace {
 
-constexpr int kLargestSide = 8192;
-
 struct SizeCheck {
-  bool tooLarge = false;
+  long width = 0, height = 0;  // as the header says
+  Size fitIn;
+  bool differs = false;
 };
 
+// The loader's size must be the header's (a loader that reads it otherwise decodes nothing);
+// the picture is decoded at the size it is drawn.
 void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
-  if (width > kLargestSide || height > kLargestSide || width <= 0 || height <= 0) {
-    static_cast<SizeCheck*>(data)->tooLarge = true;
+  auto* check = static_cast<SizeCheck*>(data);
+  if (width != check->width || height != check->height) {
+    check->differs = true;
     gdk_pixbuf_loader_set_size(loader, 1, 1);  // decode nothing worth keeping
+    return;
+  }
+  if (check->fitIn.width >= 1 && check->fitIn.height >= 1) {
+    double factor =
+        std::min({1.0, double(check->fitIn.width) / width, double(check->fitIn.height) / height});
+    if (factor < 1) {
+      gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(std::lround(width * factor))),
+                                 std::max(1, static_cast<int>(std::lround(height * factor))));
+    }
   }
 }
 
@@ -55,17 +71,26 @@ std::shared_ptr<Image> imageFromPixbuf(GdkPixbuf* pixbuf) {
 
 }  // namespace
 
-std::shared_ptr<Image> PixbufImageDecoder::decode(std::string_view bytes) const {
-  if (bytes.empty()) return nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  SizeCheck check;
+std::shared_ptr<Image> PixbufImageDecoder::decode(std::string_view bytes, Size fitIn) const {
+  std::optional<ImageHeader> header = ImageHeader::probeDecodable(bytes);
+  if (!header) return nullptr;
+  // The loader of the format the header shows, never one chosen by guessing from the content.
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(header->formatName(), nullptr);
+  if (!loader) return nullptr;  // no loader for it installed (WebP)
+  SizeCheck check{header->width, header->height, fitIn};
   g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
-  bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
-                                         bytes.size(), nullptr);
+  std::string_view decoded = bytes.substr(0, header->decodedLength);
+  bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(decoded.data()),
+                                         decoded.size(), nullptr);
+  if (written && header->format == ImageHeader::Format::Gif) {
+    // The first frame ends the picture.
+    static const guchar kTrailer = 0x3B;
+    written = gdk_pixbuf_loader_write(loader, &kTrailer, 1, nullptr);
+  }
   bool closed = gdk_pixbuf_loader_close(loader, nullptr);
   std::shared_ptr<Image> image;
   GdkPixbuf* pixbuf =
-      written && closed && !check.tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+      written && closed && !check.differs ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (pixbuf) {
     GdkPixbuf* upright = gdk_pixbuf_apply_embedded_orientation(pixbuf);
     image = imageFromPixbuf(upright ? upright : pixbuf);

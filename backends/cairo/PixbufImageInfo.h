@@ -1,4 +1,4 @@
-// PixbufImageInfo: image sizes read with gdk-pixbuf's loader (needs no display).
+// PixbufImageInfo: the pixel size of the photos PixbufImageDecoder decodes, read from the header.
 #pragma once
 
 #include "ui/ImageInfo.h"
