@@ -17,6 +17,7 @@
 namespace tw {
 namespace {
 
+// A version: one to four numbers joined by dots, each under 100,000 ("2", "1.4", "1.4.2.7").
 std::optional<std::vector<long long>> dottedNumbers(const std::string& text) {
   std::vector<long long> parts;
   std::size_t start = 0;
@@ -24,9 +25,9 @@ std::optional<std::vector<long long>> dottedNumbers(const std::string& text) {
     std::size_t dot = text.find('.', start);
     std::string part =
         text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (part.empty() || part.size() > 9) return std::nullopt;
+    if (part.empty() || part.size() > 5 || parts.size() == 4) return std::nullopt;
     for (char c : part)
-      if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+      if (c < '0' || c > '9') return std::nullopt;
     parts.push_back(std::stoll(part));
     if (dot == std::string::npos) break;
     start = dot + 1;
@@ -58,6 +59,29 @@ std::string VersionCheck::hostOf(const std::string& address) {
     return close == std::string::npos ? std::string() : authority.substr(1, close - 1);
   }
   return authority.substr(0, authority.find(':'));
+}
+
+std::optional<std::string> VersionCheck::latestVersionIn(const std::string& body,
+                                                         std::string* why) {
+  auto fail = [why](std::string reason) -> std::optional<std::string> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (body.empty()) return fail("the answer is empty");
+  auto list = readPropertyList(body, 64);
+  if (!list || !list->isDictionary())
+    return fail("the answer is no property list (" + std::to_string(body.size()) +
+                " bytes; compressed or of another kind)");
+  const PlistValue& entry = (*list)["Tidewell"];
+  if (!entry.isString()) return fail("it names no version under \"Tidewell\"");
+  const std::string& text = entry.asString();
+  if (!dottedNumbers(text)) {
+    std::string shown;
+    for (unsigned char c : text.substr(0, 40)) shown += c >= ' ' && c < 0x7F ? char(c) : '?';
+    return fail("\"" + shown + (text.size() > 40 ? "..." : "") +
+                "\" is no version (one to four numbers under 100000 joined by dots)");
+  }
+  return text;
 }
 
 std::optional<int> VersionCheck::compareVersions(const std::string& a, const std::string& b) {
@@ -120,15 +144,9 @@ void VersionCheck::fetchList() {
 void VersionCheck::listArrived(bool ok, const std::string& body) {
   std::optional<std::string> latest;
   if (ok) {
-    auto list = readPropertyList(body, 64);
-    // A version is a short line of text; anything else makes the list unreadable.
-    if (list && (*list)["Tidewell"].isString()) {
-      const std::string& text = (*list)["Tidewell"].asString();
-      bool printable = !text.empty() && text.size() <= 64;
-      for (unsigned char c : text)
-        if (c < ' ' || c == 0x7F) printable = false;
-      if (printable) latest = text;
-    }
+    std::string why;
+    latest = latestVersionIn(body, &why);
+    if (!latest) NSLog("Could not read the version list: " + why + ".");
   }
   if (services_.activate) services_.activate();
   Alert alert;

@@ -42,8 +42,13 @@ class VersionCheck {
 
   // The host of an https address, or "" for anything else.
   static std::string hostOf(const std::string& address);
-  // Dotted numbers compared part by part (a missing part counts as 0): negative, 0 or positive;
-  // none when either is no dotted number.
+  // The version the list's body names under "Tidewell": one to four numbers, each under 100,000,
+  // joined by dots; anything else (an empty or compressed body, no property list, another
+  // text) gives none and why says what was wrong.
+  static std::optional<std::string> latestVersionIn(const std::string& body,
+                                                    std::string* why = nullptr);
+  // Versions (as above) compared part by part (a missing part counts as 0): negative, 0 or
+  // positive; none when either is no version.
   static std::optional<int> compareVersions(const std::string& a, const std::string& b);
 
  private:

@@ -234,5 +234,33 @@ TEST(VersionCheckRules, VersionsCompareAsDottedNumbersAndHostsComeFromHttpsAddre
   EXPECT_EQ(VersionCheck::hostOf("ftp://example.org"), "");
 }
 
+TEST(VersionCheckRules, OnlyADottedVersionOfUpToFourSmallNumbersIsRead) {
+  auto list = [](const std::string& version) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Tidewell</key><string>" +
+           version + "</string></dict></plist>";
+  };
+  for (const char* good : {"2", "1.4", "1.4.2.7", "99999.0.0.1"})
+    EXPECT_EQ(VersionCheck::latestVersionIn(list(good)), good);
+  struct Case {
+    std::string body, why;
+  } cases[] = {
+      {list("zzz"), "\"zzz\" is no version"},
+      {list("%@ %@ %d %s"), "is no version"},
+      {list("1234567890.1"), "is no version"},
+      {list("100000"), "is no version"},
+      {list("1.2.3.4.5"), "is no version"},
+      {list("1..2"), "is no version"},
+      {list("1.2 "), "is no version"},
+      {"", "empty"},
+      {std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + "compressed", "no property list"},
+      {"<plist><dict><key>Other</key><string>9</string></dict></plist>", "no version under"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(VersionCheck::latestVersionIn(c.body, &why)) << c.body;
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
+}
+
 }  // namespace
 }  // namespace tw::test
