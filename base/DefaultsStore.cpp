@@ -253,9 +253,19 @@ std::string numberText(const PlistValue& value) {
 
 }  // namespace
 
+namespace {
+bool globalOnlyReads = false;
+}  // namespace
+
 DefaultsStore& DefaultsStore::Global() {
-  static DefaultsStore* store = new DefaultsStore(defaultPath());  // lives for the whole run
+  // Lives for the whole run.
+  static DefaultsStore* store = new DefaultsStore(defaultPath(), globalOnlyReads);
   return *store;
+}
+
+void DefaultsStore::keepGlobalInMemory() {
+  globalOnlyReads = true;  // read before the global store is made, which reads the file
+  Global().onlyReads_ = true;
 }
 
 std::string DefaultsStore::defaultPath() {
@@ -267,7 +277,8 @@ std::string DefaultsStore::defaultPath() {
   return FileSystem::join(FileSystem::join(base, "tidewell"), "preferences.plist");
 }
 
-DefaultsStore::DefaultsStore(std::string path) : path_(std::move(path)) {
+DefaultsStore::DefaultsStore(std::string path, bool onlyReads)
+    : path_(std::move(path)), onlyReads_(onlyReads) {
   load();
 }
 
@@ -281,6 +292,10 @@ void DefaultsStore::load() {
   if (path_.empty()) return;
   std::string reason;
   DiskStatus status = readDisk(path_, stored_, &reason);
+  if (status == DiskStatus::Unparsable && onlyReads_) {
+    NSLog("Preferences file " + path_ + " could not be read; using the defaults");
+    return;
+  }
   if (status == DiskStatus::Unparsable) {
     // Look again under the lock (a writer may just have replaced it), then keep it aside.
     FileLock lock(path_ + ".lock");
@@ -433,7 +448,7 @@ PlistValue::Dictionary DefaultsStore::mergedWith(PlistValue::Dictionary disk) co
 
 bool DefaultsStore::save(bool reread) {
   const bool pending = !touchedKeys_.empty() || !touchedCalendarRecords_.empty();
-  if (path_.empty()) {
+  if (path_.empty() || onlyReads_) {
     touchedKeys_.clear();
     touchedCalendarRecords_.clear();
     return true;

@@ -18,14 +18,19 @@ class DefaultsStore {
   // The store at $XDG_CONFIG_HOME/tidewell/preferences.plist (default ~/.config).
   static DefaultsStore& Global();
   static std::string defaultPath();
+  // From now on the global store reads the settings file but never writes nor moves it (the
+  // commands that only read): what the run sets or registers lives in memory.
+  static void keepGlobalInMemory();
 
-  // A store persisted at path; an empty path keeps it in memory only (tests).
-  explicit DefaultsStore(std::string path = {});
+  // A store persisted at path; an empty path keeps it in memory only (tests). A store that only
+  // reads takes in the file at path but never writes it, moves it or makes its lock file.
+  explicit DefaultsStore(std::string path = {}, bool onlyReads = false);
   ~DefaultsStore();
   DefaultsStore(const DefaultsStore&) = delete;
   DefaultsStore& operator=(const DefaultsStore&) = delete;
 
   const std::string& path() const { return path_; }
+  bool onlyReads() const { return onlyReads_; }
 
   // Registered values answer when nothing is stored under a key; they are never written.
   void registerDefaults(const PlistValue::Dictionary& defaults);
@@ -96,6 +101,7 @@ class DefaultsStore {
   std::vector<Observation> observers_;
   int nextToken_ = 1;
   bool defersWrites_ = false;
+  bool onlyReads_ = false;
   std::string cannotOpen_;
   std::set<std::string, std::less<>> loggedWordings_;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "base/DefaultsStore.h"
 #include "base/Resources.h"
 #include "cli/AgendaCommand.h"
 #include "cli/CommandOptionTable.h"
@@ -102,10 +103,13 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
       wantsApplication = true;
       return 0;
     case CommandOptions::Command::Render:
+      DefaultsStore::keepGlobalInMemory();
       return runGuarded(*options, render);
     case CommandOptions::Command::Reminders:
       return runGuarded(*options, RemindersCommand::run);
     default:
+      // The commands only read: the settings file stays as the user keeps it.
+      DefaultsStore::keepGlobalInMemory();
       return runGuarded(*options);
   }
 }
@@ -116,6 +120,7 @@ int CommandLine::runAgenda(const std::vector<std::string>& arguments, bool proce
   if (!options) return usageError(error);
   options->processEndsAfter = processEndsAfter;
   options->command = CommandOptions::Command::List;
+  DefaultsStore::keepGlobalInMemory();
   return runGuarded(*options);
 }
 

@@ -309,6 +309,32 @@ TEST_F(AgendaCommandTest, WithoutASubcommandOrADisplayPrintsTheAgenda) {
   EXPECT_EQ(result.out, kVdirList);
 }
 
+TEST_F(AgendaCommandTest, CommandsThatOnlyReadNeverWriteTheSettingsFile) {
+  const std::string kept =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!-- the user's own notes -->\n"
+      "<plist version=\"1.0\">\n<dict>\n    <key>specialNumber</key>   <integer>3</integer>\n"
+      "</dict>\n</plist>\n";
+  const std::string broken = "<plist><dict><key>cut";  // unreadable: still never moved aside
+  const std::string file = home_.file(".config/tidewell/preferences.plist");
+  for (const std::string& content : {kept, broken}) {
+    for (Arguments arguments : {on("list", cli("vdir")), on("todos", cli("vdir")),
+                                on("special", cli("vdir")), on("calendars", cli("vdir")),
+                                on("next", cli("vdir")), on("render", cli("vdir"), {"--out", "-"}),
+                                Arguments{"--store", cli("vdir"), "--now", kNow}}) {
+      SCOPED_TRACE(arguments.front());
+      home_.write(".config/tidewell/preferences.plist", content);
+      auto result =
+          test::runTidewell(arguments, home_.path(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(test::readText(file), content);
+      const std::string folder = home_.file(".config/tidewell");
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+          << "no lock file, no copy kept aside";
+    }
+  }
+}
+
 TEST_F(AgendaCommandTest, AnswersBadInputWithOneLineAndTheRightStatus) {
   struct Case {
     Arguments arguments;
