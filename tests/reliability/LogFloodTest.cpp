@@ -44,9 +44,11 @@ TEST(LogFloodTest, AFileOfUnclosedBeginLinesLogsEachKindOfProblemTenTimes) {
   EXPECT_GE(occurrences(result.err, " more like this)"), 1u) << result.err.substr(0, 2000);
 }
 
-TEST(LogFloodTest, AConfigurationFolderThatCannotBeWrittenIsLoggedOnce) {
+TEST(LogFloodTest, AConfigurationFolderThatCannotBeWrittenLogsNothingForAList) {
   test::TempDir home, store;
-  store.write("birthdays/x.ics", "");  // the list writes calendar settings records on first use
+  // The list makes calendar settings records on first use; they stay in memory, as the list
+  // never writes the settings file.
+  store.write("birthdays/x.ics", "");
   store.write("work/x.ics", "");
   store.write("home/x.ics", "");
   fs::permissions(home.path(), fs::perms(0755));
@@ -68,7 +70,8 @@ TEST(LogFloodTest, AConfigurationFolderThatCannotBeWrittenIsLoggedOnce) {
       err);
   ASSERT_NE(status, -1) << "no pipe to the child";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
-  EXPECT_EQ(occurrences(err, "could not be written"), 1u) << err;
+  EXPECT_EQ(occurrences(err, "could not be written"), 0u) << err;
+  EXPECT_EQ(err, "");
   fs::permissions(home.file(".config"), fs::perms(0755));
 }
 
