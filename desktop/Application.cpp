@@ -11,6 +11,7 @@
 #include "backends/glib/GioHostResolver.h"
 #include "backends/glib/GioLauncher.h"
 #include "backends/glib/LogindSessionLockService.h"
+#include "backends/glib/TimerfdClockChangeWatch.h"
 #include "backends/gtk/GtkApplicationSession.h"
 #include "backends/gtk/X11HotKeyService.h"
 #include "base/DefaultsStore.h"
@@ -113,6 +114,7 @@ int runApplication(int argc, char** argv) {
   GioHostResolver resolver;
   CurlFetcher fetcher;
   GioDesktopNotifier notifier;
+  TimerfdClockChangeWatch clockChanges;
   std::unique_ptr<X11HotKeyService> hotKeys;
   std::unique_ptr<DBusScreenSaverService> screenSaver;
   std::unique_ptr<LogindSessionLockService> sessionLock;
@@ -148,6 +150,7 @@ int runApplication(int argc, char** argv) {
     services.sessionLock = sessionLock.get();
     services.scriptRunner = &scriptRunner;
     services.notifier = &notifier;
+    services.clockChanges = &clockChanges;
     delegate = std::make_unique<ApplicationDelegate>(std::move(services));
     delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error : choice.notice);
     delegate->awakeFromNib();

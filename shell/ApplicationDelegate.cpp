@@ -12,6 +12,7 @@
 #include "preferences_window/PreferencesWindow.h"
 #include "reminders/FiredAlarmStore.h"
 #include "reminders/ReminderScheduler.h"
+#include "services/ClockChangeWatch.h"
 #include "services/DistributedNotificationCenter.h"
 #include "shell/FullScreenView.h"
 #include "shell/HousekeepingCommands.h"
@@ -59,6 +60,7 @@ ApplicationDelegate::ApplicationDelegate(Services services)
 }
 
 ApplicationDelegate::~ApplicationDelegate() {
+  if (services_.clockChanges) services_.clockChanges->setHandler(nullptr);
   reminders_.reset();
   preferencesPanel_.reset();
   versionCheck_.reset();
@@ -148,6 +150,13 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
         [this] { return preferences_.showReminders(); }, services_.scriptRunner});
     reminders_->start();
   }
+  // After a suspend or a setting of the clock the queue's timer (which counts time awake) is
+  // late: what came due meanwhile is served at once, the reminders after planning again.
+  if (services_.clockChanges)
+    services_.clockChanges->setHandler([this] {
+      if (reminders_) reminders_->replan();
+      CalloutQueue::Global().doCallout();
+    });
   CalloutQueue::Global().doCallout();
 }
 

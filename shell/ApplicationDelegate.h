@@ -15,6 +15,7 @@
 namespace tw {
 
 class DataModel;
+class ClockChangeWatch;
 class DesktopNotifier;
 class FiredAlarmStore;
 class ReminderScheduler;
@@ -58,7 +59,8 @@ class ApplicationDelegate {
     Launcher* launcher = nullptr;          // none: no calendar program, manual, web site or mail
     HostResolver* resolver = nullptr;      // with the fetcher and the launcher: the version check
     HttpFetcher* fetcher = nullptr;
-    DesktopNotifier* notifier = nullptr;  // none: no reminders
+    DesktopNotifier* notifier = nullptr;       // none: no reminders
+    ClockChangeWatch* clockChanges = nullptr;  // none: the clock's jumps are not followed
     // Where the fired reminders are kept; "" for $XDG_STATE_HOME/tidewell.
     std::string reminderStateFolder = {};
   };

@@ -9,15 +9,19 @@
 #include "headless/HeadlessScreenSaverService.h"
 #include "headless/HeadlessStatusItem.h"
 #include "headless/HeadlessWindow.h"
+#include "headless/ManualClockChangeWatch.h"
+#include "headless/RecordingDesktopNotifier.h"
 #include "headless/RecordingLauncher.h"
 #include "headless/RecordingScriptRunner.h"
 #include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
+#include "reminders/ReminderScheduler.h"
 #include "services/DistributedNotificationCenter.h"
 #include "services/HostResolver.h"
 #include "services/HttpFetcher.h"
 #include "shell/ApplicationDelegate.h"
 #include "shell/StatusMenu.h"
+#include "tests/support/DataModelTestStore.h"
 #include "tests/support/ShellTestSupport.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
@@ -346,6 +350,48 @@ TEST_F(ApplicationDelegateTest, HousekeepingItemsAreShownWhenTheirAddressesAreSe
             (std::vector<std::string>{"https://tidewell.example/",
                                       "mailto:dev@tidewell.example?subject=Tidewell%20Message"}));
   EXPECT_EQ(fetcher.fetches, 1);
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(ApplicationDelegateTest, RemindersStartWithTheApplicationAndCatchUpAfterAClockJump) {
+  TempDir store;
+  store.write("work/talk.ics",
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:talk\r\nSUMMARY:Talk\r\n"
+              "DTSTART:" +
+                  utcStamp(time.now() + 3600) + "\r\nDTEND:" + utcStamp(time.now() + 7200) +
+                  "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\n"
+                  "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  DataModel ownModel(StoreLocation{StoreLocation::Layout::Vdir, store.path(), ""}, &defaults,
+                     false);
+  RecordingDesktopNotifier notifier;
+  ManualClockChangeWatch clock;
+  ApplicationDelegate::Services services{windows, distributed, nullptr, [this] { ++quits; }};
+  services.defaults = &defaults;
+  services.preferences = &preferences;
+  services.model = &ownModel;
+  services.notifier = &notifier;
+  services.clockChanges = &clock;
+  services.reminderStateFolder = home.file("state/tidewell");
+  auto delegate = std::make_unique<ApplicationDelegate>(std::move(services));
+  launch(*delegate);
+  ownModel.updateCalendars();
+  ASSERT_NE(delegate->reminders(), nullptr);
+  ASSERT_EQ(delegate->reminders()->planned().size(), 1u);
+
+  // Asleep through the alarm's time: the queue's timer did not run; the jump catches up.
+  CalloutQueue::Global().removeCalloutForObject(delegate->reminders());
+  time.advance(55 * 60);
+  EXPECT_TRUE(notifier.shownNotifications.empty());
+  clock.jump();
+  ASSERT_EQ(notifier.shownNotifications.size(), 1u);
+  EXPECT_EQ(notifier.shownNotifications[0].summary, "Talk");
+  delegate.reset();
+  clock.jump();  // told to no one
 }
 
 }  // namespace
