@@ -35,7 +35,9 @@ CalendarTableController::CalendarTableController(ControlWindow& window, DataMode
       includeRadioCluster_(window.controls().radioGroup("includeRadioCluster")),
       specialLookaheadCheckbox_(window.controls().checkBox("specialLookaheadCheckbox")),
       numberTextField_(window.controls().numberField("numberTextField")),
-      unitsPopUpButton_(window.controls().popUpButton("unitsPopUpButton")) {
+      unitsPopUpButton_(window.controls().popUpButton("unitsPopUpButton")),
+      remindersCheckbox_(window.controls().checkBox("remindersCheckbox")),
+      defaultReminderField_(window.controls().numberField("defaultReminderField")) {
   includeRadioCluster_.setTags({0, 1, 2});
   numberTextField_.setRange(1, 999);
   unitsPopUpButton_.setItemTitles(
@@ -44,6 +46,9 @@ CalendarTableController::CalendarTableController(ControlWindow& window, DataMode
   specialLookaheadCheckbox_.setAction([this] { doSpecialLookahead(); });
   numberTextField_.setAction([this] { doNumber(); });
   unitsPopUpButton_.setAction([this] { doUnits(); });
+  defaultReminderField_.setRange(0, 7 * 24 * 60);
+  remindersCheckbox_.setAction([this] { doReminders(); });
+  defaultReminderField_.setAction([this] { doDefaultReminder(); });
   NotificationCenter::Global().addObserver(this, notifications::kDataChanged,
                                            [this](const Notification&) { calendarsReread(); });
   awakeFromNib();
@@ -60,6 +65,8 @@ CalendarTableController::~CalendarTableController() {
   specialLookaheadCheckbox_.setAction(nullptr);
   numberTextField_.setAction(nullptr);
   unitsPopUpButton_.setAction(nullptr);
+  remindersCheckbox_.setAction(nullptr);
+  defaultReminderField_.setAction(nullptr);
 }
 
 void CalendarTableController::awakeFromNib() {
@@ -139,7 +146,11 @@ void CalendarTableController::setControls() {
   Calendar* calendar = selectedCalendar();
   includeRadioCluster_.setEnabled(calendar != nullptr);
   specialLookaheadCheckbox_.setEnabled(calendar != nullptr);
+  remindersCheckbox_.setEnabled(calendar != nullptr);
+  defaultReminderField_.setEnabled(calendar != nullptr);
   if (!calendar) {
+    remindersCheckbox_.setState(false);
+    defaultReminderField_.setEmpty();
     includeRadioCluster_.selectCellWithTag(-1);
     specialLookaheadCheckbox_.setState(false);
     numberTextField_.setEmpty();
@@ -162,6 +173,8 @@ void CalendarTableController::setControls() {
   int units = static_cast<int>(calendar->specialUnits());
   if (unitsPopUpButton_.indexOfSelectedItem() != units) unitsPopUpButton_.selectItemAtIndex(units);
   unitsPopUpButton_.setEnabled(special);
+  remindersCheckbox_.setState(calendar->remindersOn());
+  defaultReminderField_.setIntegerValue(calendar->defaultReminderMinutes());
 }
 
 void CalendarTableController::clickAction() {
@@ -228,6 +241,20 @@ void CalendarTableController::doUnits() {
   if (!calendar || units < 0) return;
   calendar->setSpecialUnits(units);
   sendUpdate();
+}
+
+void CalendarTableController::doReminders() {
+  Calendar* calendar = selectedCalendar();
+  if (!calendar) return;
+  calendar->setRemindersOn(remindersCheckbox_.state());
+  NotificationCenter::Global().post(notifications::kRemindersChanged);
+}
+
+void CalendarTableController::doDefaultReminder() {
+  Calendar* calendar = selectedCalendar();
+  if (!calendar) return;
+  calendar->setDefaultReminderMinutes(defaultReminderField_.integerValue());
+  NotificationCenter::Global().post(notifications::kRemindersChanged);
 }
 
 }  // namespace tw

@@ -62,6 +62,9 @@ class CalendarTableController : public TableDataSource {
   void doSpecialLookahead();
   void doNumber();
   void doUnits();
+  // The calendar's reminders: its own alarms on or off, and its default reminder's minutes.
+  void doReminders();
+  void doDefaultReminder();
   void awakeFromNib();
   // The store was read again: the rows are the new calendars; the controls show the calendar with
   // the selected key, or nothing when it is gone.
@@ -76,6 +79,8 @@ class CalendarTableController : public TableDataSource {
   CheckBox& specialLookaheadCheckbox_;
   NumberField& numberTextField_;
   PopUpButton& unitsPopUpButton_;
+  CheckBox& remindersCheckbox_;
+  NumberField& defaultReminderField_;
   std::string selectedKey_;  // "" before the first selection
 };
 

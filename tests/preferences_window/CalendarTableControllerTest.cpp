@@ -130,6 +130,34 @@ TEST_F(CalendarTableTest, IncludeChangesNotifyAfterATenthOfASecondTheRestAtOnce)
   NotificationCenter::Global().removeObserver(&observer);
 }
 
+TEST_F(CalendarTableTest, ReminderSettingsAreTheSelectedCalendarsAndReplanTheReminders) {
+  auto model = makeModel();
+  CalendarTableController table(window, *model);
+  int changes = 0;
+  struct Observer {
+  } observer;
+  NotificationCenter::Global().addObserver(&observer, "RemindersChanged",
+                                           [&](const Notification&) { ++changes; });
+  window.headlessTableView("calendarTable")->userSelectRow(rowOf(table, "home"));
+  // Alarms on, no default reminder, until changed.
+  EXPECT_TRUE(c.checkBox("remindersCheckbox").state());
+  EXPECT_EQ(c.numberField("defaultReminderField").integerValue(), 0);
+  c.checkBox("remindersCheckbox").userSetState(false);
+  c.numberField("defaultReminderField").userCommit(15);
+  EXPECT_EQ(record("home")["reminders"], PlistValue::boolean(false));
+  EXPECT_EQ(record("home")["defaultReminderMinutes"].asInteger(-1), 15);
+  EXPECT_TRUE(record("work")["reminders"].isNone());
+  EXPECT_EQ(changes, 2);
+  // The other calendar shows its own; coming back shows these.
+  window.headlessTableView("calendarTable")->userSelectRow(rowOf(table, "work"));
+  EXPECT_TRUE(c.checkBox("remindersCheckbox").state());
+  EXPECT_EQ(c.numberField("defaultReminderField").integerValue(), 0);
+  window.headlessTableView("calendarTable")->userSelectRow(rowOf(table, "home"));
+  EXPECT_FALSE(c.checkBox("remindersCheckbox").state());
+  EXPECT_EQ(c.numberField("defaultReminderField").integerValue(), 15);
+  NotificationCenter::Global().removeObserver(&observer);
+}
+
 TEST_F(CalendarTableTest, AReReadWhileOpenKeepsEditingTheCalendarWithTheSameKey) {
   auto model = makeModel();
   CalendarTableController table(window, *model);
