@@ -146,8 +146,10 @@ void CalendarTableController::setControls() {
   Calendar* calendar = selectedCalendar();
   includeRadioCluster_.setEnabled(calendar != nullptr);
   specialLookaheadCheckbox_.setEnabled(calendar != nullptr);
-  remindersCheckbox_.setEnabled(calendar != nullptr);
-  defaultReminderField_.setEnabled(calendar != nullptr);
+  // The birthdays have no alarms and no times: nothing of theirs reminds.
+  const bool reminds = calendar && !calendar->isBirthdaysCalendar();
+  remindersCheckbox_.setEnabled(reminds);
+  defaultReminderField_.setEnabled(reminds);
   if (!calendar) {
     remindersCheckbox_.setState(false);
     defaultReminderField_.setEmpty();
