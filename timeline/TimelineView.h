@@ -25,6 +25,7 @@ class ImageDecoder;
 class ImageInfo;
 class PhotoCache;
 class Panel;
+class PlacementIndex;
 class Preferences;
 class TextLayout;
 class TimelinePanels;
@@ -148,9 +149,10 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   EventCell* anotherRectIntersects(const Rect& rect) const;
   // The frames the panels take in the view as it is now (none without panels).
   std::vector<Rect> panelFrames() const;
-  // The bounds of a cell, else the first of the frames, that the rectangle meets; none if free.
-  std::optional<Rect> takenRectIntersecting(const Rect& rect,
-                                            const std::vector<Rect>& frames) const;
+  // The bounds of a placed cell (the first placed that the rectangle meets), else the first of
+  // the frames that it meets; none if free.
+  std::optional<Rect> takenRectIntersecting(const Rect& rect, const std::vector<Rect>& frames,
+                                            const PlacementIndex& placed) const;
   void placeEventsWithAnimation(bool animate);
   void updateTodos();
   std::shared_ptr<EventCell> makeCell(std::shared_ptr<Occurrence> event);

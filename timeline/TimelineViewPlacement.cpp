@@ -7,6 +7,7 @@
 #include "model/CalloutQueue.h"
 #include "panels/Panel.h"
 #include "timeline/AllDayEventCell.h"
+#include "timeline/PlacementIndex.h"
 #include "timeline/TimelinePanels.h"
 #include "timeline/TimelineView.h"
 
@@ -165,9 +166,10 @@ std::vector<Rect> TimelineView::panelFrames() const {
 }
 
 std::optional<Rect> TimelineView::takenRectIntersecting(const Rect& rect,
-                                                        const std::vector<Rect>& frames) const {
-  if (EventCell* cell = anotherRectIntersects(rect)) return cell->realBounds();
+                                                        const std::vector<Rect>& frames,
+                                                        const PlacementIndex& placed) const {
   const Rect narrowed = insetRect(rect, 0.01f, 0);
+  if (EventCell* cell = placed.firstIntersecting(narrowed)) return cell->realBounds();
   for (const Rect& frame : frames)
     if (rectsIntersect(frame, narrowed)) return frame;
   return std::nullopt;
@@ -187,6 +189,8 @@ void TimelineView::placeEventsWithAnimation(bool) {
   Cells setAside = std::move(displayEvents_);
   displayEvents_.clear();
   displayEvents_.reserve(setAside.size());
+  // The cells placed so far, as anotherRectIntersects would find them in displayEvents_.
+  PlacementIndex placed(b);
 
   Cells bottomUp;
   for (auto it = setAside.rbegin(); it != setAside.rend(); ++it) {
@@ -200,10 +204,10 @@ void TimelineView::placeEventsWithAnimation(bool) {
     // Top down: below the lowest taken rectangle in the way; answers whether it found room.
     auto place = [&](const std::vector<Rect>& taken, float& y) {
       Rect trial{r.x + 1, top - r.height - 1, r.width - 2, r.height};
-      auto other = takenRectIntersecting(trial, taken);
+      auto other = takenRectIntersecting(trial, taken, placed);
       while (other && trial.y > 0) {
         trial.y = other->y - r.height - 1;
-        other = takenRectIntersecting(trial, taken);
+        other = takenRectIntersecting(trial, taken, placed);
       }
       y = trial.y;
       return !other && trial.y >= bottom;
@@ -212,6 +216,7 @@ void TimelineView::placeEventsWithAnimation(bool) {
     if (frames.empty() || !place(frames, y)) place(none, y);
     cell->setYPos(std::max(y, bottom));
     displayEvents_.push_back(cell);
+    placed.add(cell.get(), cell->realBounds());
   }
 
   if (!bottomUp.empty()) {
@@ -224,10 +229,10 @@ void TimelineView::placeEventsWithAnimation(bool) {
       // Bottom up: above the highest taken rectangle in the way.
       auto place = [&](const std::vector<Rect>& taken, float& y) {
         y = bottom;
-        auto other = takenRectIntersecting({real.x, y, real.width, real.height}, taken);
+        auto other = takenRectIntersecting({real.x, y, real.width, real.height}, taken, placed);
         while (other && y + real.height < top) {
           y = other->y + other->height + 1;
-          other = takenRectIntersecting({real.x, y, real.width, real.height}, taken);
+          other = takenRectIntersecting({real.x, y, real.width, real.height}, taken, placed);
         }
         return !other && y + real.height < top;
       };
@@ -238,6 +243,7 @@ void TimelineView::placeEventsWithAnimation(bool) {
       }
       cell->setYPos(y);
       displayEvents_.push_back(cell);
+      placed.add(cell.get(), cell->realBounds());
     }
   }
   sortEvents();
