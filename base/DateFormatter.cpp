@@ -3,12 +3,14 @@
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
-#include <unicode/simpletz.h>
+#include <unicode/rbtz.h>
+#include <unicode/tzrule.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,13 +66,12 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
   return icu::DateFormat::kNone;
 }
 
-std::unique_ptr<icu::TimeZone> icuZoneFor(const CalendarDate& date) {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(fromUtf8(date.zone().name())));
-  icu::UnicodeString id;
-  if (zone == nullptr || zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID))
-    zone = std::make_unique<icu::SimpleTimeZone>(date.zone().offsetAt(date.instant()) * 1000,
-                                                 fromUtf8(date.zone().name()));
-  return zone;
+// The total offset ICU's zone has at the instant, in seconds.
+int icuOffsetAt(const icu::TimeZone& zone, double instant) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t raw = 0, dst = 0;
+  zone.getOffset(instant * 1000.0, false, raw, dst, status);
+  return U_SUCCESS(status) ? (raw + dst) / 1000 : INT32_MIN;
 }
 
 }  // namespace
@@ -80,13 +81,59 @@ struct DateFormatter::Impl {
   Style dateStyle = Style::Short;
   Style timeStyle = Style::None;
   std::unique_ptr<icu::SimpleDateFormat> format;
-  std::string zoneName;  // the zone the formatter is set to
+  // ICU's own zone of the last zone name formatted in (none when ICU lacks the name).
+  std::string icuZoneName;
+  std::unique_ptr<icu::TimeZone> icuZone;
+  // What the formatter's zone is set to: ICU's own zone of that name, or a zone of a fixed
+  // offset with or without daylight time. Kept between dates, as setting a zone costs.
+  struct ZoneKey {
+    std::string name;
+    bool own = false;
+    int offset = 0;
+    bool daylight = false;
+    bool operator==(const ZoneKey&) const = default;
+  };
+  std::optional<ZoneKey> zoneKey;
   mutable std::mutex mutex;
+
+  // Sets the formatter's zone for the date. The fields and the offset come from Tidewell's zone
+  // (the system's database), never from ICU's data of the same name, which may be older: ICU's
+  // own zone is used only where it gives the same offset at that instant (so that it names the
+  // zone as it always did); elsewhere a zone of the date's offset, in daylight time when the
+  // system says so, named by the zone's id so that ICU finds its names.
+  void setZoneFor(const CalendarDate& date) {
+    const TimeZone& zone = date.zone();
+    if (!icuZone || icuZoneName != zone.name()) {
+      icuZoneName = zone.name();
+      icuZone.reset(icu::TimeZone::createTimeZone(fromUtf8(icuZoneName)));
+      icu::UnicodeString id;
+      if (icuZone && icuZone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID))
+        icuZone.reset();
+    }
+    ZoneKey key{zone.name(), false, zone.offsetAt(date.instant()), false};
+    key.own = icuZone && icuOffsetAt(*icuZone, date.instant()) == key.offset;
+    if (!key.own) key.daylight = zone.isDaylightTimeAt(date.instant());
+    if (zoneKey == key) return;
+    if (key.own) {
+      format->setTimeZone(*icuZone);
+    } else {
+      constexpr int32_t kDaylightSaving = 3600 * 1000;
+      const int32_t total = key.offset * 1000;
+      const int32_t saving = key.daylight ? kDaylightSaving : 0;
+      const icu::UnicodeString id = fromUtf8(key.name);
+      auto* fixed = new icu::RuleBasedTimeZone(
+          id, new icu::InitialTimeZoneRule(id, total - saving, saving));
+      UErrorCode status = U_ZERO_ERROR;
+      fixed->complete(status);
+      format->adoptTimeZone(fixed);
+    }
+    zoneKey = key;
+  }
 
   // Makes the formatter for the styles; both styles None give an empty pattern.
   void rebuild() {
     format.reset();
-    zoneName.clear();
+    zoneKey.reset();
     if (dateStyle != Style::None || timeStyle != Style::None) {
       std::unique_ptr<icu::DateFormat> made(icu::DateFormat::createDateTimeInstance(
           icuStyle(dateStyle), icuStyle(timeStyle), locale));
@@ -161,10 +208,7 @@ void DateFormatter::setPattern(std::string_view pattern) {
 std::string DateFormatter::stringFromDate(const CalendarDate& date) const {
   std::lock_guard lock(impl_->mutex);
   if (!impl_->format) return {};
-  if (impl_->zoneName != date.zone().name()) {
-    impl_->format->adoptTimeZone(icuZoneFor(date).release());
-    impl_->zoneName = date.zone().name();
-  }
+  impl_->setZoneFor(date);
   icu::UnicodeString text;
   icu::FieldPosition position;
   impl_->format->format(date.instant() * 1000.0, text, position);

@@ -15,8 +15,12 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <unistd.h>
 #include <vector>
 
+#include "base/FileSystem.h"
+#include "base/Log.h"
+#include "base/SystemZoneDatabase.h"
 #include "base/TimeZonePosixRule.h"
 
 namespace tw {
@@ -188,6 +192,35 @@ struct OffsetTable {
     buildIndex(to);
   }
 
+  // Reads the changes of a zone of the system's database in [from, to).
+  void read(const cctz::time_zone& zone, double from, double to) {
+    using Seconds = cctz::time_point<cctz::seconds>;
+    const auto toPoint = [](double seconds) {
+      return Seconds(cctz::seconds(static_cast<std::int64_t>(std::floor(seconds))));
+    };
+    Seconds point = toPoint(from);
+    initialOffset = zone.lookup(point).offset;
+    const Seconds end = toPoint(to);
+    // cctz lists the changes up to some 400 years past the zone file's last one, and answers
+    // lookups beyond; by then the zone follows its final rule, which repeats every 400 years.
+    const cctz::seconds cycle(static_cast<std::int64_t>(kCycleLength));
+    cctz::time_zone::civil_transition transition;
+    for (;;) {
+      // The instant of a change: where the wall time it jumps to begins.
+      Seconds at = point;
+      if (zone.next_transition(point, &transition)) at = zone.lookup(transition.to).trans;
+      if (!(at > point)) {
+        if (!zone.next_transition(point - cycle, &transition)) break;
+        at = zone.lookup(transition.to).trans + cycle;
+        if (!(at > point)) break;
+      }
+      if (at >= end) break;
+      point = at;
+      append(static_cast<double>(at.time_since_epoch().count()), zone.lookup(at).offset);
+    }
+    buildIndex(to);
+  }
+
   // The changes of a POSIX rule in [from, to): two each year.
   void read(const TimeZonePosixRule& rule, double from, double to) {
     // The C library applies the rule from 1970 on; before that, standard time holds.
@@ -239,7 +272,11 @@ struct OffsetTable {
 struct TimeZone::Impl {
   std::string name;
   OffsetTable history;
-  std::unique_ptr<icu::BasicTimeZone> source;  // for the cycle table; none for a fixed offset
+  // Where the changes come from, for the cycle table and for daylight time: the system's zone
+  // file, else ICU's zone, else the POSIX rule; none of them for a fixed offset.
+  std::optional<cctz::time_zone> system;
+  std::unique_ptr<icu::BasicTimeZone> source;
+  std::optional<TimeZonePosixRule> rule;
   mutable std::atomic<bool> cycleReady{false};
   mutable std::mutex cycleMutex;
   mutable OffsetTable cycle;
@@ -248,7 +285,9 @@ struct TimeZone::Impl {
     if (!cycleReady.load(std::memory_order_acquire)) {
       std::lock_guard lock(cycleMutex);
       if (!cycleReady.load(std::memory_order_relaxed)) {
-        if (source)
+        if (system)
+          cycle.read(*system, kCycleStart, kCycleTableEnd);
+        else if (source)
           cycle.read(*source, kCycleStart, kCycleTableEnd, history.finalOffset());
         else
           cycle.initialOffset = history.finalOffset();
@@ -276,6 +315,24 @@ struct TimeZone::Impl {
     return {forLocal, offsetAt(local - forLocal)};
   }
 
+  bool isDaylightTimeAt(double instant) const {
+    if (!std::isfinite(instant)) return false;
+    instant = std::clamp(instant, -1e14, 1e14);
+    if (system)
+      return system
+          ->lookup(cctz::time_point<cctz::seconds>(
+              cctz::seconds(static_cast<std::int64_t>(std::floor(instant)))))
+          .is_dst;
+    if (source) {
+      UErrorCode status = U_ZERO_ERROR;
+      int32_t raw = 0, dst = 0;
+      source->getOffset(instant * 1000.0, false, raw, dst, status);
+      return U_SUCCESS(status) && dst != 0;
+    }
+    if (rule) return rule->hasDaylightTime() && offsetAt(instant) == rule->daylightOffset();
+    return false;
+  }
+
   static std::unique_ptr<Impl> fixed(std::string name, int offset) {
     auto impl = std::make_unique<Impl>();
     impl->name = std::move(name);
@@ -288,9 +345,19 @@ struct TimeZone::Impl {
     if (!rule.hasDaylightTime()) return fixed(std::move(name), rule.standardOffset());
     auto impl = std::make_unique<Impl>();
     impl->name = std::move(name);
+    impl->rule = rule;
     impl->history.read(rule, kHistoryStart, kCycleStart);
     impl->cycle.read(rule, kCycleStart, kCycleTableEnd);
     impl->cycleReady.store(true, std::memory_order_release);
+    return impl;
+  }
+
+  // A zone of the system's database, under the name it was asked for.
+  static std::unique_ptr<Impl> fromSystem(std::string name, const cctz::time_zone& zone) {
+    auto impl = std::make_unique<Impl>();
+    impl->name = std::move(name);
+    impl->system = zone;
+    impl->history.read(zone, kHistoryStart, kCycleStart);
     return impl;
   }
 
@@ -316,6 +383,25 @@ struct TimeZone::Impl {
 namespace {
 
 constexpr std::size_t kMaxRememberedUnknownNames = 1024;
+constexpr std::size_t kMaxReportedNames = 1024;
+
+// The zone name a path into a zone folder stands for ("/usr/share/zoneinfo/posix/Europe/Paris"
+// is "Europe/Paris"), or the text itself when it is no such path.
+std::string_view zoneNameOfPath(std::string_view value) {
+  std::string_view name = value;
+  if (auto pos = name.rfind("zoneinfo/"); pos != std::string_view::npos)
+    name.remove_prefix(pos + 9);
+  for (std::string_view prefix : {"posix/", "right/"})
+    if (name.substr(0, prefix.size()) == prefix) name.remove_prefix(prefix.size());
+  return name;
+}
+
+// What a symbolic link leads to, or "" when the path is none.
+std::string linkTarget(const char* path) {
+  char target[4096];
+  const ssize_t length = ::readlink(path, target, sizeof target - 1);
+  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+}
 
 // The process-wide cache of zones by name, and the default zone. Never destroyed, and no zone is
 // ever given up, so that handles are plain pointers and dates held by other static objects stay
@@ -325,8 +411,13 @@ struct ZoneRegistry {
   std::mutex mutex;
   std::map<std::string, std::unique_ptr<const Impl>, std::less<>> zones;
   std::set<std::string, std::less<>> unknownNames;
-  // Zones that are not in the database under their name: the host's, and UTC without one.
+  // Zones that are not in the database under their name: the host's, TZ's rule or file, and UTC
+  // without a database.
   std::map<std::string, std::unique_ptr<const Impl>, std::less<>> unlistedZones;
+  // Names already said in the log (unknown, or known to ICU only), so that each is said once.
+  std::set<std::string, std::less<>> reportedNames;
+  // Whether zones come from the system's files: decided, and said when not, on first use.
+  std::optional<bool> systemDatabase;
   // Read without the mutex by defaultZone(); written under it.
   std::atomic<const Impl*> defaultZone{nullptr};
 
@@ -336,18 +427,84 @@ struct ZoneRegistry {
   }
 
   // Caller holds the mutex.
+  bool useSystemDatabase() {
+    if (!systemDatabase) {
+      systemDatabase = SystemZoneDatabase::isAvailable();
+      if (!*systemDatabase) {
+        UErrorCode status = U_ZERO_ERROR;
+        const char* version = icu::TimeZone::getTZDataVersion(status);
+        NSLog("No time zone database in " + SystemZoneDatabase::folder() +
+              ": zones come from ICU's data (" + (U_SUCCESS(status) ? version : "of unknown age") +
+              "), which may be out of date");
+      }
+    }
+    return *systemDatabase;
+  }
+
+  // Caller holds the mutex. Writes the message unless the name was reported before.
+  void reportOnce(std::string_view name, const std::string& message) {
+    if (reportedNames.find(name) != reportedNames.end()) return;
+    if (reportedNames.size() >= kMaxReportedNames) return;
+    reportedNames.emplace(name);
+    NSLog(message);
+  }
+
+  // Caller holds the mutex.
   const Impl* find(std::string_view name) {
     if (name.empty()) return nullptr;
     if (auto it = zones.find(name); it != zones.end()) return it->second.get();
     if (unknownNames.find(name) != unknownNames.end()) return nullptr;
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(fromUtf8(name)));
-    icu::UnicodeString id;
-    if (zone == nullptr || zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID)) {
+    std::unique_ptr<Impl> zone = load(name);
+    if (!zone) {
       if (unknownNames.size() >= kMaxRememberedUnknownNames) unknownNames.clear();
       unknownNames.emplace(name);
       return nullptr;
     }
-    return zones.emplace(std::string(name), Impl::fromIcu(*zone)).first->second.get();
+    return zones.emplace(std::string(name), std::move(zone)).first->second.get();
+  }
+
+  // Caller holds the mutex. The zone of the name from the system's files: under the name itself,
+  // else under the names ICU counts as the same zone (its canonical id and its aliases, such as
+  // "Asia/Calcutta" for "Asia/Kolkata"). A name the system lacks but ICU knows takes ICU's data
+  // (said in the log); one that neither knows, none.
+  std::unique_ptr<Impl> load(std::string_view name) {
+    const bool system = useSystemDatabase();
+    if (system) {
+      // The zone folder's "posix/" and "right/" copies stand for the zones themselves (those in
+      // "right/" count leap seconds, which no calendar means).
+      std::string_view file = name;
+      for (std::string_view prefix : {"posix/", "right/"})
+        if (file.substr(0, prefix.size()) == prefix) file.remove_prefix(prefix.size());
+      if (auto zone = SystemZoneDatabase::load(file))
+        return Impl::fromSystem(std::string(name), *zone);
+    }
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(fromUtf8(name)));
+    icu::UnicodeString id;
+    if (zone == nullptr || zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID))
+      return nullptr;
+    if (!system) return Impl::fromIcu(*zone);
+    for (const std::string& other : icuEquivalents(name))
+      if (auto systemZone = SystemZoneDatabase::load(other))
+        return Impl::fromSystem(toUtf8(id), *systemZone);
+    reportOnce(name, "Time zone '" + std::string(name) + "' is not in the system's database (" +
+                         SystemZoneDatabase::folder() +
+                         "): its times follow ICU's data, which may be out of date");
+    return Impl::fromIcu(*zone);
+  }
+
+  static std::vector<std::string> icuEquivalents(std::string_view name) {
+    std::vector<std::string> names;
+    const icu::UnicodeString id = fromUtf8(name);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool isSystem = false;
+    icu::TimeZone::getCanonicalID(id, canonical, isSystem, status);
+    if (U_SUCCESS(status) && isSystem) names.push_back(toUtf8(canonical));
+    for (const icu::UnicodeString& of : {id, canonical}) {
+      const int32_t count = icu::TimeZone::countEquivalentIDs(of);
+      for (int32_t i = 0; i < count; ++i) names.push_back(toUtf8(icu::TimeZone::getEquivalentID(of, i)));
+    }
+    return names;
   }
 
   static bool isDatabaseId(std::string_view name) {
@@ -372,30 +529,45 @@ struct ZoneRegistry {
     return unlisted("UTC", [] { return Impl::fixed("UTC", 0); });
   }
 
-  // Caller holds the mutex. TZ as the C library reads it: a zone's name (":Europe/Paris" and
-  // zoneinfo paths too), else a POSIX rule ("CET-1CEST,M3.5.0,M10.5.0/3", "<+03>-3"); an empty
-  // TZ, or one that is neither, is UTC. Without TZ, the host's zone as ICU detects it (the
-  // /etc/localtime link).
+  // Caller holds the mutex. TZ as the C library reads it: a zone file's name (":Europe/Paris",
+  // zoneinfo paths too) or path, else a POSIX rule ("CET-1CEST,M3.5.0,M10.5.0/3", "<+03>-3"); an
+  // empty TZ, or one that is neither, is UTC. Without TZ, the host's zone: /etc/localtime, named
+  // by where it links to.
   const Impl* detectDefault() {
+    const bool system = useSystemDatabase();
     if (const char* tz = std::getenv("TZ")) {
       std::string_view value(tz);
       if (value.empty()) return utc();
       if (value.front() == ':') value.remove_prefix(1);
-      std::string_view name = value;
-      if (auto pos = name.find("zoneinfo/"); pos != std::string_view::npos)
-        name.remove_prefix(pos + 9);
-      for (std::string_view prefix : {"posix/", "right/"})
-        if (name.substr(0, prefix.size()) == prefix) name.remove_prefix(prefix.size());
-      // ICU also reads custom ids such as "GMT+5" (five hours east), which the C library reads
-      // as a POSIX rule (five hours west): only ids of the database count as names here.
-      if (isDatabaseId(name))
+      const std::string_view name = zoneNameOfPath(value);
+      if (!name.empty() && name.front() == '/') {
+        // A zone file outside any zone folder.
+        const std::string path(name);
+        if (auto zone = SystemZoneDatabase::loadFile(path))
+          return unlisted(path, [&] { return Impl::fromSystem(path, *zone); });
+      } else if (system ? SystemZoneDatabase::load(name).has_value() : isDatabaseId(name)) {
+        // ICU also reads custom ids such as "GMT+5" (five hours east), which the C library reads
+        // as a POSIX rule (five hours west): only the database's names count here.
         if (auto zone = find(name)) return zone;
+      }
       if (auto rule = TimeZonePosixRule::parse(value)) {
         const std::string text(value);
         return unlisted(text, [&] { return Impl::fromPosixRule(text, *rule); });
       }
-      // A path to a zone file outside the database: the host's zone, below.
+      // A path that is no zone file: the host's zone, below.
       if (value.front() != '/') return utc();
+    }
+    if (system) {
+      if (auto zone = SystemZoneDatabase::loadFile("/etc/localtime")) {
+        std::string name(zoneNameOfPath(linkTarget("/etc/localtime")));
+        if (!SystemZoneDatabase::isSafeName(name)) {
+          // A copy rather than a link: Debian names it in /etc/timezone.
+          auto named = FileSystem::readFile("/etc/timezone", 256);
+          name = named ? named->substr(0, named->find_first_of("\r\n")) : std::string();
+          if (!SystemZoneDatabase::isSafeName(name)) name = "localtime";
+        }
+        return unlisted("/etc/localtime", [&] { return Impl::fromSystem(name, *zone); });
+      }
     }
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     if (host != nullptr) {
@@ -439,27 +611,47 @@ TimeZone TimeZone::utc() {
 
 TimeZone TimeZone::named(std::string_view name) {
   if (auto zone = lookup(name)) return *zone;
+  if (!name.empty()) reportUnknown(name);
   return defaultZone();
 }
 
+void TimeZone::reportUnknown(std::string_view name) {
+  // Each thread remembers the last names it reported, so that a file full of one unknown name
+  // does not queue its reader on the registry's lock.
+  thread_local std::array<std::string, 4> reported;
+  thread_local std::size_t nextSlot = 0;
+  for (const std::string& entry : reported)
+    if (!entry.empty() && entry == name) return;
+  reported[nextSlot++ % reported.size()] = std::string(name);
+  const TimeZone fallback = defaultZone();
+  auto& registry = ZoneRegistry::shared();
+  std::lock_guard lock(registry.mutex);
+  registry.reportOnce(name, "Unknown time zone '" + std::string(name) + "': its times are read in " +
+                                fallback.name());
+}
+
 std::optional<TimeZone> TimeZone::lookup(std::string_view name) {
-  // Each thread remembers the last zones it found (a store names a few zones over and over, and
-  // readers on many threads would queue for the registry's lock); zones are never given up, so
-  // what is remembered stays good.
+  // Each thread remembers the last names it looked up (a store names a few zones over and over,
+  // and readers on many threads would queue for the registry's lock), found or not; zones are
+  // never given up, so what is remembered stays good.
   struct Remembered {
     std::string name;
     const Impl* zone = nullptr;
+    bool used = false;
   };
   thread_local std::array<Remembered, 8> remembered;
   thread_local std::size_t nextSlot = 0;
-  for (const Remembered& entry : remembered)
-    if (entry.zone && entry.name == name) return TimeZone(entry.zone);
+  for (const Remembered& entry : remembered) {
+    if (entry.used && entry.name == name) {
+      if (entry.zone) return TimeZone(entry.zone);
+      return std::nullopt;
+    }
+  }
   auto& registry = ZoneRegistry::shared();
   std::lock_guard lock(registry.mutex);
-  if (auto zone = registry.find(name)) {
-    remembered[nextSlot++ % remembered.size()] = {std::string(name), zone};
-    return TimeZone(zone);
-  }
+  const Impl* zone = registry.find(name);
+  remembered[nextSlot++ % remembered.size()] = {std::string(name), zone, true};
+  if (zone) return TimeZone(zone);
   return std::nullopt;
 }
 
@@ -484,6 +676,10 @@ const std::string& TimeZone::name() const {
 
 int TimeZone::offsetAt(double instant) const {
   return impl_->offsetAt(instant);
+}
+
+bool TimeZone::isDaylightTimeAt(double instant) const {
+  return impl_->isDaylightTimeAt(instant);
 }
 
 int TimeZone::offsetForLocal(double localSeconds) const {

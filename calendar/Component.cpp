@@ -249,6 +249,7 @@ TimeZone Component::zoneForTzid(std::string_view name) {
       if (auto zone = TimeZone::lookup(tail)) return *zone;
     }
   }
+  TimeZone::reportUnknown(name);
   return TimeZone::defaultZone();
 }
 

@@ -1,8 +1,6 @@
 #include "base/TimeZone.h"
 
 #include <gtest/gtest.h>
-#include <unicode/basictz.h>
-#include <unicode/timezone.h>
 
 #include <cmath>
 #include <ctime>
@@ -149,29 +147,47 @@ TEST(TimeZone, FarPastAndFarFutureFollowTheZoneRules) {
   }
 }
 
-// The cached tables answer what ICU answers, for instants and for wall times (ICU's "former"
-// choice for skipped and repeated times is the rule TimeZone follows).
-TEST(TimeZone, CachedOffsetsAgreeWithIcu) {
+// The offset the C library gives for the instant under the present TZ.
+long libcOffset(double instant) {
+  const auto seconds = static_cast<std::time_t>(instant);
+  std::tm fields{};
+  localtime_r(&seconds, &fields);
+  return fields.tm_gmtoff;
+}
+
+// The offset of a wall time by the C library's offsets of instants: the one in force before a
+// change near it, unless the wall time exists only after the change (a repeated wall time takes
+// its first occurrence, a skipped one the offset before the gap). Offsets stay within 15 hours.
+long libcOffsetForLocal(double local) {
+  const long before = libcOffset(local - 54000);
+  const long after = libcOffset(local + 54000);
+  const bool beforeHolds = libcOffset(local - static_cast<double>(before)) == before;
+  const bool afterHolds = libcOffset(local - static_cast<double>(after)) == after;
+  return beforeHolds || !afterHolds ? before : after;
+}
+
+// The cached tables answer what the C library answers from the same zone files, for instants
+// (up to the POSIX footer's years far ahead) and for wall times.
+TEST(TimeZone, CachedOffsetsAgreeWithTheCLibrary) {
   std::mt19937_64 random(20080314);
   std::uniform_real_distribution<double> instants(utcSeconds(1850, 1, 1), utcSeconds(4000, 12, 31));
   for (const char* name :
        {"Europe/Paris", "America/New_York", "Europe/London", "Australia/Lord_Howe",
         "Asia/Kathmandu", "America/Sao_Paulo", "Pacific/Apia", "Africa/Casablanca",
-        "America/St_Johns", "Europe/Dublin", "Antarctica/Troll", "UTC", "GMT+5"}) {
+        "America/St_Johns", "Europe/Dublin", "Antarctica/Troll", "America/Mexico_City",
+        "Africa/Cairo", "America/Nuuk", "UTC"}) {
     SCOPED_TRACE(name);
+    DefaultZoneGuard guard(name);
     TimeZone zone = TimeZone::named(name);
-    std::unique_ptr<icu::TimeZone> icuZone(icu::TimeZone::createTimeZone(name));
-    auto* basic = dynamic_cast<icu::BasicTimeZone*>(icuZone.get());
-    ASSERT_NE(basic, nullptr);
     for (int i = 0; i < 20000; ++i) {
       double t = std::floor(instants(random));
-      UErrorCode status = U_ZERO_ERROR;
-      int32_t raw = 0, dst = 0;
-      basic->getOffset(t * 1000.0, false, raw, dst, status);
-      ASSERT_EQ(zone.offsetAt(t), (raw + dst) / 1000) << "instant " << t;
-      basic->getOffsetFromLocal(t * 1000.0, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER, raw, dst,
-                                status);
-      ASSERT_EQ(zone.offsetForLocal(t), (raw + dst) / 1000) << "wall time " << t;
+      ASSERT_EQ(zone.offsetAt(t), libcOffset(t)) << "instant " << t;
+      ASSERT_EQ(zone.offsetForLocal(t), libcOffsetForLocal(t)) << "wall time " << t;
+    }
+    // Every quarter hour of the recent years, where the zones changed their rules.
+    for (double t = utcSeconds(2022, 1, 1); t < utcSeconds(2028, 1, 1); t += 900) {
+      ASSERT_EQ(zone.offsetAt(t), libcOffset(t)) << "instant " << t;
+      ASSERT_EQ(zone.offsetForLocal(t), libcOffsetForLocal(t)) << "wall time " << t;
     }
   }
 }
@@ -181,14 +197,6 @@ TEST(TimeZone, CachedOffsetsAgreeWithIcu) {
 
 namespace tw {
 namespace {
-
-// The offset the C library gives for the instant under the present TZ.
-long libcOffset(double instant) {
-  const auto seconds = static_cast<std::time_t>(instant);
-  std::tm fields{};
-  localtime_r(&seconds, &fields);
-  return fields.tm_gmtoff;
-}
 
 TEST(TimeZone, PosixRulesInTzReadAsTheCLibraryReadsThem) {
   const char* rules[] = {
