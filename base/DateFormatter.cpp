@@ -4,9 +4,9 @@
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/rbtz.h>
-#include <unicode/tzrule.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/tzrule.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -121,8 +121,8 @@ struct DateFormatter::Impl {
       const int32_t total = key.offset * 1000;
       const int32_t saving = key.daylight ? kDaylightSaving : 0;
       const icu::UnicodeString id = fromUtf8(key.name);
-      auto* fixed = new icu::RuleBasedTimeZone(
-          id, new icu::InitialTimeZoneRule(id, total - saving, saving));
+      auto* fixed =
+          new icu::RuleBasedTimeZone(id, new icu::InitialTimeZoneRule(id, total - saving, saving));
       UErrorCode status = U_ZERO_ERROR;
       fixed->complete(status);
       format->adoptTimeZone(fixed);

@@ -41,8 +41,7 @@ std::optional<cctz::time_zone> SystemZoneDatabase::load(std::string_view name) {
 
 std::optional<cctz::time_zone> SystemZoneDatabase::loadFile(const std::string& path) {
   // Only regular files: a folder is no zone, and a FIFO would block the reader.
-  if (path.empty() || path.front() != '/' ||
-      FileSystem::info(path).type != FileInfo::Type::Regular)
+  if (path.empty() || path.front() != '/' || FileSystem::info(path).type != FileInfo::Type::Regular)
     return std::nullopt;
   cctz::time_zone zone;
   if (!cctz::load_time_zone(path, &zone)) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <unicode/tztrans.h>
 #include <unicode/unistr.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -15,7 +16,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <unistd.h>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -502,7 +502,8 @@ struct ZoneRegistry {
     if (U_SUCCESS(status) && isSystem) names.push_back(toUtf8(canonical));
     for (const icu::UnicodeString& of : {id, canonical}) {
       const int32_t count = icu::TimeZone::countEquivalentIDs(of);
-      for (int32_t i = 0; i < count; ++i) names.push_back(toUtf8(icu::TimeZone::getEquivalentID(of, i)));
+      for (int32_t i = 0; i < count; ++i)
+        names.push_back(toUtf8(icu::TimeZone::getEquivalentID(of, i)));
     }
     return names;
   }
@@ -626,8 +627,8 @@ void TimeZone::reportUnknown(std::string_view name) {
   const TimeZone fallback = defaultZone();
   auto& registry = ZoneRegistry::shared();
   std::lock_guard lock(registry.mutex);
-  registry.reportOnce(name, "Unknown time zone '" + std::string(name) + "': its times are read in " +
-                                fallback.name());
+  registry.reportOnce(name, "Unknown time zone '" + std::string(name) +
+                                "': its times are read in " + fallback.name());
 }
 
 std::optional<TimeZone> TimeZone::lookup(std::string_view name) {

@@ -47,6 +47,33 @@ TEST(DateFormatter, FormatsTheLocaleStyles) {
   EXPECT_EQ(formatter.stringFromDate(sample()), "21:05");
 }
 
+// ICU's own data of a zone may be older than the system's: the fields and the offset are always
+// the system's, and the zone's names follow its daylight time there. Mexico City keeps standard
+// time all year since 2022; Ciudad Juarez is unknown to ICU; Dublin's winter counts as daylight
+// time in the zone files but keeps its winter name.
+TEST(DateFormatter, FormatsInTheSystemsOffsetWhereIcusDataDiffers) {
+  DateFormatter formatter(Style::None, Style::None, "en_US");
+  formatter.setPattern("yyyy-MM-dd HH:mm xxx zzzz");
+  struct Case {
+    const char* zone;
+    double instant;
+    const char* text;
+  } cases[] = {
+      {"America/Mexico_City", 1781092800, "2026-06-10 06:00 -06:00 Central Standard Time"},
+      {"America/Mexico_City", 1768046400, "2026-01-10 06:00 -06:00 Central Standard Time"},
+      {"America/Ciudad_Juarez", 1781092800, "2026-06-10 06:00 -06:00 GMT-06:00"},
+      {"Africa/Cairo", 1781092800, "2026-06-10 15:00 +03:00 Eastern European Summer Time"},
+      {"Europe/Dublin", 1768046400, "2026-01-10 12:00 +00:00 Greenwich Mean Time"},
+      {"Europe/Dublin", 1781092800, "2026-06-10 13:00 +01:00 Irish Standard Time"},
+  };
+  for (int round = 0; round < 2; ++round) {  // and again, from a formatter set to other zones
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.zone);
+      EXPECT_EQ(formatter.stringFromDate(CalendarDate(c.instant, TimeZone::named(c.zone))), c.text);
+    }
+  }
+}
+
 TEST(DateFormatter, PatternsAreReadInTheDatesOwnZone) {
   DateFormatter formatter(Style::Short, Style::None, "en_GB");
   formatter.setPattern("yyyy-MM-dd HH:mm:ss xxx");

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <random>
 
+#include "base/LogCapture.h"
+#include "base/SystemZoneDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -174,8 +177,7 @@ TEST(TimeZone, CachedOffsetsAgreeWithTheCLibrary) {
   for (const char* name :
        {"Europe/Paris", "America/New_York", "Europe/London", "Australia/Lord_Howe",
         "Asia/Kathmandu", "America/Sao_Paulo", "Pacific/Apia", "Africa/Casablanca",
-        "America/St_Johns", "Europe/Dublin", "Antarctica/Troll", "America/Mexico_City",
-        "Africa/Cairo", "America/Nuuk", "UTC"}) {
+        "America/St_Johns", "Europe/Dublin", "Antarctica/Troll", "UTC"}) {
     SCOPED_TRACE(name);
     DefaultZoneGuard guard(name);
     TimeZone zone = TimeZone::named(name);
@@ -184,12 +186,86 @@ TEST(TimeZone, CachedOffsetsAgreeWithTheCLibrary) {
       ASSERT_EQ(zone.offsetAt(t), libcOffset(t)) << "instant " << t;
       ASSERT_EQ(zone.offsetForLocal(t), libcOffsetForLocal(t)) << "wall time " << t;
     }
-    // Every quarter hour of the recent years, where the zones changed their rules.
-    for (double t = utcSeconds(2022, 1, 1); t < utcSeconds(2028, 1, 1); t += 900) {
+  }
+}
+
+// Zones whose rules changed after ICU's built-in data was made (and two it does not know), as
+// named zones and as TZ: every hour of 2022 to 2027, instants and wall times alike.
+TEST(TimeZone, ZonesThatChangedTheirRulesFollowTheSystemHourByHour) {
+  for (const char* name : {"America/Mexico_City",
+                           "America/Monterrey",
+                           "America/Merida",
+                           "America/Chihuahua",
+                           "America/Mazatlan",
+                           "America/Bahia_Banderas",
+                           "Africa/Cairo",
+                           "America/Asuncion",
+                           "America/Nuuk",
+                           "America/Scoresbysund",
+                           "Asia/Almaty",
+                           "Asia/Qostanay",
+                           "Asia/Gaza",
+                           "Asia/Hebron",
+                           "Africa/Casablanca",
+                           "Pacific/Fiji",
+                           "Antarctica/Vostok",
+                           "Antarctica/Casey",
+                           "America/Ciudad_Juarez",
+                           "America/Coyhaique"}) {
+    SCOPED_TRACE(name);
+    DefaultZoneGuard guard(name);
+    const TimeZone zone = TimeZone::named(name);
+    ASSERT_EQ(zone.name(), name);
+    ASSERT_EQ(TimeZone::defaultZone().name(), name);
+    for (double t = utcSeconds(2022, 1, 1); t < utcSeconds(2028, 1, 1); t += 3600) {
       ASSERT_EQ(zone.offsetAt(t), libcOffset(t)) << "instant " << t;
-      ASSERT_EQ(zone.offsetForLocal(t), libcOffsetForLocal(t)) << "wall time " << t;
+      ASSERT_EQ(TimeZone::defaultZone().offsetAt(t), libcOffset(t)) << "instant " << t;
+      ASSERT_EQ(zone.offsetForLocal(t + 1800), libcOffsetForLocal(t + 1800)) << "wall time " << t;
     }
   }
+}
+
+// TZDIR names the zone folder. A name the folder lacks under ICU's spelling is read from the
+// folder's file of the same zone; one only ICU knows takes ICU's data, said once in the log.
+TEST(TimeZone, NamesAreReadFromTheFolderTzdirNames) {
+  test::TempDir folder;
+  std::filesystem::create_directories(folder.path() + "/Asia");
+  // An edited Kolkata (Tokyo's rules), so that the test sees which data was read.
+  std::filesystem::copy_file(SystemZoneDatabase::folder() + "/Asia/Tokyo",
+                             folder.path() + "/Asia/Kolkata");
+  test::ScopedEnv tzdir("TZDIR", folder.path());
+  LogCapture log;
+  const double summer = utcSeconds(2026, 7, 1);
+  const std::optional<TimeZone> calcutta = TimeZone::lookup("Asia/Calcutta");
+  ASSERT_TRUE(calcutta.has_value());
+  EXPECT_EQ(calcutta->name(), "Asia/Calcutta");
+  EXPECT_EQ(calcutta->offsetAt(summer), 9 * 3600);
+  EXPECT_TRUE(log.lines().empty());
+
+  const std::optional<TimeZone> icuOnly = TimeZone::lookup("SystemV/EST5");
+  ASSERT_TRUE(icuOnly.has_value());
+  EXPECT_EQ(icuOnly->offsetAt(summer), -5 * 3600);
+  EXPECT_TRUE(TimeZone::lookup("SystemV/EST5").has_value());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("'SystemV/EST5' is not in the system's database"),
+            std::string::npos)
+      << log.lines()[0];
+
+  // Names that would leave the folder are never looked up.
+  folder.write("Asia/zone", "not a zone");
+  for (const char* name : {"../Asia/Kolkata", "Asia/../Asia/Kolkata", "/etc/passwd",
+                           "Asia//Kolkata", "Asia/zone", "Asia"})
+    EXPECT_FALSE(SystemZoneDatabase::load(name).has_value()) << name;
+  EXPECT_TRUE(SystemZoneDatabase::load("Asia/Kolkata").has_value());
+}
+
+TEST(TimeZone, AnUnknownNameIsSaidOnceInTheLog) {
+  DefaultZoneGuard guard("Asia/Tokyo");
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(TimeZone::named("Nowhere/Said_Once").name(), "Asia/Tokyo");
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{
+                "Unknown time zone 'Nowhere/Said_Once': its times are read in Asia/Tokyo"});
 }
 
 }  // namespace

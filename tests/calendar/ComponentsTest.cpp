@@ -65,6 +65,23 @@ TEST_F(ComponentsTest, DateValuesReadTheirParametersZonesAndCharacterPositions) 
         "20090602T100000"},
        "2009-06-02T10:00:00-03:00",
        "America/Argentina/Buenos_Aires"},
+      // Every way of naming a zone reads the system's zone: Mexico City has kept standard time
+      // all year since 2022, which ICU's older data does not know.
+      {{"TZID=America/Mexico_City", "20260610T100000"}, "2026-06-10T10:00:00-06:00", ""},
+      {{"TZID=\"America/Mexico_City\"", "20260610T100000"}, "2026-06-10T10:00:00-06:00", ""},
+      {{"TZID=Central Standard Time (Mexico)", "20260610T100000"}, "2026-06-10T10:00:00-06:00", ""},
+      {{"TZID=/freeassociation.sourceforge.net/America/Mexico_City", "20260610T100000"},
+       "2026-06-10T10:00:00-06:00",
+       "America/Mexico_City"},
+      {{"TZID=Mexico/General", "20260610T100000"}, "2026-06-10T10:00:00-06:00", "Mexico/General"},
+      // Names only the system knows, and its folder's "posix/" copies.
+      {{"TZID=America/Ciudad_Juarez", "20260110T100000"}, "2026-01-10T10:00:00-07:00", ""},
+      {{"TZID=America/Coyhaique", "20260610T100000"}, "2026-06-10T10:00:00-03:00", ""},
+      {{"TZID=posix/Europe/Vaduz", "20260110T100000"}, "2026-01-10T10:00:00+01:00", ""},
+      // A name ICU spells otherwise than the system still reads the system's zone.
+      {{"TZID=Asia/Calcutta", "20260110T100000"}, "2026-01-10T10:00:00+05:30", ""},
+      // A name that would lead out of the zone folder is no zone.
+      {{"TZID=../../../etc/localtime", "20090602T100000"}, "2009-06-02T10:00:00-04:00", ""},
       // Anything still unknown is read in the local zone.
       {{"TZID=Mars/Olympus_Mons", "20090602T100000"},
        "2009-06-02T10:00:00-04:00",

@@ -33,6 +33,8 @@ std::string readStore(const StoreLocation& location, unsigned threads) {
 }
 
 void expectSameOnEveryPool(const StoreLocation& location) {
+  // What the process says once only (an unknown zone name) is said by a first reading.
+  readStore(location, 1);
   const std::string single = readStore(location, 1);
   EXPECT_NE(single.find("calendar "), std::string::npos);
   for (unsigned threads : {2u, 5u, 64u}) {

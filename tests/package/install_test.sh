@@ -16,6 +16,8 @@ deb=$("$top/scripts/package" "$top/build-package" | tail -n 1)
 echo "package: $deb"
 
 lintian --fail-on error "$deb"
+# Local times come from the system's zone files.
+dpkg-deb -f "$deb" Depends | grep -qw tzdata || { echo "the package does not depend on tzdata"; exit 1; }
 appstreamcli validate --no-net "$top/packaging/org.tidewell.Tidewell.metainfo.xml"
 
 cleanup() { DEBIAN_FRONTEND=noninteractive apt-get remove -y -q tidewell >/dev/null 2>&1 || true; }
