@@ -205,18 +205,36 @@ struct OffsetTable {
     // lookups beyond; by then the zone follows its final rule, which repeats every 400 years.
     const cctz::seconds cycle(static_cast<std::int64_t>(kCycleLength));
     cctz::time_zone::civil_transition transition;
+    const auto wallSeconds = [](const cctz::civil_second& wall) {
+      return static_cast<std::int64_t>(wall - cctz::civil_second());
+    };
+    int offset = initialOffset;
     for (;;) {
-      // The instant of a change: where the wall time it jumps to begins.
+      // A change leaves the wall time `from` (read in the offset in force before it) for `to`.
       Seconds at = point;
-      if (zone.next_transition(point, &transition)) at = zone.lookup(transition.to).trans;
+      if (zone.next_transition(point, &transition))
+        at = Seconds(cctz::seconds(wallSeconds(transition.from) - offset));
+      const int change =
+          static_cast<int>(wallSeconds(transition.to) - wallSeconds(transition.from));
       if (!(at > point)) {
+        // Past the listed changes: the change 400 years earlier, where the zone's lookups say
+        // it happens here too (a zone without a final rule has none).
         if (!zone.next_transition(point - cycle, &transition)) break;
-        at = zone.lookup(transition.to).trans + cycle;
-        if (!(at > point)) break;
+        at = Seconds(cctz::seconds(wallSeconds(transition.from) - offset)) + cycle;
+        const int shifted =
+            static_cast<int>(wallSeconds(transition.to) - wallSeconds(transition.from));
+        if (!(at > point) || at >= end || zone.lookup(at).offset != offset + shifted ||
+            zone.lookup(at - cctz::seconds(1)).offset != offset)
+          break;
+        point = at;
+        offset += shifted;
+        append(static_cast<double>(at.time_since_epoch().count()), offset);
+        continue;
       }
       if (at >= end) break;
       point = at;
-      append(static_cast<double>(at.time_since_epoch().count()), zone.lookup(at).offset);
+      offset += change;
+      append(static_cast<double>(at.time_since_epoch().count()), offset);
     }
     buildIndex(to);
   }
@@ -468,6 +486,8 @@ struct ZoneRegistry {
   // "Asia/Calcutta" for "Asia/Kolkata"). A name the system lacks but ICU knows takes ICU's data
   // (said in the log); one that neither knows, none.
   std::unique_ptr<Impl> load(std::string_view name) {
+    // UTC is the same everywhere: no file to read (start-up reads it on every run).
+    if (name == "UTC" || name == "Etc/UTC") return Impl::fixed(std::string(name), 0);
     const bool system = useSystemDatabase();
     if (system) {
       // The zone folder's "posix/" and "right/" copies stand for the zones themselves (those in
@@ -546,7 +566,10 @@ struct ZoneRegistry {
         const std::string path(name);
         if (auto zone = SystemZoneDatabase::loadFile(path))
           return unlisted(path, [&] { return Impl::fromSystem(path, *zone); });
-      } else if (system ? SystemZoneDatabase::load(name).has_value() : isDatabaseId(name)) {
+      } else if (system ? SystemZoneDatabase::isSafeName(name) &&
+                              FileSystem::info(FileSystem::join(SystemZoneDatabase::folder(), name))
+                                      .type == FileInfo::Type::Regular
+                        : isDatabaseId(name)) {
         // ICU also reads custom ids such as "GMT+5" (five hours east), which the C library reads
         // as a POSIX rule (five hours west): only the database's names count here.
         if (auto zone = find(name)) return zone;
