@@ -241,6 +241,12 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
             if (!problems.empty()) NSLog(problems);
           }
           file.logLines = buffer.take();
+          // Each component knows its file (a double click's {file}); copies of a kept reading
+          // carry it along.
+          if (file.components && !file.components->empty()) {
+            auto path = std::make_shared<const std::string>(file.path);
+            for (const auto& component : *file.components) component->setFile(path);
+          }
         }
         if (files)
           files->place(index, std::move(file.path), file.info, std::move(file.components),

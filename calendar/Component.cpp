@@ -68,6 +68,7 @@ Component::Component(const Component& read, std::shared_ptr<CalendarColours> col
     : summary_(read.summary_),
       uid_(read.uid_),
       location_(read.location_),
+      file_(read.file_),
       allDayEvent_(read.allDayEvent_),
       calendarColours_(std::move(colours)),
       specialEventDurationDays_(read.specialEventDurationDays_),
@@ -527,6 +528,11 @@ std::string Component::title() const {
 const std::string& Component::uidText() const {
   static const std::string kEmpty;
   return uid_ ? *uid_ : kEmpty;
+}
+
+const std::string& Component::file() const {
+  static const std::string kEmpty;
+  return file_ ? *file_ : kEmpty;
 }
 
 double Component::getDuration() const {

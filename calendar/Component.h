@@ -125,6 +125,10 @@ class Component : public std::enable_shared_from_this<Component> {
   const std::string& location() const { return location_; }
   // The UID, or "" when none.
   const std::string& uidText() const;
+  // The path of the file the component was read from; "" for a source without files. The
+  // components of one file share the one path.
+  const std::string& file() const;
+  void setFile(std::shared_ptr<const std::string> path) { file_ = std::move(path); }
   bool allDayEvent() const { return allDayEvent_; }
   void setAllDayEvent(bool allDay) { allDayEvent_ = allDay; }
   const std::shared_ptr<CalendarColours>& calendarColours() const { return calendarColours_; }
@@ -201,6 +205,7 @@ class Component : public std::enable_shared_from_this<Component> {
   std::string summary_;
   std::optional<std::string> uid_;
   std::string location_;
+  std::shared_ptr<const std::string> file_;
   bool allDayEvent_ = false;
   std::shared_ptr<CalendarColours> calendarColours_;
   std::int32_t specialEventDurationDays_ = 0;

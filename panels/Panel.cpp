@@ -245,6 +245,12 @@ std::shared_ptr<Event> Panel::icalEvent() const {
   return itemsArray_[currentSelectedItem_]->icalEvent();
 }
 
+std::string Panel::file() const {
+  if (currentSelectedItem_ < 0 || currentSelectedItem_ >= static_cast<int>(itemsArray_.size()))
+    return {};
+  return itemsArray_[currentSelectedItem_]->file();
+}
+
 void Panel::setInTransition(bool inTransition) {
   inTransition_ = inTransition;
   if (!inTransition) transitionAnimation_.reset();

@@ -102,6 +102,7 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   std::shared_ptr<CalendarColours> calendarColours() const override;
   std::string uid() const override;
   std::shared_ptr<Event> icalEvent() const override;
+  std::string file() const override;
   // The kind of calendar item the rows stand for in a script ("todos", "events").
   std::string scriptTextItem() const override = 0;
 

@@ -113,6 +113,7 @@ void TimelineItem::doDoubleClick(const DoubleClickServices& services) const {
   ScriptRequest request;
   request.calendarKey = key;
   request.uid = itemUid;
+  request.file = file();
   const std::string item = scriptTextItem();
   request.kind = item == "todos" ? "todo" : "event";
   std::optional<CalendarDate> start = occurrenceStart();

@@ -25,6 +25,11 @@ std::shared_ptr<Event> SpecialEventRow::icalEvent() const {
   return eventCell_->icalEvent();
 }
 
+std::string SpecialEventRow::file() const {
+  const auto& event = eventCell_->icalEvent();
+  return event ? event->file() : std::string();
+}
+
 std::string SpecialEventRow::uid() const {
   const auto& event = eventCell_->icalEvent();
   return event ? event->uidText() : std::string();

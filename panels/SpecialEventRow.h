@@ -25,6 +25,7 @@ class SpecialEventRow : public PanelRow {
   // Those of the occurrence's calendar event.
   std::shared_ptr<CalendarColours> calendarColours() const override;
   std::string uid() const override;
+  std::string file() const override;
   std::shared_ptr<Event> icalEvent() const override;
   const CalendarDate& getStart() const;
 

@@ -42,6 +42,8 @@ class TimelineItem {
   virtual std::shared_ptr<CalendarColours> calendarColours() const { return nullptr; }
   virtual std::string uid() const { return {}; }
   virtual std::shared_ptr<Event> icalEvent() const { return nullptr; }
+  // The path of the calendar file the item was read from; "" when it has none.
+  virtual std::string file() const { return {}; }
 
   // Double click (panels/ShowItemScript.cpp).
   // The start of the item's occurrence (getStart), for a recurring event's date script; none

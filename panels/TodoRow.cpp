@@ -16,6 +16,10 @@ std::shared_ptr<CalendarColours> TodoRow::calendarColours() const {
   return todo_ ? todo_->calendarColours() : nullptr;
 }
 
+std::string TodoRow::file() const {
+  return todo_ ? todo_->file() : std::string();
+}
+
 std::string TodoRow::uid() const {
   return todo_ ? todo_->uidText() : std::string();
 }

@@ -21,6 +21,7 @@ class TodoRow : public PanelRow {
   std::string string() const override;
   std::shared_ptr<CalendarColours> calendarColours() const override;
   std::string uid() const override;
+  std::string file() const override;
   // As read from the PRIORITY line; 0 when there is none.
   int priority() const;
   // "1" for priorities 1 to 4, "2" for 5, "3" for 6 and above, "-" for none (0 and below).

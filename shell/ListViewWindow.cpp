@@ -4,6 +4,7 @@
 
 #include "base/StringTables.h"
 #include "model/ListViewController.h"
+#include "panels/OccurrenceItem.h"
 #include "ui/WindowService.h"
 
 namespace tw {
@@ -39,6 +40,7 @@ ListViewWindow::ListViewWindow(WindowService& windows, DataModel* model, Prefere
   controller_ = std::make_unique<ListViewController>(model, preferences);
   controller_->setRowsChanged([this] { table_->reloadData(); });
   table_->setDataSource(this);
+  table_->setDoubleAction([this] { doubleClickSelectedRow(); });
   controller_->CalendarStore(nullptr);
 }
 
@@ -48,7 +50,19 @@ ListViewWindow::~ListViewWindow() {
     window_->setDelegate(nullptr);
     window_->setContentTable(nullptr);
   }
+  table_->setDoubleAction(nullptr);
   table_->setDataSource(nullptr);
+}
+
+void ListViewWindow::doubleClickSelectedRow() {
+  if (!controller_) return;
+  const int row = table_->selectedRow();
+  const auto& rows = controller_->rows();
+  if (row < 0 || row >= static_cast<int>(rows.size()) || !rows[row].event) return;
+  // The list view is no full-screen view: nothing of it is closed.
+  DoubleClickServices services = services_;
+  if (!services.closeFullScreenView) services.closeFullScreenView = [] {};
+  OccurrenceItem(rows[row].event).doDoubleClick(services);
 }
 
 void ListViewWindow::windowWillClose(Window&) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "panels/TimelineItem.h"
 #include "ui/TableDataSource.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -43,6 +44,11 @@ class ListViewWindow : public WindowDelegate, public TableDataSource {
 
   void windowWillClose(Window& window) override;
   void windowCloseRequested(Window& window) override;
+  // What a double click on a row uses: it runs the same command, with the same parts, as a
+  // double click on the row's cell.
+  void setDoubleClickServices(DoubleClickServices services) { services_ = std::move(services); }
+  // A double click on the selected row (the table's double action).
+  void doubleClickSelectedRow();
   // Called when the user asks to close the window, before it closes.
   void setCloseRequested(std::function<void()> callback) { closeRequested_ = std::move(callback); }
 
@@ -56,6 +62,7 @@ class ListViewWindow : public WindowDelegate, public TableDataSource {
   std::unique_ptr<ListViewController> controller_;
   std::function<void(ListViewWindow&)> closed_;
   std::function<void()> closeRequested_;
+  DoubleClickServices services_;
 };
 
 }  // namespace tw

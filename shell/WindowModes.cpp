@@ -161,6 +161,7 @@ void WindowModes::openListWindow() {
   listWindow_ = std::make_unique<ListViewWindow>(
       windows_, model_, &preferences_,
       [this](ListViewWindow& window) { listWindowClosed(window); });
+  listWindow_->setDoubleClickServices(doubleClickServices_);
   Window& window = listWindow_->window();
   window.setTitle(titled(window.title()));
   listWindow_->setCloseRequested([this] {
@@ -192,6 +193,7 @@ TimelineView& WindowModes::makeNormalContentViewInRect(const Rect& rect) {
 void WindowModes::setDoubleClickServices(DoubleClickServices services) {
   doubleClickServices_ = std::move(services);
   if (myView_) myView_->setDoubleClickServices(doubleClickServices_);
+  if (listWindow_) listWindow_->setDoubleClickServices(doubleClickServices_);
 }
 
 Screen WindowModes::desktopScreen() const {

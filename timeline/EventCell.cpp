@@ -74,6 +74,11 @@ std::string EventCell::uid() const {
   return event && event->uid() ? *event->uid() : std::string();
 }
 
+std::string EventCell::file() const {
+  auto event = dataEvent_->icalEvent();
+  return event ? event->file() : std::string();
+}
+
 const std::string& EventCell::summary() const {
   return dataEvent_->summary();
 }

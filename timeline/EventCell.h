@@ -52,6 +52,7 @@ class EventCell : public TimelineItem, public CalloutTarget {
   std::shared_ptr<Event> icalEvent() const override;
   std::shared_ptr<CalendarColours> calendarColours() const override;
   std::string uid() const override;
+  std::string file() const override;
   const std::string& summary() const;
   TimelineView& myView() const { return view_; }
 

@@ -35,7 +35,7 @@ inline void writeComponent(std::ostream& out, const Component& component, int de
   out << " freq=" << component.rFrequency() << " count=" << component.rCount()
       << " exdates=" << component.exdates().size() << " rdates=" << component.rdates().size()
       << " alarms=" << component.alarms().size() << " allday=" << component.allDayEvent()
-      << " duration=" << component.getDuration() << "\n";
+      << " duration=" << component.getDuration() << " file=" << component.file() << "\n";
   for (const auto& override : component.recurrenceEvents())
     writeComponent(out, *override, depth + 1);
 }

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "base/DefaultsStore.h"
@@ -66,6 +68,46 @@ TEST_F(ReusedFilesReadTest, FixtureStoresAreCopiedWholeAndReadAsFresh) {
     EXPECT_EQ(second, fresh);
     EXPECT_EQ(again->filesParsed(), 0u);
   }
+}
+
+// Every component knows the file it was read from (a double click's {file}), also when a
+// reading copies it from the last one; an override in a file of its own names that file.
+TEST_F(ReusedFilesReadTest, ComponentsKeepTheirFilesPathAcrossCopies) {
+  test::TempDir store;
+  auto event = [](const std::string& body) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n" + body +
+           "END:VEVENT\r\nEND:VCALENDAR\r\n";
+  };
+  store.write("work/standup.ics", event("UID:standup\r\nSUMMARY:Stand-up\r\nDTSTART:"
+                                        "20260105T090000Z\r\nRRULE:FREQ=DAILY\r\n"));
+  store.write("work/moved.ics", event("UID:standup\r\nSUMMARY:Moved\r\nRECURRENCE-ID:"
+                                      "20260106T090000Z\r\nDTSTART:20260106T100000Z\r\n"));
+  store.write("home/todo.ics",
+              "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:milk\r\nSUMMARY:Milk\r\nEND:VTODO\r\n"
+              "END:VCALENDAR\r\n");
+  const StoreLocation location = locationOf(StoreLocation::Layout::Vdir, store.path());
+  letFilesSettle();
+  auto files = [&](CalendarStore& reading) {
+    std::map<std::string, std::string> byTitle;
+    std::function<void(const Component&)> note = [&](const Component& component) {
+      byTitle[component.summary()] = component.file();
+      for (const auto& override : component.recurrenceEvents()) note(*override);
+    };
+    for (const auto& calendar : reading.calendarsByOrder())
+      for (const auto& component : calendar->objects()) note(*component);
+    return byTitle;
+  };
+  const std::map<std::string, std::string> expected = {
+      {"Stand-up", store.file("work/standup.ics")},
+      {"Moved", store.file("work/moved.ics")},
+      {"Milk", store.file("home/todo.ics")},
+  };
+  std::string description;
+  auto first = keptReading(location, nullptr, description);
+  EXPECT_EQ(files(*first), expected);
+  auto again = keptReading(location, first->parsedFiles(), description);
+  EXPECT_EQ(again->filesParsed(), 0u);
+  EXPECT_EQ(files(*again), expected);
 }
 
 // Edits of every kind a sync makes, some of them touching the linking across files: after each
