@@ -19,6 +19,7 @@
 #include "base/RunLoop.h"
 #include "base/ScopedClock.h"
 #include "base/ShiftedClock.h"
+#include "base/StringTables.h"
 #include "calendar/StoreLocation.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
@@ -152,6 +153,11 @@ int runApplication(int argc, char** argv) {
     services.notifier = &notifier;
     services.clockChanges = &clockChanges;
     delegate = std::make_unique<ApplicationDelegate>(std::move(services));
+    scriptRunner.setCannotOpen([&delegate](const std::string& message) {
+      if (delegate)
+        delegate->openFailures().tell(OpenFailureNotice::kItem,
+                                      localizedString("Nothing to show the item with"), message);
+    });
     delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error : choice.notice);
     delegate->awakeFromNib();
     delegate->applicationWillFinishLaunching();

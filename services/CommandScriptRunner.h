@@ -28,17 +28,26 @@ class CommandScriptRunner : public ScriptRunner {
   // application for text/vcard without a file.
   void showPerson(const PersonRequest& request) override;
 
+  // Told, besides the log line, whenever a double click opens nothing: no command and no
+  // default program, a command that cannot be read or run, or whose program cannot be started.
+  // The message says why and what to set.
+  using CannotOpen = std::function<void(const std::string& message)>;
+  void setCannotOpen(CannotOpen cannotOpen) { cannotOpen_ = std::move(cannotOpen); }
+
  private:
   struct Setting {
     std::string_view key;          // the preference holding the command
     std::string_view contentType;  // whose default application stands in for no command
     std::string_view noCommandMessage;
+    std::string_view noProgramMessage;  // no command and no default program either
   };
+  void cannotOpen(const std::string& message) const;
   void run(const Setting& setting, const std::string& commandText,
            const std::map<std::string, std::string>& values);
 
   CommandSource calendarCommand_, contactsCommand_;
   Launcher& launcher_;
+  CannotOpen cannotOpen_;
 };
 
 }  // namespace tw

@@ -37,9 +37,11 @@ ApplicationDelegate::ApplicationDelegate(Services services)
     : services_(std::move(services)),
       defaults_(services_.defaults ? *services_.defaults : DefaultsStore::Global()),
       preferences_(services_.preferences ? *services_.preferences : Preferences::Global()),
-      housekeeping_(services_.launcher ? std::make_unique<HousekeepingCommands>(
-                                             defaults_, *services_.launcher, services_.windows)
-                                       : nullptr),
+      openFailures_(services_.windows),
+      housekeeping_(services_.launcher
+                        ? std::make_unique<HousekeepingCommands>(defaults_, *services_.launcher,
+                                                                 services_.windows, &openFailures_)
+                        : nullptr),
       preferencesPanel_(
           std::make_unique<PreferencesWindow>([this] { return preferencesServices(); })),
       statusMenu_(menuActions()),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "preferences_window/PreferencesWindowController.h"
+#include "shell/OpenFailureNotice.h"
 #include "shell/StatusMenu.h"
 #include "shell/WindowModes.h"
 #include "ui/ApplicationSession.h"
@@ -110,6 +111,9 @@ class ApplicationDelegate {
   bool fullScreen() const { return fullScreen_; }
 
   WindowModes& windowModes() { return modes_; }
+  // Tells the user, once a session, that a double click, the calendar program or the manual
+  // opened nothing.
+  OpenFailureNotice& openFailures() { return openFailures_; }
   PreferencesWindow& preferencesPanel() { return *preferencesPanel_; }
   StatusMenu& statusMenu() { return statusMenu_; }
   StatusItem* statusItem() const { return statusItem_.get(); }
@@ -125,6 +129,7 @@ class ApplicationDelegate {
   Services services_;
   DefaultsStore& defaults_;
   Preferences& preferences_;
+  OpenFailureNotice openFailures_;
   std::unique_ptr<HousekeepingCommands> housekeeping_;
   std::unique_ptr<VersionCheck> versionCheck_;
   std::unique_ptr<PreferencesWindow> preferencesPanel_;

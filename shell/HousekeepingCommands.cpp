@@ -6,9 +6,11 @@
 #include "base/FileSystem.h"
 #include "base/Log.h"
 #include "base/Resources.h"
+#include "base/StringTables.h"
 #include "preferences/PreferenceKeys.h"
 #include "services/CommandTemplate.h"
 #include "services/Launcher.h"
+#include "shell/OpenFailureNotice.h"
 #include "ui/WindowService.h"
 
 namespace tw {
@@ -44,10 +46,23 @@ void HousekeepingCommands::openiCalAction() {
     if (word.find('{') == std::string::npos || word.find('}') == std::string::npos)
       argv.push_back(word);
   if (argv.empty()) {
-    if (!launcher_.openDefaultApplication("text/calendar")) windows_.beep();
+    if (!launcher_.openDefaultApplication("text/calendar"))
+      failed(OpenFailureNotice::kCalendar, localizedString("No calendar program"),
+             "No calendar command is set and no program is set to open calendar files. Set the "
+             "calendar command in Tidewell's preferences (Commands).");
     return;
   }
-  if (!launcher_.run(argv)) windows_.beep();
+  if (!launcher_.run(argv))
+    failed(OpenFailureNotice::kCalendar, localizedString("No calendar program"),
+           "The program \"" + argv.front() + "\" of the calendar command cannot be started.");
+}
+
+void HousekeepingCommands::failed(const char* kind, const std::string& title,
+                                  const std::string& message) {
+  if (failures_)
+    failures_->tell(kind, title, message);
+  else
+    windows_.beep();
 }
 
 std::string HousekeepingCommands::manualPath(const std::string& resources) {
@@ -57,7 +72,12 @@ std::string HousekeepingCommands::manualPath(const std::string& resources) {
 
 void HousekeepingCommands::showManualAction() {
   std::string path = manualPath(Resources::folder());
-  if (path.empty()) return;
+  if (path.empty()) {
+    failed(OpenFailureNotice::kManual, localizedString("The manual cannot be opened"),
+           "The manual is not installed (looked in " +
+               FileSystem::join(Resources::folder(), "manual") + ").");
+    return;
+  }
   // The path as a file address: only the characters an address may hold stay as they are.
   std::string address = "file://";
   for (std::size_t start = 0; start < path.size();) {
@@ -67,7 +87,9 @@ void HousekeepingCommands::showManualAction() {
     if (slash < path.size()) address += '/';
     start = slash + 1;
   }
-  if (!launcher_.openURL(address)) windows_.beep();
+  if (!launcher_.openURL(address))
+    failed(OpenFailureNotice::kManual, localizedString("The manual cannot be opened"),
+           "No web browser could be started to show the manual. It is the file " + path + ".");
 }
 
 bool HousekeepingCommands::isWebAddress(const std::string& address) {

@@ -8,19 +8,23 @@ namespace tw {
 
 class DefaultsStore;
 class Launcher;
+class OpenFailureNotice;
 class WindowService;
 
 class HousekeepingCommands {
  public:
-  HousekeepingCommands(DefaultsStore& defaults, Launcher& launcher, WindowService& windows)
-      : defaults_(defaults), launcher_(launcher), windows_(windows) {}
+  // failures (not owned; none: a beep only) tells the user when the calendar program or the
+  // manual cannot be opened.
+  HousekeepingCommands(DefaultsStore& defaults, Launcher& launcher, WindowService& windows,
+                       OpenFailureNotice* failures = nullptr)
+      : defaults_(defaults), launcher_(launcher), windows_(windows), failures_(failures) {}
 
   // The calendar application command's words, leaving out every word that holds a placeholder
   // (there is no item to show); with no command set, the desktop's default program for
   // text/calendar. Nothing ever runs through a shell.
   void openiCalAction();
-  // The HTML manual among the resources in the browser; nothing when there is none, a beep when
-  // it cannot be opened.
+  // The HTML manual among the resources in the browser; when there is none or no browser opens
+  // it, the failure notice says so (a beep without one).
   void showManualAction();
   // The web site in the browser (an http or https address only).
   void goToWebSiteAction();
@@ -36,9 +40,12 @@ class HousekeepingCommands {
   static bool isWebAddress(const std::string& address);
 
  private:
+  void failed(const char* kind, const std::string& title, const std::string& message);
+
   DefaultsStore& defaults_;
   Launcher& launcher_;
   WindowService& windows_;
+  OpenFailureNotice* failures_;
 };
 
 }  // namespace tw

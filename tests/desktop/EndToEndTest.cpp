@@ -375,6 +375,13 @@ TEST_F(EndToEndTest, TheNormalWindowShowsTheDemoStoreAndAFileAddedToIt) {
 }
 
 TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHotKeyShades) {
+  // A double click on a list-view row runs the calendar command: here a copy of the row's file.
+  const std::string copied = temp.file("clicked.ics");
+  {
+    auto settings = preferencesFile();
+    settings->setString(kCalendarApplicationCommand, "/bin/cp {file} " + copied);
+    ASSERT_TRUE(settings->synchronize());
+  }
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_NE(waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL"), 0u) << output();
   EXPECT_EQ(menu->entry("Normal Window").toggleState, 1);
@@ -407,6 +414,17 @@ TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHo
   EXPECT_EQ(shown, printed);
   EXPECT_GE(shown.size(), 5u) << "the demo week";
   Screenshot(probe, "5-list-view");
+  // The first row, below the column titles.
+  const XRect listFrame = probe.geometry(list);
+  ASSERT_TRUE(
+      run({"xdotool", "mousemove", "--sync", std::to_string(listFrame.x + 80),
+           std::to_string(listFrame.y + 40), "click", "--repeat", "2", "--delay", "120", "1"},
+          10));
+  EXPECT_TRUE(waitUntil([&] { return fs::exists(copied); }, 10))
+      << "the double click ran the calendar command\n"
+      << output();
+  std::string event = readText(copied);
+  EXPECT_NE(event.find("BEGIN:VEVENT"), std::string::npos) << "the row's own file: " << event;
 
   // Back to the normal window; the configured hot key calls up the shade over the whole screen
   // and takes it away again.

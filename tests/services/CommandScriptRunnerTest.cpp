@@ -94,6 +94,45 @@ TEST(CommandScriptRunner, WithoutACommandTheDefaultApplicationStartsWithoutAFile
   }
 }
 
+// Whatever keeps a double click from opening anything is told, once a time, with the reason.
+TEST(CommandScriptRunner, ADoubleClickThatOpensNothingIsTold) {
+  struct Case {
+    const char* command;
+    bool launches;
+    const char* said;  // part of the message; none: nothing told
+  } cases[] = {
+      {"", true, nullptr},
+      {"", false, "no program is set to open calendar files"},
+      {"show {uid}", true, nullptr},
+      {"show {uid}", false, "The program \"show\" of the command \"show {uid}\" cannot be started"},
+      {"show 'open", true, "is not run"},
+      {"show {uid}", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Runner r(c.command);
+    r.launcher.succeeds = c.launches;
+    std::vector<std::string> told;
+    r.runner.setCannotOpen([&](const std::string& message) { told.push_back(message); });
+    LogCapture log;
+    r.runner.runScript(request("abc"));
+    if (!c.said) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(c.said), std::string::npos) << told[0];
+  }
+  Runner person("");
+  person.launcher.succeeds = false;
+  std::vector<std::string> told;
+  person.runner.setCannotOpen([&](const std::string& message) { told.push_back(message); });
+  LogCapture log;
+  person.runner.showPerson({"uid", "", "Ann"});
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("contact cards"), std::string::npos) << told[0];
+}
+
 TEST(CommandScriptRunner, ThePersonCommandGetsUidFileAndName) {
   Runner r("", "khard show --uid {uid} {file} \"{name}\"");
   r.runner.showPerson({"ada-uid", "/home/u/.contacts/ada.vcf", "Ada \"Countess\" Lovelace"});

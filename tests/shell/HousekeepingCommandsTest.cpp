@@ -1,4 +1,5 @@
 #include "shell/HousekeepingCommands.h"
+#include "shell/OpenFailureNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,25 @@ TEST_F(HousekeepingCommandsTest, ManualOpensInTheBrowserAndBeepsWhenItCannot) {
   EXPECT_EQ(windows.beeps(), 1);
   test::TempDir empty;
   EXPECT_EQ(HousekeepingCommands::manualPath(empty.path()), "");
+}
+
+// With the failure notice, what cannot be opened is said in an alert, once a session for each
+// kind, then with a beep.
+TEST_F(HousekeepingCommandsTest, WhatCannotBeOpenedIsSaidOnceASessionInAnAlert) {
+  OpenFailureNotice notice(windows);
+  HousekeepingCommands told(defaults, launcher, windows, &notice);
+  launcher.succeeds = false;
+  told.showManualAction();
+  told.showManualAction();
+  told.openiCalAction();
+  ASSERT_EQ(windows.alerts.shown.size(), 2u);
+  EXPECT_EQ(windows.alerts.shown[0].title, "The manual cannot be opened");
+  EXPECT_NE(windows.alerts.shown[0].message.find("No web browser"), std::string::npos);
+  EXPECT_EQ(windows.alerts.shown[1].title, "No calendar program");
+  EXPECT_EQ(windows.beeps(), 1) << "the second failure of a kind";
+  // Another kind, the items' double click, has its own first time.
+  notice.tell(OpenFailureNotice::kItem, "Nothing to show the item with", "why");
+  EXPECT_EQ(windows.alerts.shown.size(), 3u);
 }
 
 TEST_F(HousekeepingCommandsTest, WebSiteAndMailTakeOnlyWhatTheyAreFor) {
