@@ -124,18 +124,18 @@ StoreChoice StoreLocation::choose(const Request& request, const DefaultsStore& d
       return choice;
     }
   }
+  // A given folder that cannot be used ends the commands; the location still names it, so
+  // that the application shows an empty timeline and says why, as for a configured one.
   if (request.store) {
     if (std::string problem = folderProblem(*request.store); !problem.empty()) {
       choice.status = StoreChoice::Status::MissingFolder;
       choice.error = describeProblem("The calendar store folder", *request.store, "", problem);
-      return choice;
     }
   }
-  if (request.contacts) {
+  if (request.contacts && choice.ok()) {
     if (std::string problem = folderProblem(*request.contacts); !problem.empty()) {
       choice.status = StoreChoice::Status::MissingFolder;
       choice.error = describeProblem("The address book folder", *request.contacts, "", problem);
-      return choice;
     }
   }
 

@@ -53,7 +53,9 @@ struct StoreLocation {
 struct StoreChoice {
   enum class Status {
     Ok,
-    MissingFolder,  // a --store or --contacts folder that cannot be used (exit status 1)
+    // A --store or --contacts folder that cannot be used (exit status 1); location names it
+    // all the same, for the application's empty timeline.
+    MissingFolder,
     BadLayout,      // --layout names no layout (a usage error)
     // The configured or default store folder cannot be used: location names it all the same,
     // so the application shows an empty timeline (never the demo store) and says why; the

@@ -96,8 +96,9 @@ int runApplication(int argc, char** argv) {
   DefaultsStore& defaults = DefaultsStore::Global();
   Preferences& preferences = Preferences::Global();
   StoreChoice choice = StoreLocation::choose(options->store, defaults);
-  // A configured store that cannot be used still starts the application, which says why.
-  if (!choice.ok() && choice.status != StoreChoice::Status::UnusableStore) {
+  // A given or configured store that cannot be used still starts the application, which says
+  // why in its log and window title over an empty timeline.
+  if (!choice.ok() && choice.status == StoreChoice::Status::BadLayout) {
     std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
     return choice.exitStatus();
   }

@@ -3,6 +3,8 @@
 // per session.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -81,6 +83,31 @@ TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZe
       },
       5));
   screenshot("mode0-normal-window");
+}
+
+// A --store that is missing or a file starts the application all the same: an empty timeline,
+// the reason in the window title and the log, as for a configured store that cannot be used.
+TEST_F(ApplicationWindowTest, AGivenStoreThatCannotBeUsedIsShownEmptyWithTheReason) {
+  const std::string file = temp.file("not-a-folder.ics");
+  std::ofstream(file) << "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+  for (const auto& [path, reason] : {std::pair{temp.file("missing"), std::string("does not exist")},
+                                     std::pair{file, std::string("is not a folder")}}) {
+    SCOPED_TRACE(path);
+    tidewell.start({"--store", path});
+    XWindow window = tidewell.waitForWindow(probe);
+    ASSERT_NE(window, 0u) << tidewell.output();
+    std::string title;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          title = probe.text(window, "_NET_WM_NAME");
+          return title.find(path) != std::string::npos;
+        },
+        5))
+        << title;
+    EXPECT_NE(title.find(reason), std::string::npos) << title;
+    EXPECT_NE(tidewell.output().find(path), std::string::npos) << tidewell.output();
+    EXPECT_EQ(tidewell.stop(), 0);
+  }
 }
 
 TEST_F(ApplicationWindowTest, WithoutAStatusMenuClosingTheWindowQuits) {
