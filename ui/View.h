@@ -12,6 +12,7 @@
 
 namespace tw {
 
+class AccessibleContent;
 class Window;
 
 // Posted on NotificationCenter::Global() with the view as sender when its frame changes.
@@ -73,6 +74,11 @@ class View {
   // default takes none).
   virtual bool keyDown(const KeyEvent& event);
   virtual bool keyUp(const KeyEvent& event);
+  // Whether the view takes the keyboard focus of its window (the default takes none).
+  virtual bool acceptsFocus() const { return false; }
+
+  // The elements the view draws, for assistive technology; none for a view that is one element.
+  virtual AccessibleContent* accessibleContent() { return nullptr; }
 
   // Hosts call these as they take the view in and give it up; a view taken in by another host
   // leaves the one it was in.
