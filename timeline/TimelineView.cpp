@@ -13,6 +13,7 @@
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "timeline/EventCell.h"
+#include "timeline/TimelineAccessibility.h"
 #include "timeline/TimelinePanels.h"
 #include "ui/FullScreenViewState.h"
 #include "ui/Window.h"
@@ -256,6 +257,15 @@ void TimelineView::hostResized(const Rect& frame) {
   loop.cancelPerform(this, kViewDidEndLiveResize);
   loop.performAfterDelay(this, kViewDidEndLiveResize, kLiveResizeSettle,
                          [this] { viewDidEndLiveResize(); });
+}
+
+AccessibleContent* TimelineView::accessibleContent() {
+  return &accessibility();
+}
+
+TimelineAccessibility& TimelineView::accessibility() {
+  if (!accessibility_) accessibility_ = std::make_unique<TimelineAccessibility>(*this);
+  return *accessibility_;
 }
 
 void TimelineView::resetCursorRects() {

@@ -29,6 +29,7 @@ class PlacementIndex;
 class Preferences;
 class TextLayout;
 class TimelinePanels;
+class TimelineAccessibility;
 class CalendarStore;
 struct Notification;
 
@@ -217,6 +218,11 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   // The panels' cursor areas.
   void resetCursorRects() override;
 
+  // The cells and the panels' rows for assistive technology; what they tell is made only when
+  // asked (timeline/TimelineAccessibility.cpp).
+  AccessibleContent* accessibleContent() override;
+  TimelineAccessibility& accessibility();
+
   void performCallout(Selector selector, void* userInfo) override;
 
   // The data model the view is supplied by.
@@ -271,6 +277,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   std::shared_ptr<Timer> animationTimer_;
   PanelTracking tracking_;
   DoubleClickServices doubleClickServices_;
+  std::unique_ptr<TimelineAccessibility> accessibility_;
 };
 
 }  // namespace tw

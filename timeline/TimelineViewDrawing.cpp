@@ -1,5 +1,6 @@
 // TimelineView's drawing: the background, the panels, the cells and the finish line, in that order.
 #include "timeline/EventCell.h"
+#include "timeline/TimelineAccessibility.h"
 #include "timeline/TimelinePanels.h"
 #include "timeline/TimelineView.h"
 #include "ui/FullScreenViewState.h"
@@ -50,6 +51,9 @@ void TimelineView::drawRect(GraphicsContext& context, const Rect& dirty) {
     outline.close();
     context.stroke(outline, Colour::white(1.0 / 3.0, alpha_), 2);
   }
+
+  // What is drawn may have changed: assistive technology, when it follows the view, compares.
+  if (accessibility_) accessibility_->changed();
 }
 
 }  // namespace tw

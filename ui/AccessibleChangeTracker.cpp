@@ -69,23 +69,34 @@ void AccessibleChangeTracker::announce(const AccessibleNode& node, double now,
                                        AccessibleChanges& changes) {
   auto known = told_.find(node.id);
   if (known == told_.end()) {
-    told_[node.id] = {node.name, node.description, -std::numeric_limits<double>::infinity()};
+    told_[node.id] = {node.name, node.description};
     return;
   }
   Told& told = known->second;
-  const bool name = told.name != node.name, description = told.description != node.description;
-  if (!name && !description) {
-    waiting_.erase(node.id);  // changed and changed back within the minute: nothing to tell
-    return;
+  double due = std::numeric_limits<double>::infinity();
+  if (told.name != node.name) {
+    if (now >= told.nameAt + kAnnounceInterval) {
+      changes.renamed.push_back(node.id);
+      told.name = node.name;
+      told.nameAt = now;
+    } else {
+      due = told.nameAt + kAnnounceInterval;
+    }
   }
-  if (now < told.at + kAnnounceInterval) {
-    waiting_[node.id] = told.at + kAnnounceInterval;
-    return;
+  if (told.description != node.description) {
+    if (now >= told.descriptionAt + kAnnounceInterval) {
+      changes.redescribed.push_back(node.id);
+      told.description = node.description;
+      told.descriptionAt = now;
+    } else {
+      due = std::min(due, told.descriptionAt + kAnnounceInterval);
+    }
   }
-  waiting_.erase(node.id);
-  if (name) changes.renamed.push_back(node.id);
-  if (description) changes.redescribed.push_back(node.id);
-  told = {node.name, node.description, now};
+  // A change undone within the minute leaves nothing to tell.
+  if (due == std::numeric_limits<double>::infinity())
+    waiting_.erase(node.id);
+  else
+    waiting_[node.id] = due;
 }
 
 AccessibleChanges AccessibleChangeTracker::update(const std::vector<AccessibleNode>& nodes,
@@ -107,7 +118,7 @@ AccessibleChanges AccessibleChangeTracker::update(const std::vector<AccessibleNo
   walk(walk, nodes);
   for (const AccessibleNode* node : all) {
     if (added.count(node->id)) {
-      told_[node->id] = {node->name, node->description, -std::numeric_limits<double>::infinity()};
+      told_[node->id] = {node->name, node->description};
       waiting_.erase(node->id);
     } else {
       announce(*node, now, changes);

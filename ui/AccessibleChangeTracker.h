@@ -1,7 +1,8 @@
 // AccessibleChangeTracker: keeps the description of a view's elements last told to assistive
 // technology and answers what to tell of a new one, grouped so that a screen reader is not
-// flooded: an element's name or description change is told only when the text changed, and at
-// most once a minute per element (a change within the minute waits for the minute's end).
+// flooded: an element's name change is told only when the name changed, and at most once a
+// minute per element (a change within the minute waits for the minute's end); the same holds,
+// on its own, for its description (the time to go, renewed each minute).
 #pragma once
 
 #include <limits>
@@ -32,7 +33,8 @@ class AccessibleChangeTracker {
   struct Told {
     std::string name;
     std::string description;
-    double at = -std::numeric_limits<double>::infinity();
+    double nameAt = -std::numeric_limits<double>::infinity();
+    double descriptionAt = -std::numeric_limits<double>::infinity();
   };
   void diffChildren(const std::string& parent, const std::vector<AccessibleNode>& before,
                     const std::vector<AccessibleNode>& after, AccessibleChanges& changes);

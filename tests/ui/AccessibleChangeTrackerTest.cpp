@@ -72,8 +72,8 @@ TEST(AccessibleChangeTrackerTest, TextChangesAreToldOnlyWhenTheTextChangedAndAtM
   tracker.update({node("a", "Stand-up", "in 10 mins"), node("b", "Lunch", "in 2 hours")}, 0);
 
   // Extents or nothing changed: nothing to tell.
-  auto same = tracker.update({node("a", "Stand-up", "in 10 mins"), node("b", "Lunch", "in 2 hours")},
-                             5);
+  auto same =
+      tracker.update({node("a", "Stand-up", "in 10 mins"), node("b", "Lunch", "in 2 hours")}, 5);
   EXPECT_TRUE(same.empty());
 
   // A rename from a re-read is told at once; an unchanged neighbour is not.
@@ -83,24 +83,36 @@ TEST(AccessibleChangeTrackerTest, TextChangesAreToldOnlyWhenTheTextChangedAndAtM
   EXPECT_TRUE(renamed.redescribed.empty());
   EXPECT_EQ(tracker.nextDue(), std::numeric_limits<double>::infinity());
 
-  // Within the minute the next change waits, and is told once the minute is up.
-  auto held = tracker.update(
+  // The description's own first change is told at once; within the minute the next one waits,
+  // and is told once the minute is up.
+  auto counted = tracker.update(
       {node("a", "Stand-up moved", "in 9 mins"), node("b", "Lunch", "in 2 hours")}, 30);
+  EXPECT_EQ(counted.redescribed, std::vector<std::string>{"a"});
+  auto held = tracker.update(
+      {node("a", "Stand-up moved", "in 8 mins"), node("b", "Lunch", "in 2 hours")}, 50);
   EXPECT_TRUE(held.empty());
+  EXPECT_DOUBLE_EQ(tracker.nextDue(), 90);
+  // A second rename within the minute of the first waits as well.
+  auto renamedAgain = tracker.update(
+      {node("a", "Stand-up, room 2", "in 8 mins"), node("b", "Lunch", "in 2 hours")}, 60);
+  EXPECT_TRUE(renamedAgain.empty());
   EXPECT_DOUBLE_EQ(tracker.nextDue(), 70);
-  auto stillHeld = tracker.update(
-      {node("a", "Stand-up moved", "in 8 mins"), node("b", "Lunch", "in 2 hours")}, 69);
-  EXPECT_TRUE(stillHeld.empty());
+  auto nameDue = tracker.update(
+      {node("a", "Stand-up, room 2", "in 8 mins"), node("b", "Lunch", "in 2 hours")}, 70);
+  EXPECT_EQ(nameDue.renamed, std::vector<std::string>{"a"});
+  EXPECT_TRUE(nameDue.redescribed.empty());
+  EXPECT_DOUBLE_EQ(tracker.nextDue(), 90);
   auto due = tracker.update(
-      {node("a", "Stand-up moved", "in 8 mins"), node("b", "Lunch", "in 2 hours")}, 70);
+      {node("a", "Stand-up, room 2", "in 8 mins"), node("b", "Lunch", "in 2 hours")}, 90);
   EXPECT_TRUE(due.renamed.empty());
   EXPECT_EQ(due.redescribed, std::vector<std::string>{"a"});
   EXPECT_EQ(tracker.nextDue(), std::numeric_limits<double>::infinity());
 
   // A change undone within the minute is not told at all.
-  tracker.update({node("a", "Stand-up moved", "in 7 mins"), node("b", "Lunch", "in 2 hours")}, 80);
+  tracker.update({node("a", "Stand-up, room 2", "in 7 mins"), node("b", "Lunch", "in 2 hours")},
+                 100);
   auto undone = tracker.update(
-      {node("a", "Stand-up moved", "in 8 mins"), node("b", "Lunch", "in 2 hours")}, 90);
+      {node("a", "Stand-up, room 2", "in 8 mins"), node("b", "Lunch", "in 2 hours")}, 110);
   EXPECT_TRUE(undone.empty());
   EXPECT_EQ(tracker.nextDue(), std::numeric_limits<double>::infinity());
 }
