@@ -53,6 +53,10 @@ std::vector<std::string> idsOfRows(const std::string& panelId, const Panel& pane
 
 TimelineAccessibility::TimelineAccessibility(TimelineView& view) : view_(view) {}
 
+std::string TimelineAccessibility::accessibleName() const {
+  return localizedString("Timeline", kLocalised);
+}
+
 void TimelineAccessibility::setAccessibleChangeHandler(std::function<void()> handler) {
   handler_ = std::move(handler);
 }

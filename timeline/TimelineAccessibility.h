@@ -23,6 +23,7 @@ class TimelineAccessibility : public AccessibleContent {
 
   explicit TimelineAccessibility(TimelineView& view);
 
+  std::string accessibleName() const override;
   std::vector<AccessibleNode> accessibleNodes() const override;
   bool activateAccessible(const std::string& id) override;
   void setAccessibleChangeHandler(std::function<void()> handler) override;

@@ -12,6 +12,8 @@ namespace tw {
 
 class AccessibleContent {
  public:
+  // The view's own name (what the element holding the others is called).
+  virtual std::string accessibleName() const { return {}; }
   // The elements now shown, in reading order; lists carry their rows.
   virtual std::vector<AccessibleNode> accessibleNodes() const = 0;
   // Runs the element's action; false when there is no such element (any more).

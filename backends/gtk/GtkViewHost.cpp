@@ -8,6 +8,7 @@
 #include "backends/cairo/CairoGraphicsContext.h"
 #include "backends/cairo/PangoTextLayout.h"
 #include "backends/gtk/GtkPlatformWindow.h"
+#include "backends/gtk/GtkViewAccessibility.h"
 
 namespace tw {
 
@@ -18,9 +19,12 @@ GtkViewHost::GtkViewHost(Window& window) : window_(window) {
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK |
              Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
   signal_grab_broken_event().connect([this](GdkEventGrabBroken*) { return grabBroken(); }, false);
+  // The view's elements become the accessible's children (made only when a reader asks).
+  GtkViewAccessibility::installFor(GTK_WIDGET(gobj()));
 }
 
 GtkViewHost::~GtkViewHost() {
+  if (accessibility_) accessibility_->hostGone();
   if (view_) view_->detachFromHost(this);
 }
 
@@ -33,6 +37,7 @@ void GtkViewHost::setView(View* view) {
     view_->attachToHost(this);
     fitView();
   }
+  if (accessibility_) accessibility_->viewChanged();
   queue_draw();
 }
 
@@ -58,6 +63,7 @@ void GtkViewHost::forgetView(View& view) {
   if (view_ != &view) return;
   view_ = nullptr;
   pressed_ = swallowing_ = false;
+  if (accessibility_) accessibility_->viewChanged();
   queue_draw();
 }
 

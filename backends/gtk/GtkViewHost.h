@@ -10,6 +10,8 @@
 
 namespace tw {
 
+class GtkViewAccessibility;
+
 class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
  public:
   explicit GtkViewHost(Window& window);
@@ -25,6 +27,9 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   void forgetView(View& view) override;
   void viewCursorsChanged(View& view) override;
   std::optional<Point> viewPointerLocation(const View& view) const override;
+
+  // The host's accessible, once an assistive technology asked for it (it sets itself).
+  void setAccessibility(GtkViewAccessibility* accessibility) { accessibility_ = accessibility; }
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) override;
@@ -57,6 +62,7 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   int lastClickCount_ = 0;
   Point lastLocation_;                 // of the press or its last drag
   const char* shownCursor_ = nullptr;  // the theme cursor shown, none for the window's own
+  GtkViewAccessibility* accessibility_ = nullptr;
 };
 
 }  // namespace tw

@@ -17,10 +17,16 @@
 #include <vector>
 
 #include "backends/gtk/GtkTableView.h"
+#include "backends/gtk/GtkWindowService.h"
+#include "base/DefaultsStore.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Probe.h"
 #include "tests/support/XTestSession.h"
+#include "ui/AccessibleContent.h"
 #include "ui/TableDataSource.h"
+#include "ui/View.h"
+#include "ui/Window.h"
 
 namespace tw::test {
 namespace {
@@ -51,6 +57,13 @@ class AccessibilityTest : public ::testing::Test {
   // GTK keeps its display and its accessibility bridge for the whole process: one X session and
   // bus serve every test here.
   static void SetUpTestSuite() {
+    // The accessibility bus's launcher, started by the session bus, keeps its socket in its home
+    // folder: a home of the suite's own, so that no other session's launcher takes it away.
+    home_ = new TempDir;
+    homeEnv_ = new ScopedEnv("HOME", home_->path());
+    runtimeEnv_ = new ScopedEnv("XDG_RUNTIME_DIR", home_->file("runtime"));
+    fs::create_directories(home_->file("runtime"));
+    fs::permissions(home_->file("runtime"), fs::perms::owner_all);
     session_ = new XTestSession(1024, 768);
     if (!session_->ok()) return;
     ScopedEnv display("DISPLAY", session_->displayName());
@@ -64,6 +77,9 @@ class AccessibilityTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete session_;
     session_ = nullptr;
+    delete runtimeEnv_;
+    delete homeEnv_;
+    delete home_;
   }
 
   void SetUp() override {
@@ -102,8 +118,14 @@ class AccessibilityTest : public ::testing::Test {
   int runs_ = 0;
   static XTestSession* session_;
   static bool gtkReady_;
+  static TempDir* home_;
+  static ScopedEnv* homeEnv_;
+  static ScopedEnv* runtimeEnv_;
 };
 
+TempDir* AccessibilityTest::home_ = nullptr;
+ScopedEnv* AccessibilityTest::homeEnv_ = nullptr;
+ScopedEnv* AccessibilityTest::runtimeEnv_ = nullptr;
 XTestSession* AccessibilityTest::session_ = nullptr;
 bool AccessibilityTest::gtkReady_ = false;
 
@@ -155,6 +177,130 @@ TEST_F(AccessibilityTest, TheTableReadsItsNewTextsAfterAReload) {
   EXPECT_EQ(lines(*shifted), expected);
 
   window.remove();
+}
+
+// A view that draws its own elements, described as the test sets them.
+class ElementsView : public View, public AccessibleContent {
+ public:
+  using View::View;
+  AccessibleContent* accessibleContent() override { return this; }
+  std::string accessibleName() const override { return "Elements"; }
+  std::vector<AccessibleNode> accessibleNodes() const override {
+    ++asked;
+    return nodes;
+  }
+  bool activateAccessible(const std::string& id) override {
+    activated.push_back(id);
+    return true;
+  }
+  void setAccessibleChangeHandler(std::function<void()> handler) override {
+    changed = std::move(handler);
+  }
+  std::vector<AccessibleNode> nodes;
+  std::vector<std::string> activated;
+  std::function<void()> changed;
+  mutable int asked = 0;
+};
+
+AccessibleNode element(std::string id, AccessibleNode::Role role, std::string name,
+                       std::string description, Rect extents) {
+  AccessibleNode node;
+  node.id = std::move(id);
+  node.role = role;
+  node.name = std::move(name);
+  node.description = std::move(description);
+  node.extents = extents;
+  node.activatable = role != AccessibleNode::Role::List;
+  return node;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> found;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, '\t')) found.push_back(field);
+  while (found.size() < 6) found.emplace_back();
+  return found;
+}
+
+// The view's elements as the reader finds them: their roles, texts and places on the screen,
+// a list's rows below it, the action, and the tree following the view's changes.
+TEST_F(AccessibilityTest, AViewsOwnElementsAreChildrenWithTheirTextsPlacesAndAction) {
+  DefaultsStore defaults;
+  GtkWindowService service(defaults);
+  ElementsView view(Rect{0, 0, 400, 300});
+  view.nodes = {
+      element("cell/a", AccessibleNode::Role::Cell, "Stand-up", "9:30, in 10 mins, Work",
+              {10, 200, 120, 60}),
+      element("todos", AccessibleNode::Role::List, "Todos", "", {200, 20, 150, 100}),
+  };
+  view.nodes[1].children = {
+      element("todos/1", AccessibleNode::Role::ListItem, "Pay rent", "Priority 1",
+              {201, 80, 148, 30}),
+      element("todos/2", AccessibleNode::Role::ListItem, "Call back", "", {}),
+  };
+  auto window = service.makeWindow({100, 100, 400, 300}, WindowStyle{true, false, true, true});
+  window->setContentView(&view);
+  window->makeKeyAndOrderFront();
+  ASSERT_TRUE(pumpUntil([&] { return view.frame().height == 300; }, 5));
+  pumpUntil([] { return false; }, 0.3);
+  EXPECT_EQ(view.asked, 0) << "nothing is described before a reader asks";
+
+  X11Probe probe(session_->display());
+  auto windows = probe.windowsOf(getpid());
+  ASSERT_EQ(windows.size(), 1u);
+  const XRect frame = probe.geometry(windows.front());
+
+  auto read = drive({"elements", "Elements"});
+  ASSERT_TRUE(read);
+  auto rows = lines(*read);
+  ASSERT_EQ(rows.size(), 4u) << *read;
+  auto cell = fields(rows[0]);
+  EXPECT_EQ(cell[0], "push button");
+  EXPECT_EQ(cell[1], "Stand-up");
+  EXPECT_EQ(cell[2], "9:30, in 10 mins, Work");
+  // View coordinates have their origin at the bottom left: the cell's top lies 300 - 260 below
+  // the window's.
+  EXPECT_EQ(cell[3], std::to_string(frame.x + 10) + " " + std::to_string(frame.y + 40) + " 120 60");
+  EXPECT_EQ(cell[4], "activate");
+  EXPECT_EQ(cell[5], "showing");
+  auto list = fields(rows[1]);
+  EXPECT_EQ(list[0], "list");
+  EXPECT_EQ(list[1], "Todos");
+  EXPECT_EQ(list[4], "");
+  auto row = fields(rows[2]);
+  EXPECT_EQ(row[0], "  list item");
+  EXPECT_EQ(row[1], "Pay rent");
+  EXPECT_EQ(row[2], "Priority 1");
+  EXPECT_EQ(row[3],
+            std::to_string(frame.x + 201) + " " + std::to_string(frame.y + 190) + " 148 30");
+  auto hidden = fields(rows[3]);
+  EXPECT_EQ(hidden[1], "  Call back" == hidden[0] ? "" : "Call back");
+  EXPECT_EQ(hidden[5], "") << "a row on another page is not showing";
+
+  // The action runs the view's, for that element.
+  EXPECT_EQ(drive({"activate", "Call back"}), std::optional<std::string>("activated\n"));
+  EXPECT_TRUE(pumpUntil([&] { return !view.activated.empty(); }, 5));
+  EXPECT_EQ(view.activated, std::vector<std::string>{"todos/2"});
+
+  // The view changes: a cell comes before the first, a row goes, the cell is renamed.
+  ASSERT_TRUE(view.changed) << "the view is followed once read";
+  view.nodes.insert(view.nodes.begin(), element("cell/0", AccessibleNode::Role::Cell, "Coffee",
+                                                "9:00, now, Home", {0, 200, 5, 60}));
+  view.nodes[1].name = "Stand-up, room 2";
+  view.nodes[2].children.pop_back();
+  view.changed();
+  pumpUntil([] { return false; }, 0.5);
+  read = drive({"elements", "Elements"});
+  ASSERT_TRUE(read);
+  rows = lines(*read);
+  ASSERT_EQ(rows.size(), 4u) << *read;
+  EXPECT_EQ(fields(rows[0])[1], "Coffee");
+  EXPECT_EQ(fields(rows[1])[1], "Stand-up, room 2");
+  EXPECT_EQ(fields(rows[2])[1], "Todos");
+  EXPECT_EQ(fields(rows[3])[1], "Pay rent");
+
+  window->setContentView(nullptr);
 }
 
 }  // namespace

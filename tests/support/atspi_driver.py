@@ -9,6 +9,14 @@
 #   atspi_driver.py state PID ROLE NAME       prints "checked" or "unchecked"
 #   atspi_driver.py set PID LABEL VALUE       sets the number of the field that the label names
 #                                             (a spin button) and prints the value it then holds
+#   atspi_driver.py elements PID NAME         the children of the element of that name (a view
+#                                             that draws its own elements, as the timeline), one
+#                                             line each: role, name, description, screen extents
+#                                             "x y width height", actions, states focused and
+#                                             showing; a list's rows follow it, indented by two
+#                                             spaces
+#   atspi_driver.py activate PID NAME         runs the first action ("activate") of the first
+#                                             element of that name below a view's element
 #
 # Each waits up to TIMEOUT seconds (the environment's ATSPI_DRIVER_TIMEOUT, default 20) for the
 # program and the element to appear; exit status 0 on success, 1 when nothing was found, 2 on a
@@ -86,6 +94,29 @@ def table_rows(table):
     return rows
 
 
+def element_lines(node, indent=""):
+    lines = []
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is None:
+            continue
+        extents = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        try:
+            action = child.queryAction()
+            actions = ",".join(action.getName(i) for i in range(action.nActions))
+        except NotImplementedError:
+            actions = ""
+        states = child.getState()
+        flags = ",".join(name for name, state in (("focused", pyatspi.STATE_FOCUSED),
+                                                  ("showing", pyatspi.STATE_SHOWING))
+                         if states.contains(state))
+        lines.append("\t".join([indent + child.getRoleName(), child.name, child.description,
+                                "%d %d %d %d" % (extents.x, extents.y, extents.width,
+                                                 extents.height), actions, flags]))
+        lines.extend(element_lines(child, indent + "  "))
+    return lines
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__ or "usage", file=sys.stderr)
@@ -124,6 +155,23 @@ def main(argv):
         value.currentValue = float(argv[4])
         time.sleep(0.3)
         print(int(value.currentValue))
+        return 0
+    if command == "elements" and len(argv) == 4:
+        view = find(pid, lambda node: node.name == argv[3] and node.childCount > 0)
+        if view is None:
+            print("no element named %r with children" % argv[3], file=sys.stderr)
+            return 1
+        for line in element_lines(view):
+            print(line)
+        return 0
+    if command == "activate" and len(argv) == 4:
+        node = find(pid, lambda node: node.name == argv[3] and
+                    node.getRoleName() in ("push button", "list item"))
+        if node is None:
+            print("no element named %r" % argv[3], file=sys.stderr)
+            return 1
+        node.queryAction().doAction(0)
+        print("activated")
         return 0
     print("unknown command", file=sys.stderr)
     return 2
