@@ -459,6 +459,115 @@ TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHo
   quit();
 }
 
+// The fields of one line of the driver's element list.
+std::vector<std::string> elementFields(const std::string& line) {
+  std::vector<std::string> found;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, '\t')) found.push_back(field);
+  while (found.size() < 6) found.emplace_back();
+  return found;
+}
+
+TEST_F(EndToEndTest, AScreenReaderReadsTheTimelinesCellsAndPanelRowsAndRunsTheirAction) {
+  // The calendar command writes the parts of the item it is asked to show.
+  const std::string shown = temp.file("shown.txt");
+  {
+    auto file = preferencesFile();
+    file->setString(
+        kCalendarApplicationCommand,
+        "/bin/sh -c 'printf \"%s|%s\\n\" \"$1\" \"$2\" >> " + shown + "' sh {uid} {kind}");
+    ASSERT_TRUE(file->synchronize());
+  }
+  ASSERT_NO_FATAL_FAILURE(start());
+  XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
+  ASSERT_NE(window, 0u) << output();
+  ASSERT_TRUE(waitUntil([&] { return probe.geometry(window) == kNormalWindow; }, 10));
+  const XRect frame = probe.geometry(window);
+  const std::string driver = sourceFolder() + "/tests/support/atspi_driver.py";
+  const std::string pid = std::to_string(tidewell->pid());
+  auto elements = [&] {
+    std::vector<std::vector<std::string>> found;
+    std::istringstream in(
+        run({"/usr/bin/python3", driver, "elements", pid, "Timeline"}).value_or(""));
+    for (std::string line; std::getline(in, line);) found.push_back(elementFields(line));
+    return found;
+  };
+  auto cells = [](const std::vector<std::vector<std::string>>& all) {
+    std::vector<std::vector<std::string>> found;
+    for (const auto& e : all)
+      if (e[0] == "push button") found.push_back(e);
+    return found;
+  };
+
+  // The cells: the demo week's titles (those `tidewell list` prints), in the order of their
+  // starts, each with its time to go and its calendar, where its colour is drawn.
+  std::vector<std::vector<std::string>> all;
+  ASSERT_TRUE(waitUntil([&] { return cells(all = elements()).size() >= 3; }, 30)) << output();
+  const std::string listed = run({TIDEWELL_BINARY, "list"}).value_or("");
+  const auto timeline = cells(all);
+  // Cells of the past (those the trailing edge still shows) are not listed.
+  std::vector<std::vector<std::string>> coming;
+  for (const auto& cell : timeline) {
+    EXPECT_EQ(cell[4], "activate");
+    EXPECT_NE(cell[2].find(", "), std::string::npos) << "date, time to go, calendar: " << cell[2];
+    if (cell[2].find(" ago") == std::string::npos) coming.push_back(cell);
+  }
+  EXPECT_GE(coming.size(), 2u);
+  std::size_t previous = 0;
+  for (const auto& cell : coming) {
+    EXPECT_NE(cell[2].find("in "), std::string::npos) << cell[2];
+    // The first listing line of that title at or after the previous cell's.
+    std::size_t at = listed.find(cell[1], previous);
+    EXPECT_NE(at, std::string::npos) << cell[1] << " comes in start order";
+    if (at != std::string::npos) previous = at;
+  }
+  const std::vector<std::string> demoColours{"#1BADF8", "#F9A11B", "#CC73E1", "#63DA38"};
+  Screenshot shot(probe, "12-accessible-cells");
+  ASSERT_TRUE(shot.ok());
+  int placed = 0;
+  for (const auto& cell : timeline) {
+    std::istringstream place(cell[3]);
+    XRect r{};
+    place >> r.x >> r.y >> r.width >> r.height;
+    // Only where the whole cell lies inside the window.
+    if (r.x < frame.x || r.y < frame.y || r.x + r.width > frame.x + frame.width ||
+        r.y + r.height > frame.y + frame.height || r.width < 10)
+      continue;
+    int inColour = 0;
+    for (const auto& colour : demoColours) inColour += shot.count(r, borderOnScreen(colour));
+    EXPECT_GT(inColour, r.width) << cell[1] << " at " << cell[3] << ", " << shot.path();
+    ++placed;
+  }
+  EXPECT_GE(placed, 2) << "cells wholly in the window";
+  // The todo panel as a list of the demo todos.
+  auto todos = std::find_if(all.begin(), all.end(),
+                            [](const auto& e) { return e[0] == "list" && e[1] == "Todos"; });
+  ASSERT_NE(todos, all.end());
+  ASSERT_NE(todos + 1, all.end());
+  EXPECT_EQ((*(todos + 1))[0], "  list item");
+  EXPECT_EQ((*(todos + 1))[1], "Renew passport");
+  EXPECT_NE((*(todos + 1))[2].find("Priority 1"), std::string::npos) << (*(todos + 1))[2];
+
+  // A calendar file added while it runs becomes a child, and its action shows it.
+  const std::time_t start = std::time(nullptr) + 26 * 3600;
+  addCalendar("Added", "#FF2968", "e2e-added-2", "Added for the reader", start, start + 3600);
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const auto& cell : cells(elements()))
+          if (cell[1] == "Added for the reader") return true;
+        return false;
+      },
+      30))
+      << output();
+  EXPECT_EQ(run({"/usr/bin/python3", driver, "activate", pid, "Added for the reader"}),
+            std::optional<std::string>("activated\n"));
+  EXPECT_TRUE(waitUntil([&] { return readText(shown) == "e2e-added-2|event\n"; }, 10))
+      << readText(shown) << output();
+
+  quit();
+}
+
 TEST_F(EndToEndTest, ASettingChangedInThePreferencesWindowTakesEffectInTheRunningWindow) {
   ASSERT_NO_FATAL_FAILURE(start());
   XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
