@@ -64,6 +64,9 @@ const std::string& CommandLine::usage() {
           "on the desktop, 4 list view)\n"
           "  tidewell --preferences        open the running application's preferences window "
           "(starting it first when none runs)\n"
+          "  tidewell --full-screen-view   show the running application's full-screen view, or "
+          "take it away\n"
+          "                                (for a key binding of the compositor or the desktop)\n"
           "  tidewell --quit               end the running application\n"
           "\n") +
       CommandOptionTable::helpText();
@@ -91,6 +94,12 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
         // The application's requests mean nothing in the terminal: no agenda in their place.
         if (options->asks("--quit")) {
           std::fprintf(stderr, "tidewell: Tidewell is not running\n");
+          return 1;
+        }
+        if (options->asks("--full-screen-view")) {
+          std::fprintf(stderr,
+                       "tidewell: --full-screen-view needs a display to show the view on "
+                       "(neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
           return 1;
         }
         if (options->asks("--window-mode")) {

@@ -55,6 +55,12 @@ const std::vector<CommandOptionTable::Entry>& CommandOptionTable::entries() {
        "the list view."},
       {G::Application, "--preferences", "",
        "open the running application's preferences window (starting it first when none runs)", ""},
+      {G::Application, "--full-screen-view", "",
+       "show the running application's full-screen view, or take it away (for a key\n"
+       "binding of the compositor or the desktop)",
+       "Show the running application's full-screen view, or take it away when it is shown; "
+       "starts the application with the view when none runs. Bind it to a key in the compositor "
+       "or the desktop where no global hot key can be had (sway, Hyprland, GNOME)."},
       {G::Application, "--quit", "", "end the running application", ""},
   };
   return table;

@@ -150,7 +150,8 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
       }
       options.extra.insert(options.extra.end(), {argument, *text});
     } else if (options.command == Command::None &&
-               (argument == "--quit" || argument == "--preferences")) {
+               (argument == "--quit" || argument == "--preferences" ||
+                argument == "--full-screen-view")) {
       if (inlineValue) {
         error = "option '" + argument + "' takes no value";
         return std::nullopt;

@@ -50,6 +50,11 @@ bool takeApplicationOptions(std::vector<std::string>& arguments,
         request = {ApplicationSession::Request::Kind::OpenPreferences, 0};
       continue;
     }
+    if (argument == "--full-screen-view") {
+      if (request.kind != ApplicationSession::Request::Kind::Quit)
+        request = {ApplicationSession::Request::Kind::ToggleFullScreenView, 0};
+      continue;
+    }
     std::optional<std::string> value;
     if (argument == "--window-mode") {
       if (i + 1 >= arguments.size()) {
@@ -144,9 +149,30 @@ int runApplication(int argc, char** argv) {
     services.launcher = &launcher;
     services.resolver = &resolver;
     services.fetcher = &fetcher;
-    hotKeys = std::make_unique<X11HotKeyService>();
-    screenSaver = std::make_unique<DBusScreenSaverService>();
     sessionLock = std::make_unique<LogindSessionLockService>();
+    if (session.onWayland()) {
+      // A key grab reaches no Wayland client; the compositor's own key binding can run the
+      // command instead.
+      if (preferences.hotKeyIndex() != 0)
+        NSLog(
+            "On Wayland Tidewell grabs no hot key: bind a key to `tidewell --full-screen-view` "
+            "in the compositor or the desktop's keyboard settings (the status menu's "
+            "Full-Screen View works as well).");
+      // Above a lock screen the compositor draws what it likes: the mode shows only where the
+      // compositor hides every client while locked and tells of idle itself.
+      const WaylandProtocols& offered = session.waylandProtocols();
+      if (offered.sessionLock && offered.idleNotify) {
+        screenSaver = std::make_unique<DBusScreenSaverService>();
+      } else if (defaults.boolForKey(kAppearsOverScreenSaver)) {
+        NSLog(
+            "The screen-saver mode is off on this Wayland compositor: it offers no "
+            "session-lock (ext_session_lock_manager_v1) and idle (ext_idle_notifier_v1) "
+            "protocols, without which the timeline could show above a lock screen.");
+      }
+    } else {
+      hotKeys = std::make_unique<X11HotKeyService>();
+      screenSaver = std::make_unique<DBusScreenSaverService>();
+    }
     services.hotKeys = hotKeys.get();
     services.screenSaver = screenSaver.get();
     services.sessionLock = sessionLock.get();

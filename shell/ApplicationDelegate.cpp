@@ -15,6 +15,7 @@
 #include "services/ClockChangeWatch.h"
 #include "services/DistributedNotificationCenter.h"
 #include "shell/FullScreenView.h"
+#include "shell/FullScreenViewLockGuard.h"
 #include "shell/HousekeepingCommands.h"
 #include "shell/LoginItem.h"
 #include "shell/ScreenSaverMode.h"
@@ -59,6 +60,8 @@ ApplicationDelegate::ApplicationDelegate(Services services)
                                        statusMenu_.fullScreenViewMenuItem(), services_.hotKeys);
   screenSaver_ = std::make_unique<ScreenSaverMode>(modes_, defaults_, services_.screenSaver,
                                                    services_.sessionLock);
+  lockGuard_ = std::make_unique<FullScreenViewLockGuard>(
+      *fullScreenView_, *screenSaver_, services_.sessionLock, services_.distributed);
 }
 
 ApplicationDelegate::~ApplicationDelegate() {
@@ -69,6 +72,7 @@ ApplicationDelegate::~ApplicationDelegate() {
   NotificationCenter::Global().removeObserver(this);
   services_.distributed.removeObserver(this);
   RunLoop::Global().cancelPerform(this);
+  lockGuard_.reset();
   screenSaver_.reset();
   fullScreenView_.reset();
   hostPresence_.reset();
@@ -179,6 +183,11 @@ void ApplicationDelegate::handleRequest(const ApplicationSession::Request& reque
       break;
     case Kind::OpenPreferences:
       openPreferencesWindowAction();
+      break;
+    case Kind::ToggleFullScreenView:
+      // As the status menu's item: a compositor's key binding runs this where no global hot
+      // key can be had.
+      fullScreenViewMenuAction();
       break;
     case Kind::Quit:
       quitAction();

@@ -29,6 +29,7 @@ class Launcher;
 class VersionCheck;
 class HotKeyService;
 class FullScreenView;
+class FullScreenViewLockGuard;
 class LoginItem;
 class PreferencesWindow;
 class Preferences;
@@ -141,6 +142,7 @@ class ApplicationDelegate {
   std::unique_ptr<StatusHostPresence> hostPresence_;
   std::unique_ptr<FiredAlarmStore> firedAlarms_;
   std::unique_ptr<ReminderScheduler> reminders_;
+  std::unique_ptr<FullScreenViewLockGuard> lockGuard_;
   bool fullScreen_ = false;
 };
 

@@ -145,6 +145,7 @@ Rect FullScreenView::shadeFrame() const {
 
 void FullScreenView::openFullScreenView() {
   if (isFullScreenViewShown()) return;
+  if (openAllowed_ && !openAllowed_()) return;
   int level = kScreenSaverWindowLevel;
   shade_ = std::make_unique<FullScreenShadeWindow>(windows_, shadeFrame(), level, preferences_,
                                                    [this] { closeFullScreenView(); });

@@ -2,6 +2,7 @@
 // timeline window raised above it).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class FullScreenView : public FullScreenViewState {
   // The log line for a key the service refused, naming the cause.
   static std::string refusalMessage(int index, HotKeyService::Refusal refusal);
 
+  // Asked before every opening; false keeps the view closed (none: always allowed).
+  void setOpenAllowed(std::function<bool()> allowed) { openAllowed_ = std::move(allowed); }
   void openFullScreenView();
   void closeFullScreenView() override;
   void fullScreenViewMenuAction();
@@ -65,6 +68,7 @@ class FullScreenView : public FullScreenViewState {
   int currentHotkeyNumber_ = 0;
   double pressTime_ = 0;
   bool clickThroughBefore_ = false;
+  std::function<bool()> openAllowed_;
   std::unique_ptr<FullScreenShadeWindow> shade_;
   std::vector<std::unique_ptr<FullScreenShadeWindow>> closedShades_;
 };

@@ -132,6 +132,7 @@ void ScreenSaverMode::leaveMode() {
 
 void ScreenSaverMode::lockChanged(bool locked) {
   if (locked && on_) leaveMode();
+  if (lockObserver_) lockObserver_(locked);
 }
 
 void ScreenSaverMode::startScreenSaverTimer() {

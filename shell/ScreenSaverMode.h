@@ -34,6 +34,11 @@ class ScreenSaverMode {
   ScreenSaverMode(const ScreenSaverMode&) = delete;
   ScreenSaverMode& operator=(const ScreenSaverMode&) = delete;
 
+  // Also told of every lock change it follows (the session lock service has one handler).
+  void setLockObserver(std::function<void(bool locked)> observer) {
+    lockObserver_ = std::move(observer);
+  }
+
   void screenSaverDidStart(const Notification& notification);
   void screenSaverWillStop(const Notification& notification);
 
@@ -62,6 +67,7 @@ class ScreenSaverMode {
   ScreenSaverService* screenSaver_;
   SessionLockService* sessionLock_;
   std::shared_ptr<Timer> timer_;
+  std::function<void(bool)> lockObserver_;
   bool on_ = false;
   // Answers that come after this object has gone are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -15,7 +15,7 @@ class ApplicationSession {
  public:
   // What a start of the program asks of the running application.
   struct Request {
-    enum class Kind { Activate, OpenWindowMode, OpenPreferences, Quit };
+    enum class Kind { Activate, OpenWindowMode, OpenPreferences, ToggleFullScreenView, Quit };
     Kind kind = Kind::Activate;
     int mode = 0;  // OpenWindowMode
   };

@@ -27,6 +27,8 @@ std::vector<std::string> requestWords(const ApplicationSession::Request& request
       return {"tidewell", "window-mode", std::to_string(request.mode)};
     case Kind::OpenPreferences:
       return {"tidewell", "preferences"};
+    case Kind::ToggleFullScreenView:
+      return {"tidewell", "full-screen-view"};
     case Kind::Quit:
       return {"tidewell", "quit"};
     case Kind::Activate:
@@ -47,6 +49,8 @@ ApplicationSession::Request requestFromWords(const std::vector<std::string>& wor
   if (words.size() >= 2 && words[1] == "quit") return Request{Request::Kind::Quit, 0};
   if (words.size() >= 2 && words[1] == "preferences")
     return Request{Request::Kind::OpenPreferences, 0};
+  if (words.size() >= 2 && words[1] == "full-screen-view")
+    return Request{Request::Kind::ToggleFullScreenView, 0};
   return Request{};
 }
 
@@ -56,6 +60,8 @@ struct GtkApplicationSession::Impl {
   explicit Impl(DefaultsStore& defaults) : defaults(defaults) {}
 
   DefaultsStore& defaults;
+  DisplayBackend backend;
+  WaylandProtocols offered;
   Glib::RefPtr<Gtk::Application> application;
   std::unique_ptr<GtkWindowService> windows;
   std::unique_ptr<GioDistributedNotificationCenter> distributed;
@@ -105,11 +111,19 @@ GtkApplicationSession::~GtkApplicationSession() {
 }
 
 int GtkApplicationSession::run(const Request& request, Handlers handlers) {
-  // Before GTK opens its display: X11 only (under Wayland that is XWayland).
-  setenv("GDK_BACKEND", "x11", 1);
-  gdk_set_allowed_backends("x11");
+  // Before GTK opens its display: the one backend chosen (the environment of the programs
+  // Tidewell starts keeps it too).
+  impl_->backend = DisplayBackend::chooseForEnvironment(impl_->offered);
+  bool wayland = impl_->backend.kind == DisplayBackend::Kind::Wayland;
+  const char* name = wayland ? "wayland" : "x11";
+  setenv("GDK_BACKEND", name, 1);
+  gdk_set_allowed_backends(name);
+  // A Wayland client is known by its application id, the desktop entry's name (compositors'
+  // window rules, icons, the portals); on X11 the window class stays the program's name.
+  if (wayland) g_set_prgname(kApplicationId);
   if (!gtk_init_check(nullptr, nullptr)) {
-    NSLog("Cannot open the X11 display; Tidewell's windows need one.");
+    NSLog(wayland ? "Cannot open the Wayland display; Tidewell's windows need one."
+                  : "Cannot open the X11 display; Tidewell's windows need one.");
     return kNoDisplay;
   }
   impl_->handlers = std::move(handlers);
@@ -130,12 +144,22 @@ int GtkApplicationSession::run(const Request& request, Handlers handlers) {
           impl_->handlers.requested(Request{Request::Kind::OpenWindowMode, mode});
       });
   application->add_action("quit", [this] { quit(); });
+  application->add_action("full-screen-view", [this] {
+    if (impl_->launched && impl_->handlers.requested)
+      impl_->handlers.requested(Request{Request::Kind::ToggleFullScreenView, 0});
+  });
   application->add_action("preferences", [this] {
     if (impl_->launched && impl_->handlers.requested)
       impl_->handlers.requested(Request{Request::Kind::OpenPreferences, 0});
   });
   application->signal_startup().connect([this] {
-    impl_->windows = std::make_unique<GtkWindowService>(impl_->defaults);
+    if (!impl_->backend.notice.empty()) NSLog(impl_->backend.notice);
+    bool layered =
+        impl_->backend.kind == DisplayBackend::Kind::Wayland && impl_->offered.layerShell;
+    impl_->windows = std::make_unique<GtkWindowService>(
+        impl_->defaults,
+        layered ? GtkWindowService::Surfaces::LayerShell : GtkWindowService::Surfaces::Windows,
+        impl_->offered.sessionLock);
     impl_->distributed = std::make_unique<GioDistributedNotificationCenter>();
   });
   application->signal_command_line().connect(
@@ -157,6 +181,14 @@ int GtkApplicationSession::run(const Request& request, Handlers handlers) {
 
 void GtkApplicationSession::quit() {
   if (impl_->application) impl_->application->quit();
+}
+
+const DisplayBackend& GtkApplicationSession::backend() const {
+  return impl_->backend;
+}
+
+const WaylandProtocols& GtkApplicationSession::waylandProtocols() const {
+  return impl_->offered;
 }
 
 WindowService& GtkApplicationSession::windowService() {

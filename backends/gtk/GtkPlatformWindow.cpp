@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/gesturemultipress.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "backends/gtk/GtkTableView.h"
 #include "backends/gtk/GtkViewHost.h"
 #include "backends/gtk/GtkWindowService.h"
+#include "backends/gtk/LayerShellSurface.h"
 #include "ui/FrameAutosave.h"
 #include "ui/InputEvent.h"
 #include "ui/View.h"
@@ -65,6 +67,44 @@ class GtkPlatformWindow::NativeWindow : public Gtk::Window {
   bool hasAlpha_ = false;
 };
 
+// The content of this surface with a child's content in front of it. The child's drawing may
+// replace what lies under it (transparent parts of its panels): it is drawn into a group of its
+// own, over its window's background colour, and that group blended over this surface's content,
+// as the child's own window would have been over what lay below it.
+class GtkPlatformWindow::ChildOverlay : public Gtk::Overlay {
+ public:
+  GtkPlatformWindow* child = nullptr;
+  Gtk::Widget* childContent = nullptr;
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) override {
+    for (Gtk::Widget* widget : get_children()) {
+      if (widget != childContent || !child) {
+        propagate_draw(*widget, cairo);
+        continue;
+      }
+      int x = 0, y = 0;
+      widget->translate_coordinates(*this, 0, 0, x, y);
+      cairo->save();
+      cairo->rectangle(x, y, widget->get_allocated_width(), widget->get_allocated_height());
+      cairo->clip();
+      cairo->push_group();
+      const Colour& background = child->background_;
+      cairo->set_operator(Cairo::OPERATOR_SOURCE);
+      cairo->set_source_rgba(background.red, background.green, background.blue,
+                             child->opaque_ ? 1.0 : background.alpha);
+      cairo->paint();
+      cairo->set_operator(Cairo::OPERATOR_OVER);
+      propagate_draw(*widget, cairo);
+      cairo->pop_group_to_source();
+      cairo->set_operator(Cairo::OPERATOR_OVER);
+      cairo->paint();
+      cairo->restore();
+    }
+    return true;
+  }
+};
+
 GtkPlatformWindow::GtkPlatformWindow(GtkWindowService& service, const Rect& contentRect,
                                      const WindowStyle& style)
     : service_(service),
@@ -73,6 +113,10 @@ GtkPlatformWindow::GtkPlatformWindow(GtkWindowService& service, const Rect& cont
       host_(std::make_unique<GtkViewHost>(*this)),
       requested_(contentRect) {
   Gtk::Window& window = *native_;
+  if (service_.layerShell() && !style.titled && LayerShellSurface::built()) {
+    surface_ = std::make_unique<LayerShellSurface>(window);
+    surface_->place(contentRect);
+  }
   // Positions and sizes are those of the client area, not of the window manager's frame.
   window.set_gravity(Gdk::GRAVITY_STATIC);
   window.set_decorated(style.titled);
@@ -132,6 +176,8 @@ GtkPlatformWindow::GtkPlatformWindow(GtkWindowService& service, const Rect& cont
 }
 
 GtkPlatformWindow::~GtkPlatformWindow() {
+  if (takenInto_) takenInto_->giveBackChild();
+  if (takenIn_) giveBackChild();
   if (popup_) {
     // A choice in the menu may be what closes this window: the menu goes once its call-backs
     // have returned.
@@ -146,11 +192,15 @@ GtkPlatformWindow::~GtkPlatformWindow() {
 }
 
 Rect GtkPlatformWindow::frame() const {
+  if (surface_) return requested_;  // placed where its margins put it
   auto gdkWindow = native_->get_window();
   if (!native_->get_mapped() || !gdkWindow) return requested_;
   int x = 0, y = 0, width = 0, height = 0;
-  gdkWindow->get_origin(x, y);
   native_->get_size(width, height);
+  if (!onX11())
+    // A Wayland toplevel does not learn its place: the one it was given stands.
+    return {requested_.x, requested_.y, static_cast<float>(width), static_cast<float>(height)};
+  gdkWindow->get_origin(x, y);
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
           static_cast<float>(height)};
 }
@@ -159,7 +209,12 @@ void GtkPlatformWindow::setFrame(const Rect& frame, bool display) {
   requested_ = frame;
   int width = std::max(1, static_cast<int>(frame.width));
   int height = std::max(1, static_cast<int>(frame.height));
-  native_->move(static_cast<int>(frame.x), static_cast<int>(frame.y));
+  if (surface_) {
+    surface_->place(frame);
+    native_->set_size_request(width, height);
+  } else {
+    native_->move(static_cast<int>(frame.x), static_cast<int>(frame.y));
+  }
   native_->resize(width, height);
   if (!native_->get_mapped()) native_->set_default_size(width, height);
   if (display) native_->queue_draw();
@@ -212,6 +267,17 @@ void GtkPlatformWindow::applyLevel() {
   Gtk::Window& window = *native_;
   bool desktop = level_ < kNormalWindowLevel;
   bool above = level_ > kNormalWindowLevel;
+  if (surface_) {
+    // The bottom layer, not the background one: sway draws the background layer under the
+    // wallpaper.
+    using Layer = LayerShellSurface::Layer;
+    surface_->setLayer(desktop                              ? Layer::Bottom
+                       : !above                             ? Layer::Top
+                       : service_.overlayHiddenWhenLocked() ? Layer::Overlay
+                                                            : Layer::Top);
+    applyKeyboard();
+    return;
+  }
   Gdk::WindowTypeHint hint = desktop ? Gdk::WINDOW_TYPE_HINT_DESKTOP : Gdk::WINDOW_TYPE_HINT_NORMAL;
   if (window.get_type_hint() != hint) {
     // The window manager reads the type when the window is mapped.
@@ -236,7 +302,23 @@ void GtkPlatformWindow::setIgnoresMouseEvents(bool ignores) {
     gtk_widget_input_shape_combine_region(GTK_WIDGET(native_->gobj()), nullptr);
   }
   native_->set_accept_focus(!ignores);
+  if (surface_) applyKeyboard();
   shapeFrames();
+}
+
+void GtkPlatformWindow::applyKeyboard() {
+  using Keyboard = LayerShellSurface::Keyboard;
+  if (ignoresMouse_ || level_ < kNormalWindowLevel)
+    surface_->setKeyboard(Keyboard::Off);
+  else if (level_ > kNormalWindowLevel)
+    surface_->setKeyboard(Keyboard::Exclusive);  // Escape must reach the full-screen view
+  else
+    surface_->setKeyboard(Keyboard::OnDemand);
+}
+
+bool GtkPlatformWindow::onX11() const {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(native_->gobj()));
+  return display && GDK_IS_X11_DISPLAY(display);
 }
 
 void GtkPlatformWindow::shapeFrames() {
@@ -399,6 +481,12 @@ void GtkPlatformWindow::close() {
 
 void GtkPlatformWindow::setParentWindow(Window* parent) {
   auto* gtkParent = dynamic_cast<GtkPlatformWindow*>(parent);
+  if (gtkParent && gtkParent->surface_) {
+    parent_ = gtkParent;
+    gtkParent->takeInChild(*this);
+    return;
+  }
+  if (takenInto_) takenInto_->giveBackChild();
   parent_ = gtkParent;
   // A transient window: window managers keep it in front of its parent, also where the parent
   // sits in a layer of its own (openbox's full-screen layer for a borderless window that covers
@@ -447,8 +535,72 @@ bool GtkPlatformWindow::keyEvent(bool pressed, unsigned int keyval, unsigned int
     keysDown_.erase(keyval);
   if (pressed && service_.handleApplicationKey(event)) return true;
   View* view = contentView();
-  if (!view) return false;
-  return pressed ? view->keyDown(event) : view->keyUp(event);
+  if (view && (pressed ? view->keyDown(event) : view->keyUp(event))) return true;
+  // A child drawn inside this surface has no keyboard of its own.
+  if (takenIn_)
+    if (View* child = takenIn_->contentView())
+      return pressed ? child->keyDown(event) : child->keyUp(event);
+  return false;
+}
+
+void GtkPlatformWindow::takeInChild(GtkPlatformWindow& child) {
+  if (takenIn_ == &child) return;
+  if (takenIn_) giveBackChild();
+  if (child.takenInto_) child.takenInto_->giveBackChild();
+  Gtk::Widget* content = child.native_->get_child();
+  if (!content) return;
+  if (!overlay_) {
+    overlay_ = std::make_unique<ChildOverlay>();
+    if (Gtk::Widget* own = native_->get_child()) {
+      native_->remove();
+      overlay_->add(*own);
+    }
+    native_->add(*overlay_);
+    overlay_->show();
+  }
+  // At the child's place on this surface, kept inside it.
+  Rect mine = frame(), theirs = child.frame();
+  int width = std::max(1, static_cast<int>(theirs.width));
+  int height = std::max(1, static_cast<int>(theirs.height));
+  int x = std::clamp(static_cast<int>(theirs.x - mine.x), 0,
+                     std::max(0, static_cast<int>(mine.width) - width));
+  int y = std::clamp(static_cast<int>(theirs.y - mine.y), 0,
+                     std::max(0, static_cast<int>(mine.height) - height));
+  child.native_->remove();
+  content->set_halign(Gtk::ALIGN_START);
+  content->set_valign(Gtk::ALIGN_START);
+  content->set_margin_start(x);
+  content->set_margin_top(y);
+  content->set_size_request(width, height);
+  overlay_->add_overlay(*content);
+  content->show();
+  overlay_->child = &child;
+  overlay_->childContent = content;
+  takenIn_ = &child;
+  takenContent_ = content;
+  child.takenInto_ = this;
+  child.native_->hide();
+  native_->queue_draw();
+}
+
+void GtkPlatformWindow::giveBackChild() {
+  GtkPlatformWindow* child = takenIn_;
+  Gtk::Widget* content = takenContent_;
+  if (!child || !content) return;
+  takenIn_ = nullptr;
+  takenContent_ = nullptr;
+  child->takenInto_ = nullptr;
+  overlay_->child = nullptr;
+  overlay_->childContent = nullptr;
+  gtk_container_remove(GTK_CONTAINER(overlay_->gobj()), content->gobj());
+  content->set_halign(Gtk::ALIGN_FILL);
+  content->set_valign(Gtk::ALIGN_FILL);
+  content->set_margin_start(0);
+  content->set_margin_top(0);
+  content->set_size_request(-1, -1);
+  child->native_->add(*content);
+  if (!child->closed_) child->native_->show();
+  native_->queue_draw();
 }
 
 void GtkPlatformWindow::popUpContextMenu() {

@@ -1,5 +1,5 @@
-// GtkPlatformWindow: a Tidewell window as a GTK window on X11, with levels, click-through and
-// frame autosave.
+// GtkPlatformWindow: a Tidewell window as a GTK window (on X11, or on Wayland), with levels,
+// click-through and frame autosave.
 #pragma once
 
 #include <memory>
@@ -14,12 +14,14 @@
 
 namespace Gtk {
 class GestureMultiPress;
+class Widget;
 class Window;
 }  // namespace Gtk
 
 namespace tw {
 
 class GtkMenuRenderer;
+class LayerShellSurface;
 class GtkViewHost;
 class GtkWindowService;
 struct KeyEvent;
@@ -28,6 +30,15 @@ struct KeyEvent;
 // others, sticky, out of the task bar and pager; above it a window kept above the others.
 // Click-through is an empty input shape. The frame is the client area (static gravity), so a
 // saved frame comes back exactly, whatever the window manager's decorations.
+//
+// On Wayland with the layer shell a borderless window is a layer-shell surface: below the normal
+// level on the bottom layer (under the windows, above the wallpaper) without keyboard focus,
+// above it on the overlay layer (the top layer where the compositor does not hide clients under
+// its lock screen) with the keyboard to itself, placed by margins from its monitor's corner. The
+// compositor orders two surfaces of one layer as it likes, so a child window of such a surface is
+// drawn inside it, in front, at its place (its content moves in and its own surface is hidden)
+// until the link ends. A titled window is a toplevel that cannot place itself: it keeps the size
+// of its frame and leaves the place to the compositor; its frame keeps the place it was given.
 class GtkPlatformWindow : public Window {
  public:
   GtkPlatformWindow(GtkWindowService& service, const Rect& contentRect, const WindowStyle& style);
@@ -78,8 +89,11 @@ class GtkPlatformWindow : public Window {
   void present();
   // Whether the window has the keyboard focus.
   bool isActive() const;
+  // Whether the window is a layer-shell surface.
+  bool isLayerSurface() const { return surface_ != nullptr; }
 
   class NativeWindow;
+  class ChildOverlay;
 
  private:
   void applyLevel();
@@ -92,10 +106,19 @@ class GtkPlatformWindow : public Window {
   bool deleteRequested();
   bool keyEvent(bool pressed, unsigned int keyval, unsigned int time);
   void popUpContextMenu();
-
+  bool onX11() const;
+  void applyKeyboard();
+  // Draws the child's content inside this surface, in front (see above), and gives it back.
+  void takeInChild(GtkPlatformWindow& child);
+  void giveBackChild();
   GtkWindowService& service_;
   WindowStyle style_;
   std::unique_ptr<NativeWindow> native_;
+  std::unique_ptr<LayerShellSurface> surface_;
+  std::unique_ptr<ChildOverlay> overlay_;   // made for a child drawn inside this surface
+  GtkPlatformWindow* takenIn_ = nullptr;    // that child
+  Gtk::Widget* takenContent_ = nullptr;     // and its content
+  GtkPlatformWindow* takenInto_ = nullptr;  // the surface this window's content is drawn in
   std::unique_ptr<GtkViewHost> host_;
   TableView* table_ = nullptr;
   Rect requested_;

@@ -46,7 +46,9 @@ GdkWindow* rootWindow() {
 
 }  // namespace
 
-GtkWindowService::GtkWindowService(DefaultsStore& defaults) : defaults_(defaults) {
+GtkWindowService::GtkWindowService(DefaultsStore& defaults, Surfaces surfaces,
+                                   bool overlayHiddenWhenLocked)
+    : defaults_(defaults), surfaces_(surfaces), overlayHiddenWhenLocked_(overlayHiddenWhenLocked) {
   auto display = Gdk::Display::get_default();
   auto screen = Gdk::Screen::get_default();
   if (display) {

@@ -1,4 +1,4 @@
-// GtkWindowService: windows, tables and monitors through GTK 3 on X11.
+// GtkWindowService: windows, tables and monitors through GTK 3, on X11 or on Wayland.
 #pragma once
 
 #include <memory>
@@ -14,13 +14,23 @@ namespace tw {
 class DefaultsStore;
 class GtkPlatformWindow;
 
-// Made once GTK is initialised (on the X11 backend). Posts
+// Made once GTK is initialised. On Wayland with the layer shell its borderless windows are
+// layer-shell surfaces (the desktop window below the windows, the full-screen view above them);
+// on X11 every window is a window of the window manager's. Posts
 // kApplicationDidChangeScreenParametersNotification when a monitor comes, goes or changes size,
 // and when the work area changes (a panel or dock sets new struts: _NET_WORKAREA on the root);
 // posts kApplicationDidResignActiveNotification when the last of its windows loses the focus.
 class GtkWindowService : public WindowService {
  public:
-  explicit GtkWindowService(DefaultsStore& defaults);
+  // What borderless windows are made as.
+  enum class Surfaces { Windows, LayerShell };
+
+  // overlayHiddenWhenLocked: the compositor hides every client while the session is locked
+  // (ext_session_lock_manager_v1), so that a surface above the windows may go on the overlay
+  // layer; without it such a surface goes on the top layer, below any lock screen drawn on the
+  // overlay layer.
+  explicit GtkWindowService(DefaultsStore& defaults, Surfaces surfaces = Surfaces::Windows,
+                            bool overlayHiddenWhenLocked = false);
   ~GtkWindowService() override;
   GtkWindowService(const GtkWindowService&) = delete;
   GtkWindowService& operator=(const GtkWindowService&) = delete;
@@ -39,6 +49,8 @@ class GtkWindowService : public WindowService {
   const ImageDecoder* imageDecoder() const override;
 
   DefaultsStore& defaults() const { return defaults_; }
+  bool layerShell() const { return surfaces_ == Surfaces::LayerShell; }
+  bool overlayHiddenWhenLocked() const { return overlayHiddenWhenLocked_; }
   // Whether a compositing manager runs (windows with an alpha channel show what lies below).
   bool isComposited() const;
 
@@ -57,6 +69,8 @@ class GtkWindowService : public WindowService {
   void screensChanged();
 
   DefaultsStore& defaults_;
+  Surfaces surfaces_;
+  bool overlayHiddenWhenLocked_;
   std::vector<GtkPlatformWindow*> windows_;
   std::vector<sigc::connection> connections_;
   unsigned long workareaAtom_ = 0;

@@ -151,6 +151,13 @@ TEST(ApplicationOptionsTest, WindowModeTakesZeroTwoOrFourAndNeedsADisplay) {
        1,
        "tidewell: --window-mode needs a display to open a window on (DISPLAY is not set)\n"},
       {{"--quit"}, 1, "tidewell: Tidewell is not running\n"},
+      {{"--full-screen-view"},
+       1,
+       "tidewell: --full-screen-view needs a display to show the view on (neither DISPLAY nor "
+       "WAYLAND_DISPLAY is set)\n"},
+      {{"--full-screen-view=yes"},
+       2,
+       "tidewell: option '--full-screen-view' takes no value (see tidewell --help)\n"},
   };
   for (const Case& c : cases) {
     test::CliResult result = test::runTidewell(c.arguments, home.path());

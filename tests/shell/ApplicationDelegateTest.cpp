@@ -224,11 +224,54 @@ TEST_F(ApplicationDelegateTest, ScreenSaverNotificationsAndTheHotKeyReachTheirMo
   EXPECT_EQ(mode(), 0);
 }
 
+TEST_F(ApplicationDelegateTest, TheFullScreenViewNeverShowsOverALockedOrIdleSession) {
+  defaults.setInteger(kFullScreenMode, 2);
+  screenSaver.setLocked(true);
+  LogCapture log;
+  auto delegate = make(true, true);
+  launch(*delegate);
+  auto request =
+      ApplicationSession::Request{ApplicationSession::Request::Kind::ToggleFullScreenView};
+  // Locked at start: neither the command nor the menu opens it.
+  delegate->handleRequest(request);
+  delegate->fullScreenViewMenuAction();
+  EXPECT_FALSE(delegate->isFullScreenViewShown());
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_NE(log.lines().back().find("does not open while the session is locked"),
+            std::string::npos);
+
+  screenSaver.changeLock(false);
+  delegate->handleRequest(request);
+  EXPECT_TRUE(delegate->isFullScreenViewShown()) << "unlocked: the command toggles it";
+  delegate->handleRequest(request);
+  EXPECT_FALSE(delegate->isFullScreenViewShown());
+
+  // The lock coming on, or the screen saver starting, closes it at once.
+  delegate->openFullScreenView();
+  screenSaver.changeLock(true);
+  EXPECT_FALSE(delegate->isFullScreenViewShown());
+  screenSaver.changeLock(false);
+  delegate->openFullScreenView();
+  distributed.post("com.apple.screensaver.didstart");
+  EXPECT_FALSE(delegate->isFullScreenViewShown());
+
+  // Where the lock state cannot be known the view opens (the window service keeps it under
+  // lock screens).
+  delegate.reset();
+  WindowModeState::Global().reset();
+  screenSaver.setLocked(std::nullopt);
+  auto unknown = make(true, true);
+  launch(*unknown);
+  unknown->handleRequest(request);
+  EXPECT_TRUE(unknown->isFullScreenViewShown());
+}
+
 TEST_F(ApplicationDelegateTest, TeardownRemovesEveryObserver) {
   std::size_t local = NotificationCenter::Global().observerCount();
   auto delegate = make(true);
   launch(*delegate);
-  EXPECT_EQ(distributed.observerCount(), 2u);
+  // The screen saver's start and stop, and the full-screen view's guard of the start.
+  EXPECT_EQ(distributed.observerCount(), 3u);
   EXPECT_GT(NotificationCenter::Global().observerCount(), local);
   delegate.reset();
   EXPECT_EQ(distributed.observerCount(), 0u);

@@ -1,0 +1,238 @@
+// The real program natively on Wayland, in a headless sway of its own: the desktop mode as a
+// layer-shell surface below the windows and click-through, the full-screen view above them with
+// the timeline in front, `tidewell --full-screen-view` and Escape, pixels shot with grim, keys
+// typed with wtype and a pointer through the compositor's virtual-pointer protocol.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/Colour.h"
+#include "base/DefaultsStore.h"
+#include "preferences/PreferenceKeys.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/SwayTestSession.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
+
+#ifdef TIDEWELL_WAYLAND_WINDOW
+
+namespace tw::test {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 800;
+constexpr std::uint32_t kWallpaper = 0x305030;  // the background surface's colour
+constexpr std::uint32_t kOtherWindow = 0xc04040;
+constexpr std::uint32_t kShade = 0x336699;
+// Another program's window, floating at a fixed place.
+constexpr int kOtherX = 700, kOtherY = 300, kOtherWidth = 400, kOtherHeight = 300;
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance = 3) {
+  for (int shift : {0, 8, 16}) {
+    int x = static_cast<int>((a >> shift) & 0xff), y = static_cast<int>((b >> shift) & 0xff);
+    if (x - y > tolerance || y - x > tolerance) return false;
+  }
+  return true;
+}
+
+std::string config() {
+  return "for_window [app_id=\"^tidewell-test-window$\"] floating enable, move position " +
+         std::to_string(kOtherX) + " " + std::to_string(kOtherY) + "\n" +
+         // The normal window floats at the size of its frame, as on a stacking desktop.
+         "for_window [app_id=\"^org.tidewell.Tidewell$\"] floating enable\n";
+}
+
+class WaylandSessionTest : public ::testing::Test {
+ protected:
+  WaylandSessionTest() : session(kWidth, kHeight, config()) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(session.ok()) << session.error();
+    wallpaper = startClient({"--background", "#305030"}, "wallpaper");
+    ASSERT_TRUE(waitForLine(temp.file("wallpaper.log"), "ready")) << "no wallpaper";
+  }
+
+  ChildProcess::Environment environment() const {
+    return session.environment(temp.file("home"), temp.file("config"));
+  }
+
+  std::unique_ptr<ChildProcess> startClient(const std::vector<std::string>& arguments,
+                                            const std::string& name) {
+    std::vector<std::string> argv{TIDEWELL_WAYLAND_WINDOW};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(argv, environment(), temp.file(name + ".log"));
+  }
+
+  static bool waitForLine(const std::string& file, const std::string& words, double seconds = 10) {
+    return waitUntil([&] { return readText(file).find(words) != std::string::npos; }, seconds);
+  }
+
+  std::unique_ptr<DefaultsStore> preferences() const {
+    return std::make_unique<DefaultsStore>(temp.file("config/tidewell/preferences.plist"));
+  }
+
+  std::string output() const { return readText(temp.file("tidewell.log")); }
+
+  void startTidewell(std::vector<std::string> arguments) {
+    std::vector<std::string> argv{TIDEWELL_BINARY, "--store", shellStore(), "--now",
+                                  "2026-12-19T12:00"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    tidewell = std::make_unique<ChildProcess>(argv, environment(), temp.file("tidewell.log"));
+  }
+
+  int runTidewell(std::vector<std::string> arguments) {
+    std::vector<std::string> argv{TIDEWELL_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess run(argv, environment(), temp.file("second.log"));
+    auto status = run.waitExit(10);
+    return status ? *status : -100;
+  }
+
+  // Polls screenshots until the condition holds on one.
+  bool showsWithin(const std::function<bool(const SwayTestSession::Picture&)>& condition,
+                   double seconds = 10) {
+    return waitUntil(
+        [&] {
+          auto picture = session.screenshot();
+          return !picture.empty() && condition(picture);
+        },
+        seconds);
+  }
+
+  // The test's pointer, driven through a named pipe.
+  bool startPointer() {
+    std::string pipe = temp.file("pointer.pipe");
+    if (mkfifo(pipe.c_str(), 0600) != 0) return false;
+    pointerPipe = open(pipe.c_str(), O_RDWR);
+    if (pointerPipe < 0) return false;
+    pointer = std::make_unique<ChildProcess>(
+        std::vector<std::string>{TIDEWELL_WAYLAND_POINTER, std::to_string(kWidth),
+                                 std::to_string(kHeight), pipe},
+        environment(), temp.file("pointer.log"));
+    return waitForLine(temp.file("pointer.log"), "ready");
+  }
+  void pointerDo(const std::string& command) {
+    std::string line = command + "\n";
+    ASSERT_EQ(write(pointerPipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  }
+  // Clicks at the place until the client's log shows the click (a new virtual device's first
+  // events are lost for a while).
+  bool clickUntil(int x, int y, int button, const std::string& log, const std::string& words) {
+    return waitUntil(
+        [&] {
+          pointerDo("move " + std::to_string(x) + " " + std::to_string(y));
+          pointerDo("click " + std::to_string(button));
+          return waitForLine(log, words, 0.3);
+        },
+        10);
+  }
+
+  void TearDown() override {
+    if (pointerPipe >= 0) {
+      pointerDo("quit");
+      close(pointerPipe);
+    }
+  }
+
+  // A screenshot into $TIDEWELL_SCREENSHOTS/<name>.png when that folder is set.
+  void keep(const std::string& name) {
+    const char* folder = std::getenv("TIDEWELL_SCREENSHOTS");
+    if (!folder || !*folder) return;
+    std::filesystem::create_directories(folder);
+    session.screenshot(std::string(folder) + "/" + name + ".png");
+  }
+
+  TempDir temp;
+  SwayTestSession session;
+  std::unique_ptr<ChildProcess> wallpaper, other, tidewell, pointer;
+  int pointerPipe = -1;
+};
+
+TEST_F(WaylandSessionTest, DesktopModeLiesBelowWindowsOverTheWallpaperAndLetsClicksThrough) {
+  other = startClient({"--window", "#c04040"}, "other");
+  ASSERT_TRUE(waitForLine(temp.file("other.log"), "ready"));
+  startTidewell({"--window-mode", "2"});
+  // The timeline's finish line, a tenth of the width in from the left (inside the inset).
+  const int lineX = 16 + (kWidth - 32) / 10;
+  auto drawn = [&](const SwayTestSession::Picture& picture) {
+    bool line = false;
+    for (int x = lineX - 2; x <= lineX + 2; ++x)
+      line = line || !near(picture.at(x, 250), kWallpaper);
+    return line;
+  };
+  ASSERT_TRUE(showsWithin(drawn)) << output();
+  keep("wayland-desktop-mode");
+  auto picture = session.screenshot();
+  ASSERT_FALSE(picture.empty());
+  // Below the other program's window: its colour shows whole.
+  for (int y : {kOtherY + 5, kOtherY + kOtherHeight / 2, kOtherY + kOtherHeight - 5})
+    for (int x : {kOtherX + 5, kOtherX + kOtherWidth / 2, kOtherX + kOtherWidth - 5})
+      EXPECT_TRUE(near(picture.at(x, y), kOtherWindow))
+          << x << "," << y << std::hex << " " << picture.at(x, y);
+  // Translucent: between its cells the wallpaper shows unchanged.
+  int wallpaperShows = 0;
+  for (int x = 20; x < kOtherX; x += 7) wallpaperShows += near(picture.at(x, 300), kWallpaper, 0);
+  EXPECT_GT(wallpaperShows, 10);
+  EXPECT_EQ(preferences()->integerForKey(kFullScreenMode), 2);
+
+  // A click on the timeline reaches what lies below it.
+  ASSERT_TRUE(startPointer()) << readText(temp.file("pointer.log"));
+  EXPECT_TRUE(clickUntil(lineX, 300, 272, temp.file("wallpaper.log"),
+                         "click " + std::to_string(lineX) + " 300 1"))
+      << readText(temp.file("wallpaper.log"));
+}
+
+TEST_F(WaylandSessionTest, TheFullScreenViewCoversTheWindowsWithTheTimelineInFrontUntilEscape) {
+  preferences()->setColour(kShadeColour, Colour::rgb(0.2, 0.4, 0.6, 1.0));
+  other = startClient({"--window", "#c04040"}, "other");
+  ASSERT_TRUE(waitForLine(temp.file("other.log"), "ready"));
+  startTidewell({"--window-mode", "0"});
+  // The normal window: 70% of the screen, centred (896 x 560 at 192, 120), on its background
+  // colour (black unless chosen); below its panels at (250, 650) only the background shows.
+  auto normalShown = [&](const SwayTestSession::Picture& picture) {
+    return near(picture.at(250, 650), 0x000000) && near(picture.at(60, 60), kWallpaper);
+  };
+  ASSERT_TRUE(showsWithin(normalShown)) << output();
+
+  // The command reaches the running Tidewell and toggles the view.
+  ASSERT_EQ(runTidewell({"--full-screen-view"}), 0) << readText(temp.file("second.log"));
+  auto viewShown = [&](const SwayTestSession::Picture& picture) {
+    // The shade over the other program's window and the wallpaper, the timeline in front.
+    return near(picture.at(kOtherX + kOtherWidth - 6, kOtherY + kOtherHeight - 6), kShade) &&
+           near(picture.at(60, 60), kShade) && near(picture.at(250, 650), 0x000000);
+  };
+  bool shown = showsWithin(viewShown);
+  keep("wayland-full-screen-view");
+  ASSERT_TRUE(shown) << output();
+
+  // Escape closes it (typed until the compositor's new keyboard is heard).
+  auto viewGone = [&](const SwayTestSession::Picture& picture) {
+    return near(picture.at(kOtherX + kOtherWidth - 6, kOtherY + kOtherHeight - 6), kOtherWindow) &&
+           near(picture.at(60, 60), kWallpaper);
+  };
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        session.typeKey("Escape");
+        return showsWithin(viewGone, 0.5);
+      },
+      20))
+      << output();
+
+  // Once more by the command, and the command again takes it away.
+  ASSERT_EQ(runTidewell({"--full-screen-view"}), 0);
+  EXPECT_TRUE(showsWithin(viewShown));
+  ASSERT_EQ(runTidewell({"--full-screen-view"}), 0);
+  EXPECT_TRUE(showsWithin(viewGone));
+}
+
+}  // namespace
+}  // namespace tw::test
+
+#endif
