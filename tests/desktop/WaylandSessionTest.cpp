@@ -195,18 +195,21 @@ TEST_F(WaylandSessionTest, TheFullScreenViewCoversTheWindowsWithTheTimelineInFro
   ASSERT_TRUE(waitForLine(temp.file("other.log"), "ready"));
   startTidewell({"--window-mode", "0"});
   // The normal window: 70% of the screen, centred (896 x 560 at 192, 120), on its background
-  // colour (black unless chosen); below its panels at (250, 650) only the background shows.
+  // colour (black unless chosen); between its cells and panels at (640, 350) only the background
+  // shows.
   auto normalShown = [&](const SwayTestSession::Picture& picture) {
-    return near(picture.at(250, 650), 0x000000) && near(picture.at(60, 60), kWallpaper);
+    return near(picture.at(640, 350), 0x000000) && near(picture.at(60, 60), kWallpaper);
   };
-  ASSERT_TRUE(showsWithin(normalShown)) << output();
+  bool normal = showsWithin(normalShown);
+  keep("wayland-normal-window");
+  ASSERT_TRUE(normal) << output();
 
   // The command reaches the running Tidewell and toggles the view.
   ASSERT_EQ(runTidewell({"--full-screen-view"}), 0) << readText(temp.file("second.log"));
   auto viewShown = [&](const SwayTestSession::Picture& picture) {
     // The shade over the other program's window and the wallpaper, the timeline in front.
     return near(picture.at(kOtherX + kOtherWidth - 6, kOtherY + kOtherHeight - 6), kShade) &&
-           near(picture.at(60, 60), kShade) && near(picture.at(250, 650), 0x000000);
+           near(picture.at(60, 60), kShade) && near(picture.at(640, 350), 0x000000);
   };
   bool shown = showsWithin(viewShown);
   keep("wayland-full-screen-view");
