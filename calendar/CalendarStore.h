@@ -33,9 +33,13 @@ class CalendarStore {
 
   // --- reader (one iCalendar file) ---
   // Reads, decodes, splits and unfolds the file, then parses it; none when the file cannot be
-  // used (unreadable, not a regular file, not UTF-8).
+  // used (unreadable, not a regular file, empty). Text that is not valid UTF-8 has each byte that
+  // is no part of a UTF-8 sequence read as Windows-1252, with one log line naming the file.
   static std::optional<ComponentList> scanDocument(const std::string& path, Calendar& calendar);
-  // The same for bytes already read.
+  // The same for the bytes of the file at path, already read.
+  static std::optional<ComponentList> scanFile(std::string_view bytes, const std::string& path,
+                                               Calendar& calendar);
+  // The same for bytes already read, without the log line.
   static std::optional<ComponentList> scanText(std::string_view text, Calendar& calendar);
   static ComponentList parseLines(const std::vector<std::string>& lines, Calendar& calendar);
   // Line-level unfolding, in place.

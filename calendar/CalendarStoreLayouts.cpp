@@ -99,7 +99,7 @@ std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar&
   LogCap perFile;  // a broken file logs each kind of problem ten times at most
   std::optional<std::string> bytes = FileSystem::readFile(path);
   if (!bytes) return std::nullopt;
-  return CalendarStore::scanText(*bytes, calendar);
+  return CalendarStore::scanFile(*bytes, path, calendar);
 }
 
 // A source key names one folder inside "Sources"; one that would lead elsewhere is not used.

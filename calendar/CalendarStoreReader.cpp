@@ -12,6 +12,64 @@
 namespace tw {
 namespace {
 
+// The length of the strict UTF-8 sequence at the start of bytes (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when none starts there.
+std::size_t utf8SequenceLength(const unsigned char* bytes, std::size_t size) {
+  unsigned char c = bytes[0];
+  if (c < 0x80) return 1;
+  std::size_t length;
+  std::uint32_t minimum;
+  std::uint32_t code;
+  if ((c & 0xE0) == 0xC0) {
+    length = 2, minimum = 0x80, code = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    length = 3, minimum = 0x800, code = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    length = 4, minimum = 0x10000, code = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (size < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    unsigned char next = bytes[k];
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// The text with every byte that is no part of a UTF-8 sequence read as Windows-1252 (the
+// encoding of most calendar files that are not UTF-8); the bytes of 0x80..0x9F that
+// Windows-1252 leaves undefined stand for the control characters of the same number.
+std::string windows1252AsUtf8(std::string_view text) {
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (std::size_t i = 0; i < text.size();) {
+    if (std::size_t length = utf8SequenceLength(bytes + i, text.size() - i)) {
+      out.append(text.substr(i, length));
+      i += length;
+      continue;
+    }
+    unsigned char c = bytes[i++];
+    std::uint32_t code = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+    if (code < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | code >> 6));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | code >> 12));
+      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+  return out;
+}
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -25,30 +83,8 @@ bool isValidUtf8(std::string_view text) {
       i += 8;
     }
     if (i >= size) break;
-    unsigned char c = bytes[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    std::uint32_t minimum;
-    std::uint32_t code;
-    if ((c & 0xE0) == 0xC0) {
-      length = 2, minimum = 0x80, code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3, minimum = 0x800, code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4, minimum = 0x10000, code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (size - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      unsigned char next = bytes[i + k];
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    std::size_t length = utf8SequenceLength(bytes + i, size - i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
@@ -249,11 +285,25 @@ std::optional<ComponentList> CalendarStore::scanDocument(const std::string& path
   if (FileSystem::info(path).type != FileInfo::Type::Regular) return std::nullopt;
   std::optional<std::string> bytes = FileSystem::readFile(path);
   if (!bytes) return std::nullopt;
-  return scanText(*bytes, calendar);
+  return scanFile(*bytes, path, calendar);
+}
+
+std::optional<ComponentList> CalendarStore::scanFile(std::string_view bytes,
+                                                     const std::string& path, Calendar& calendar) {
+  if (bytes.empty() || isValidUtf8(bytes)) return scanText(bytes, calendar);
+  // One stray byte (a Latin-1 "é" in an invitation) loses no event of the file.
+  NSLog("Calendar file " + path + " is not valid UTF-8: its other bytes are read as Windows-1252");
+  std::string text = windows1252AsUtf8(bytes);
+  return scanText(text, calendar);
 }
 
 std::optional<ComponentList> CalendarStore::scanText(std::string_view text, Calendar& calendar) {
-  if (text.empty() || !isValidUtf8(text)) return std::nullopt;
+  if (text.empty()) return std::nullopt;
+  std::string decoded;
+  if (!isValidUtf8(text)) {
+    decoded = windows1252AsUtf8(text);
+    text = decoded;
+  }
   // A byte-order mark is not part of the text.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)

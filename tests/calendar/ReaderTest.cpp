@@ -56,11 +56,6 @@ TEST_F(ReaderTest, FilesThatCannotBeUsedGiveNoneAndLogNothing) {
   test::TempDir dir;
   const std::pair<std::string, std::string> unusable[] = {
       {"empty.ics", ""},
-      {"latin1.ics", "BEGIN:VEVENT\nSUMMARY:Caf\xE9\nEND:VEVENT\n"},
-      {"overlong.ics", "BEGIN:VEVENT\nSUMMARY:\xC0\xAF\nEND:VEVENT\n"},
-      {"surrogate.ics", "BEGIN:VEVENT\nSUMMARY:\xED\xA0\x80\nEND:VEVENT\n"},
-      {"beyond.ics", "BEGIN:VEVENT\nSUMMARY:\xF4\x90\x80\x80\nEND:VEVENT\n"},
-      {"truncated.ics", "BEGIN:VEVENT\nSUMMARY:x\nEND:VEVENT\n\xE2\x82"},
   };
   LogCapture log;
   for (const auto& [name, bytes] : unusable)
@@ -86,6 +81,39 @@ TEST_F(ReaderTest, FilesThatCannotBeUsedGiveNoneAndLogNothing) {
       CalendarStore::scanDocument(dir.write("calendar-only.ics", "BEGIN:VCALENDAR\n"), calendar_);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
+}
+
+TEST_F(ReaderTest, BytesThatAreNotUtf8AreReadAsWindows1252WithOneLineNamingTheFile) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string summary;
+  } cases[] = {
+      {"latin1.ics", "SUMMARY:Caf\xE9 \x93Mittag\x94",
+       "Caf\xC3\xA9 \xE2\x80\x9CMittag\xE2\x80\x9D"},
+      {"overlong.ics", "SUMMARY:\xC0\xAF", "\xC3\x80\xC2\xAF"},
+      {"surrogate.ics", "SUMMARY:\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+      {"beyond.ics", "SUMMARY:\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+      // Valid sequences stay as they are beside the stray byte.
+      {"mixed.ics", "SUMMARY:\xE2\x82\xAC \xA3", "\xE2\x82\xAC \xC2\xA3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    std::string path = dir.write(c.name, "BEGIN:VEVENT\nUID:u\n" + c.bytes + "\nEND:VEVENT\n" +
+                                             "BEGIN:VEVENT\nSUMMARY:second\nEND:VEVENT\n");
+    auto components = CalendarStore::scanDocument(path, calendar_);
+    ASSERT_TRUE(components);
+    EXPECT_EQ(describe(*components), (std::vector<std::string>{"E:" + c.summary, "E:second"}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+  }
+  // A sequence cut short at the end is read the same way.
+  auto cut = CalendarStore::scanDocument(
+      dir.write("truncated.ics", "BEGIN:VEVENT\nSUMMARY:x\nEND:VEVENT\n\xE2\x82"), calendar_);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(describe(*cut), std::vector<std::string>{"E:x"});
 }
 
 TEST_F(ReaderTest, TextLevelUnfolding) {
