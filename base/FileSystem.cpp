@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,32 @@ std::optional<std::string> FileSystem::readFile(const std::string& path, std::ui
   content.resize(filled);
   ::close(fd);
   return content;
+}
+
+std::string FileSystem::pseudoFileSystem(const std::string& folder) {
+  struct statfs fs;
+  if (::statfs(folder.c_str(), &fs) != 0) return {};
+  // The magic numbers of linux/magic.h.
+  static constexpr std::pair<unsigned long, const char*> kPseudo[] = {
+      {0x9fa0, "proc"},         {0x62656572, "sysfs"},       {0x1cd1, "devpts"},
+      {0x64626720, "debugfs"},  {0x74726163, "tracefs"},     {0x73636673, "securityfs"},
+      {0x27e0eb, "cgroup"},     {0x63677270, "cgroup2"},     {0x6165676C, "pstore"},
+      {0xcafe4a11, "bpf"},      {0x62656570, "configfs"},    {0x65735543, "fusectl"},
+      {0x19800202, "mqueue"},   {0x42494e4d, "binfmt_misc"}, {0xf97cff8c, "selinuxfs"},
+      {0xde5e81e4, "efivarfs"}, {0x6e736673, "nsfs"},        {0x958458f6, "hugetlbfs"},
+      {0x534F434B, "sockfs"},   {0x50495045, "pipefs"},      {0x5a3c69f0, "aafs"},
+      {0x1badface, "bdev"},     {0x43415d53, "smackfs"},
+  };
+  const auto type = static_cast<unsigned long>(fs.f_type) & 0xffffffffUL;
+  for (const auto& [magic, name] : kPseudo)
+    if (type == magic) return name;
+  // /dev is a devtmpfs, which reports the type of a tmpfs: known by being the file system
+  // mounted there.
+  struct stat at, dev, root;
+  if (::stat(folder.c_str(), &at) == 0 && ::stat("/dev", &dev) == 0 && ::stat("/", &root) == 0 &&
+      dev.st_dev != root.st_dev && at.st_dev == dev.st_dev)
+    return "devtmpfs";
+  return {};
 }
 
 std::string FileSystem::listError(const std::string& path) {

@@ -44,6 +44,11 @@ struct FileSystem {
   // the whole path per name); a name that leads nowhere has type Missing. The lookups of a big
   // folder run on up to threads threads (0: WorkerPool's default).
   static std::vector<DirectoryEntry> readDirectory(const std::string& path, unsigned threads = 0);
+  // The kind of pseudo file system the folder is on ("proc", "sysfs", "devtmpfs", ...), whose
+  // entries are the kernel's state and devices, not files: "" for a file system that holds
+  // files (and for a path that is missing). Decided by the file system's type; the file system
+  // mounted at /dev counts as "devtmpfs" whatever its type says (it is often a tmpfs).
+  static std::string pseudoFileSystem(const std::string& folder);
   // Why a folder cannot be listed (the system's words, such as "Permission denied"); "" when
   // it can.
   static std::string listError(const std::string& path);

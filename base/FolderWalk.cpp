@@ -2,7 +2,17 @@
 
 #include <vector>
 
+#include "base/Log.h"
+
 namespace tw {
+
+bool FolderWalk::holdsFiles(const std::string& folder) {
+  std::string pseudo = FileSystem::pseudoFileSystem(folder);
+  if (pseudo.empty()) return true;
+  NSLog("Not reading " + folder + ": it is on a " + pseudo +
+        " file system, which holds the system's state, not files");
+  return false;
+}
 
 bool FolderWalk::visit(const FileInfo& info) {
   if (info.type == FileInfo::Type::Missing) return false;
@@ -11,7 +21,7 @@ bool FolderWalk::visit(const FileInfo& info) {
 
 void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
   FileInfo root = FileSystem::info(folder);
-  if (root.type != FileInfo::Type::Directory) return;
+  if (root.type != FileInfo::Type::Directory || !holdsFiles(folder)) return;
   visit(root);
 
   // An explicit stack keeps deep trees off the C stack.
@@ -38,7 +48,7 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
     entry.depth = static_cast<int>(stack.size()) - 1;
     entry.info = found.info;
     bool descend = visitor(entry);
-    if (descend && entry.info.type == FileInfo::Type::Directory) {
+    if (descend && entry.info.type == FileInfo::Type::Directory && holdsFiles(entry.path)) {
       std::string path = entry.path;
       stack.push_back({path, FileSystem::readDirectory(path, threads_)});
     }

@@ -14,7 +14,8 @@ namespace tw {
 // Entries come in byte order of their names, a folder before its contents. Symbolic links are
 // followed, but every real folder and file (by device and inode) is met once per FolderWalk
 // object, however many links lead to it, so a link to an ancestor makes no loop. Missing
-// entries (dangling links) and special files (FIFOs, sockets, devices) are skipped.
+// entries (dangling links) and special files (FIFOs, sockets, devices) are skipped, and so is
+// every folder on a pseudo file system (proc, sys, dev, ...), with a log line naming it.
 class FolderWalk {
  public:
   struct Entry {
@@ -31,6 +32,9 @@ class FolderWalk {
   void walk(const std::string& folder, const Visitor& visitor);
   // Marks a file or folder as met; false when it was met before or is missing.
   bool visit(const FileInfo& info);
+  // False, with a log line, for a folder on a pseudo file system (see
+  // FileSystem::pseudoFileSystem), which is not to be read.
+  static bool holdsFiles(const std::string& folder);
   // The threads that look up a big folder's entries (0: WorkerPool's default).
   void setThreads(unsigned threads) { threads_ = threads; }
 

@@ -32,6 +32,12 @@ class CalendarStore {
   ~CalendarStore();
 
   // --- reader (one iCalendar file) ---
+  // The largest calendar file read (a gigabyte file of millions of events would take many
+  // gigabytes once read); a larger one is refused with a log line naming it.
+  static constexpr std::uint64_t kLargestFileBytes = 256ull << 20;
+  // Reads the file's bytes, at most kLargestFileBytes of them; none (with the log line for one
+  // too large) when it cannot be read.
+  static std::optional<std::string> readCalendarBytes(const std::string& path);
   // Reads, decodes, splits and unfolds the file, then parses it; none when the file cannot be
   // used (unreadable, not a regular file, empty). Text that is not valid UTF-8 has each byte that
   // is no part of a UTF-8 sequence read as Windows-1252, with one log line naming the file.

@@ -97,7 +97,7 @@ std::string vdirColour(const std::string& path) {
 // (FileSystem::readFile still reads regular files only).
 std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar& calendar) {
   LogCap perFile;  // a broken file logs each kind of problem ten times at most
-  std::optional<std::string> bytes = FileSystem::readFile(path);
+  std::optional<std::string> bytes = CalendarStore::readCalendarBytes(path);
   if (!bytes) return std::nullopt;
   return CalendarStore::scanFile(*bytes, path, calendar);
 }
@@ -392,7 +392,7 @@ void CalendarStore::readNode(const PlistValue& node) {
 
 void CalendarStore::readVdirCalendars() {
   FileInfo store = FileSystem::info(location_.storePath);
-  if (store.type == FileInfo::Type::Directory) {
+  if (store.type == FileInfo::Type::Directory && FolderWalk::holdsFiles(location_.storePath)) {
     walk_.visit(store);
     for (const std::string& name : FileSystem::listDirectory(location_.storePath)) {
       if (name.front() == '.') continue;  // hidden folders (.git, sync state) are no calendars

@@ -283,9 +283,21 @@ std::optional<ComponentList> CalendarStore::scanDocument(const std::string& path
                                                          Calendar& calendar) {
   // Only regular files: a FIFO or a device would block the reader or never end.
   if (FileSystem::info(path).type != FileInfo::Type::Regular) return std::nullopt;
-  std::optional<std::string> bytes = FileSystem::readFile(path);
+  std::optional<std::string> bytes = readCalendarBytes(path);
   if (!bytes) return std::nullopt;
   return scanFile(*bytes, path, calendar);
+}
+
+std::optional<std::string> CalendarStore::readCalendarBytes(const std::string& path) {
+  std::optional<std::string> bytes = FileSystem::readFile(path, kLargestFileBytes);
+  if (!bytes) {
+    // Only a failed read asks why: a file that is there but too large gets its line.
+    FileInfo info = FileSystem::info(path);
+    if (info.type == FileInfo::Type::Regular && info.size > kLargestFileBytes)
+      NSLog("Calendar file " + path + " is not read: it is larger than 256 MB (" +
+            std::to_string(info.size >> 20) + " MB)");
+  }
+  return bytes;
 }
 
 std::optional<ComponentList> CalendarStore::scanFile(std::string_view bytes,

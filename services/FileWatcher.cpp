@@ -297,7 +297,8 @@ bool FileWatcher::addRootLocked(const std::string& root) {
 }
 
 void FileWatcher::addTreeLocked(const std::string& path, int depth) {
-  if (depth > kMaxDepth) return;
+  // Folders of proc, sys or dev are never read, so they are not watched either.
+  if (depth > kMaxDepth || !FileSystem::pseudoFileSystem(path).empty()) return;
   int wd = addWatchLocked(path, kTreeMask);
   if (wd < 0) return;
   Entry& entry = entries_[wd];

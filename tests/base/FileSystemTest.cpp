@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/FolderWalk.h"
+#include "base/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw {
@@ -23,6 +29,41 @@ TEST(FileSystem, ReadsRegularFilesOnlyAndListsInByteOrder) {
 
   std::vector<std::string> expected = {"B.ics", "a.ics", "b.ics", "fifo.ics"};
   EXPECT_EQ(FileSystem::listDirectory(dir.path()), expected);
+}
+
+TEST(FileSystem, PseudoFileSystemsAreKnownByTheirTypeAndNeverWalked) {
+  test::TempDir dir;
+  EXPECT_EQ(FileSystem::pseudoFileSystem(dir.path()), "");
+  struct Case {
+    const char* folder;
+    const char* kind;
+  } cases[] = {
+      {"/proc", "proc"}, {"/proc/self", "proc"}, {"/sys", "sysfs"}, {"/dev/pts", "devpts"}};
+  for (const auto& c : cases) {
+    if (!FileSystem::isDirectory(c.folder)) continue;  // not mounted in this container
+    EXPECT_EQ(FileSystem::pseudoFileSystem(c.folder), c.kind) << c.folder;
+  }
+  // A store whose folder, or a link in it, leads into proc, sys or dev reads nothing there.
+  dir.write("store/work/a.ics", "x");
+  for (const char* target : {"/proc/self", "/sys/kernel", "/dev"}) {
+    if (!FileSystem::isDirectory(target)) continue;
+    std::filesystem::remove(dir.file("store/link"));
+    std::filesystem::create_directory_symlink(target, dir.file("store/link"));
+    LogCapture log;
+    std::vector<std::string> met;
+    FolderWalk().walk(dir.file("store"), [&](const FolderWalk::Entry& entry) {
+      met.push_back(entry.path);
+      return true;
+    });
+    for (const std::string& path : met)
+      EXPECT_EQ(path.find(dir.file("store/link/")), std::string::npos) << path;
+    ASSERT_EQ(log.lines().size(), 1u) << target;
+    EXPECT_NE(log.lines()[0].find(dir.file("store/link")), std::string::npos) << log.lines()[0];
+
+    std::size_t walked = 0;
+    FolderWalk().walk(target, [&](const FolderWalk::Entry&) { return ++walked, true; });
+    EXPECT_EQ(walked, 0u) << target;
+  }
 }
 
 TEST(FileSystem, ExpandsTilde) {

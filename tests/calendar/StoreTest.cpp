@@ -9,6 +9,7 @@
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
 #include "base/FixedClock.h"
+#include "base/LogCapture.h"
 #include "base/ScopedClock.h"
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/Calendar.h"
@@ -163,6 +164,33 @@ TEST_F(StoreTest, VdirLayoutReadsEveryFolderAsACheckedCalendar) {
   EXPECT_EQ(found, expected);
   EXPECT_EQ(calendarWithKey(parser, "personal")->colourText(), "#3A87ADFF");
   EXPECT_EQ(calendarWithKey(parser, "work")->colourText(), "");  // "blue" is no colour text
+}
+
+TEST_F(StoreTest, AStoreOnProcAndAFileOver256MegabytesAreRefusedWithOneLine) {
+  test::TempDir noContacts;
+  if (FileSystem::isDirectory("/proc/self")) {
+    for (auto layout : {StoreLocation::Layout::Vdir, StoreLocation::Layout::Folder}) {
+      LogCapture log;
+      CalendarStore parser(locationOf(layout, "/proc/self", noContacts.file("missing")), &defaults);
+      EXPECT_EQ(read(parser), std::vector<Found>{});
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_NE(log.lines()[0].find("/proc/self"), std::string::npos) << log.lines()[0];
+    }
+  }
+  // A sparse file says 257 MB without taking the room; the file beside it is read.
+  test::TempDir store;
+  store.write("work/small.ics", "BEGIN:VEVENT\nSUMMARY:Small\nEND:VEVENT\n");
+  std::string huge = store.write("work/huge.ics", "BEGIN:VEVENT\n");
+  ASSERT_EQ(
+      ::truncate(huge.c_str(), static_cast<off_t>(CalendarStore::kLargestFileBytes + (1 << 20))),
+      0);
+  LogCapture log;
+  CalendarStore parser(
+      locationOf(StoreLocation::Layout::Vdir, store.path(), noContacts.file("missing")), &defaults);
+  EXPECT_EQ(read(parser), (std::vector<Found>{{"work", "work", true, {"Small"}, false}}));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find(huge), std::string::npos);
+  EXPECT_NE(log.lines()[0].find("256 MB"), std::string::npos);
 }
 
 TEST_F(StoreTest, VdirLayoutAddsTheBirthdaysCalendarWhenTheAddressBookExists) {
