@@ -4,6 +4,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Log.h"
+#include "base/StringFormat.h"
 #include "calendar/Alarm.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/Event.h"
@@ -256,11 +257,25 @@ class ComponentReader {
   }
 
   // The components read; a component or alarm still open at the end of the file is dropped.
-  ComponentList finish() { return std::move(result_); }
+  ComponentList finish() {
+    if (endsBeforeStart_ > 0)
+      NSLog(formatString(endsBeforeStart_ == 1
+                             ? "The event '%@' ends before it starts (DTEND before DTSTART): "
+                               "read as lasting no time"
+                             : "The event '%@' and %d more of its file end before they start "
+                               "(DTEND before DTSTART): read as lasting no time",
+                         {firstEndingBeforeStart_, static_cast<long long>(endsBeforeStart_ - 1)}));
+    return std::move(result_);
+  }
 
  private:
   void close() {
-    if (component_) result_.push_back(std::move(component_));
+    if (component_) {
+      if ((state_ == kInEvent || state_ == kInEventAlarm) && component_->dropEndBeforeStart() &&
+          endsBeforeStart_++ == 0)
+        firstEndingBeforeStart_ = component_->title();
+      result_.push_back(std::move(component_));
+    }
     component_.reset();
     state_ = kOutside;
   }
@@ -275,6 +290,9 @@ class ComponentReader {
   State state_ = kOutside;
   std::shared_ptr<Component> component_;
   std::shared_ptr<Alarm> alarm_;
+  // Events that end before they start, said in one line for the file.
+  int endsBeforeStart_ = 0;
+  std::string firstEndingBeforeStart_;
 };
 
 }  // namespace

@@ -544,6 +544,19 @@ double Component::getDuration() const {
   return allDayEvent_ ? seconds - 1 : seconds;
 }
 
+bool Component::dropEndBeforeStart() {
+  if (!dateStart_) return false;
+  const bool endBefore = (dateEnd_ && dateEnd_->isEarlierThan(*dateStart_)) || duration_ < 0;
+  const bool allDayWithoutLength =
+      allDayEvent_ && dateEnd_ && !durationFromProperty_ && !dateEnd_->isLaterThan(*dateStart_);
+  if (!endBefore && !allDayWithoutLength) return false;
+  dateEnd_.reset();
+  duration_ = 0;
+  durationFromProperty_ = false;
+  allDayDays_ = -1;
+  return endBefore;
+}
+
 int Component::allDayDays() const {
   if (allDayDays_ >= 0) return allDayDays_;
   int days = 0;

@@ -142,6 +142,12 @@ class Component : public std::enable_shared_from_this<Component> {
   void setDuration(double seconds) { duration_ = seconds; }
   // The length of the component in seconds; an all-day component lasts one second less.
   double getDuration() const;
+  // An event that ends before it starts (a DTEND before its DTSTART, or a negative DURATION, as
+  // broken exporters write) is read as lasting no time: its end is dropped, so that it reads as
+  // one without an end (an all-day event whose DTEND is its DTSTART, which would end a second
+  // before it starts, too). Answers whether the end was before the start. Called once the
+  // component is read.
+  bool dropEndBeforeStart();
   // The calendar days an all-day component spans: from the day of its start to the day of its
   // end, or a DURATION of whole days; 0 when neither gives a whole number of days.
   int allDayDays() const;

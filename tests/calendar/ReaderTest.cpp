@@ -7,6 +7,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/Event.h"
+#include "calendar/Occurrence.h"
 #include "calendar/Todo.h"
 #include "tests/calendar/ReaderTestSupport.h"
 
@@ -231,6 +232,72 @@ TEST_F(ReaderTest, ComponentsStillOpenAtTheEndAreDropped) {
       describe(parse({"BEGIN:VEVENT", "SUMMARY:A", "BEGIN:VEVENT", "SUMMARY:B", "END:VEVENT"})),
       std::vector<std::string>{"E:A"});
   EXPECT_EQ(log.lines(), std::vector<std::string>{"Have a BEGIN:VEVENT while reading an event."});
+}
+
+// Broken exporters write events that end before they start: each is read as lasting no time
+// (whichever of DTSTART and DTEND comes first, a negative DURATION too), and the file says so
+// in one line; an all-day event ending on its own day reads as one without an end.
+TEST_F(ReaderTest, EventsEndingBeforeTheyStartLastNoTimeAndTheFileSaysSoOnce) {
+  LogCapture log;
+  const ComponentList components = parse({
+      "BEGIN:VEVENT",
+      "SUMMARY:Start first",
+      "DTSTART:20260610T120000Z",
+      "DTEND:20260610T110000Z",
+      "END:VEVENT",
+      "BEGIN:VEVENT",
+      "SUMMARY:End first",
+      "DTEND:20260610T110000Z",
+      "DTSTART:20260610T120000Z",
+      "END:VEVENT",
+      "BEGIN:VEVENT",
+      "SUMMARY:Negative",
+      "DTSTART:20260610T120000Z",
+      "DURATION:-PT1H",
+      "END:VEVENT",
+      "BEGIN:VEVENT",
+      "SUMMARY:Weekly",
+      "DTSTART:20260610T120000Z",
+      "DTEND:20260610T100000Z",
+      "RRULE:FREQ=WEEKLY;COUNT=3",
+      "END:VEVENT",
+      "BEGIN:VEVENT",
+      "SUMMARY:Days back",
+      "DTSTART;VALUE=DATE:20260612",
+      "DTEND;VALUE=DATE:20260610",
+      "END:VEVENT",
+      "BEGIN:VEVENT",
+      "SUMMARY:Same day",
+      "DTSTART;VALUE=DATE:20260612",
+      "DTEND;VALUE=DATE:20260612",
+      "END:VEVENT",
+      "BEGIN:VEVENT",
+      "SUMMARY:Fine",
+      "DTSTART:20260610T120000Z",
+      "DTEND:20260610T130000Z",
+      "END:VEVENT",
+  });
+  ASSERT_EQ(components.size(), 7u);
+  const CalendarDate from(1780000000, TimeZone::utc()), to(1790000000, TimeZone::utc());
+  for (const auto& component : components) {
+    SCOPED_TRACE(component->summary());
+    OccurrenceList occurrences;
+    component->getEventsBetween(from, to, occurrences);
+    ASSERT_FALSE(occurrences.empty());
+    for (const auto& occurrence : occurrences) {
+      const double length = occurrence->getEnd().secondsSince(occurrence->getStart());
+      EXPECT_EQ(length, component->summary() == "Fine" ? 3600 : 0);
+    }
+  }
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
+                             "The event 'Start first' and 4 more of its file end before they "
+                             "start (DTEND before DTSTART): read as lasting no time"});
+  log.clear();
+  parse({"BEGIN:VEVENT", "SUMMARY:Alone", "DTSTART:20260610T120000Z", "DTEND:20260610T110000Z",
+         "END:VEVENT"});
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
+                             "The event 'Alone' ends before it starts (DTEND before DTSTART): "
+                             "read as lasting no time"});
 }
 
 // --- a real-world file -----------------------------------------------------------------------
