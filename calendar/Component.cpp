@@ -77,6 +77,7 @@ Component::Component(const Component& read, std::shared_ptr<CalendarColours> col
       dateEnd_(read.dateEnd_),
       duration_(read.duration_),
       durationFromProperty_(read.durationFromProperty_),
+      rangeThisAndFuture_(read.rangeThisAndFuture_),
       alarms_(read.alarms_),
       exdates_(read.exdates_),
       recurrenceDate_(read.recurrenceDate_),
@@ -516,7 +517,11 @@ void Component::addRdate(std::vector<std::string> fields, std::optional<std::siz
 
 void Component::addRecurrenceDate(std::vector<std::string> fields,
                                   std::optional<std::size_t> parameters) {
-  recurrenceDate_ = getDateFrom(fields, parameters ? *parameters : leadingParameterCount(fields));
+  const std::size_t count = parameters ? *parameters : leadingParameterCount(fields);
+  rangeThisAndFuture_ = false;
+  for (std::size_t i = 0; i < count && i < fields.size(); ++i)
+    if (equalsIgnoringCase(fields[i], "RANGE=THISANDFUTURE")) rangeThisAndFuture_ = true;
+  recurrenceDate_ = getDateFrom(fields, count);
 }
 
 // --- accessors -------------------------------------------------------------------------------

@@ -166,6 +166,9 @@ class Component : public std::enable_shared_from_this<Component> {
     return recurrenceEvents_;
   }
   const std::optional<CalendarDate>& recurrenceDate() const { return recurrenceDate_; }
+  // RECURRENCE-ID;RANGE=THISANDFUTURE: the override also moves every later occurrence of its
+  // series (until a later one of its kind), and gives them its title.
+  bool rangeThisAndFuture() const { return rangeThisAndFuture_; }
   // One extra start that RDATE lists, with the length of its period when it gives one.
   struct ListedDate {
     CalendarDate start;
@@ -220,7 +223,8 @@ class Component : public std::enable_shared_from_this<Component> {
   std::optional<CalendarDate> dateEnd_;
   double duration_ = 0;
   bool durationFromProperty_ = false;  // duration_ holds a DURATION value
-  mutable int allDayDays_ = -1;        // allDayDays, once worked out
+  bool rangeThisAndFuture_ = false;
+  mutable int allDayDays_ = -1;  // allDayDays, once worked out
   std::vector<std::shared_ptr<Alarm>> alarms_;
   std::vector<CalendarDate> exdates_;
   std::vector<std::shared_ptr<Component>> recurrenceEvents_;

@@ -67,6 +67,9 @@ class Event : public Component {
   CalendarDate proposedStartDate_;
   CalendarDate proposedEndDate_;
   std::shared_ptr<Component> proposedRecurrence_;
+  // The rule's own start of the proposed occurrence when a THISANDFUTURE override moved it
+  // (proposedRecurrence_ is then that override); none otherwise.
+  std::optional<CalendarDate> proposedOriginal_;
   std::optional<CalendarDate> runningDate_;
   std::int32_t repeats_ = 0;
   std::int32_t runningDay_ = 0;

@@ -103,6 +103,7 @@ struct Event::Walk {
   CalendarDate proposedStartDate;
   CalendarDate proposedEndDate;
   std::shared_ptr<Component> proposedRecurrence;
+  std::optional<CalendarDate> proposedOriginal;
   std::optional<CalendarDate> runningDate;
   std::int32_t repeats = 0;
   std::int32_t runningDay = 0;
@@ -116,17 +117,18 @@ struct Event::Walk {
   bool exhausted = false;
 
   static Walk save(const Event& e) {
-    return Walk{e.proposedStartDate_,    e.proposedEndDate_,   e.proposedRecurrence_,
-                e.runningDate_,          e.repeats_,           e.runningDay_,
-                e.runningDayOfWeek_,     e.runningMonth_,      e.runningYear_,
-                e.runningMonthDayIndex_, e.runningMonthIndex_, e.overrideStates_,
-                e.listedIndex_,          e.exhausted_};
+    return Walk{e.proposedStartDate_, e.proposedEndDate_,      e.proposedRecurrence_,
+                e.proposedOriginal_,  e.runningDate_,          e.repeats_,
+                e.runningDay_,        e.runningDayOfWeek_,     e.runningMonth_,
+                e.runningYear_,       e.runningMonthDayIndex_, e.runningMonthIndex_,
+                e.overrideStates_,    e.listedIndex_,          e.exhausted_};
   }
 
   void restore(Event& e) const {
     e.proposedStartDate_ = proposedStartDate;
     e.proposedEndDate_ = proposedEndDate;
     e.proposedRecurrence_ = proposedRecurrence;
+    e.proposedOriginal_ = proposedOriginal;
     e.runningDate_ = runningDate;
     e.repeats_ = repeats;
     e.runningDay_ = runningDay;
@@ -241,6 +243,7 @@ struct Event::Walk {
     e.proposedStartDate_ = s;
     e.proposedEndDate_ = e.occurrenceEnd(s);
     e.proposedRecurrence_.reset();
+    e.proposedOriginal_.reset();
   }
 
   static bool startsEarlier(const ListedDate& a, const ListedDate& b) {
@@ -259,6 +262,7 @@ struct Event::Walk {
     const CalendarDate walkStart = e.proposedStartDate_;
     const CalendarDate walkEnd = e.proposedEndDate_;
     const std::shared_ptr<Component> walkRecurrence = e.proposedRecurrence_;
+    const std::optional<CalendarDate> walkOriginal = e.proposedOriginal_;
     bool finished = true;
     while (e.listedIndex_ < listed.size() && listed[e.listedIndex_].start.instant() < limit) {
       if (e.walkStepLimit_ != 0 && e.walkSteps_ >= e.walkStepLimit_) {
@@ -276,6 +280,8 @@ struct Event::Walk {
       e.proposedEndDate_ =
           date.seconds ? date.start.addingSeconds(*date.seconds) : e.occurrenceEnd(date.start);
       e.proposedRecurrence_.reset();
+      e.proposedOriginal_.reset();
+      moveByFutureOverride(e, date.start);
       if (dateFrom(e.proposedStartDate_, e.proposedEndDate_, from, to)) e.proposeEventFor(list);
     }
     if (finished && ruleStart)
@@ -285,6 +291,7 @@ struct Event::Walk {
     e.proposedStartDate_ = walkStart;
     e.proposedEndDate_ = walkEnd;
     e.proposedRecurrence_ = walkRecurrence;
+    e.proposedOriginal_ = walkOriginal;
     return finished;
   }
 
@@ -297,6 +304,56 @@ struct Event::Walk {
         return i;
     }
     return std::nullopt;
+  }
+
+  // The THISANDFUTURE override in force for the occurrence at start: the one with the latest
+  // RECURRENCE-ID before it (by day for an all-day series), or none.
+  static const Component* futureOverrideFor(const Event& e, const CalendarDate& start) {
+    const Component* found = nullptr;
+    for (const auto& component : e.recurrenceEvents_) {
+      if (!component || !component->rangeThisAndFuture() || !component->recurrenceDate()) continue;
+      const CalendarDate& id = *component->recurrenceDate();
+      const bool before = e.allDayEvent_
+                              ? id.inZone(start.zone()).dayOfCommonEra() < start.dayOfCommonEra()
+                              : id.isEarlierThan(start);
+      if (before && (!found || !id.isEarlierThan(*found->recurrenceDate())))
+        found = component.get();
+    }
+    return found;
+  }
+
+  // Moves the proposed occurrence, whose rule start is start, as the THISANDFUTURE override in
+  // force moved its own: by the same change of day and time of day (in the series' zone, so a
+  // series keeps its wall-clock time across DST changes), lasting as long as the override, with
+  // the override's title. False when no such override is in force.
+  static bool moveByFutureOverride(Event& e, const CalendarDate& start) {
+    const Component* future = futureOverrideFor(e, start);
+    if (!future) return false;
+    const TimeZone& zone = start.zone();
+    const CalendarDate id = future->recurrenceDate()->inZone(zone);
+    const CalendarDate moved = (future->dateStart() ? *future->dateStart() : id).inZone(zone);
+    auto secondOfDay = [](const CalendarDate& date) {
+      return date.hour() * 3600 + date.minute() * 60 + date.second();
+    };
+    const int days = moved.dayOfCommonEra() - id.dayOfCommonEra();
+    const int seconds = secondOfDay(moved) - secondOfDay(id);
+    const CalendarDate movedStart =
+        days == 0 && seconds == 0
+            ? start
+            : CalendarDate::fromFields(start.year(), start.month(), start.day() + days,
+                                       start.hour(), start.minute(), start.second() + seconds,
+                                       zone);
+    e.proposedStartDate_ = movedStart;
+    if (!future->dateStart())
+      e.proposedEndDate_ = e.occurrenceEnd(movedStart);
+    else if (future->allDayEvent())
+      e.proposedEndDate_ = future->occurrenceEnd(movedStart);
+    else
+      e.proposedEndDate_ = movedStart.addingSeconds(std::trunc(future->getDuration()));
+    for (const auto& component : e.recurrenceEvents_)
+      if (component.get() == future) e.proposedRecurrence_ = component;
+    e.proposedOriginal_ = start;
+    return true;
   }
 
   // The rule's days as a mask of positions in the week that starts at rWeekDayStart.
@@ -381,14 +438,17 @@ struct Event::Walk {
       CalendarDate walkStart = e.proposedStartDate_;
       CalendarDate walkEnd = e.proposedEndDate_;
       std::shared_ptr<Component> walkRecurrence = e.proposedRecurrence_;
+      std::optional<CalendarDate> walkOriginal = e.proposedOriginal_;
       e.proposedStartDate_ = start;
       e.proposedEndDate_ = end;
       e.proposedRecurrence_ = component;
+      e.proposedOriginal_.reset();
       e.proposeEventFor(list);
       e.overrideStates_[i].handedOut = true;
       e.proposedStartDate_ = walkStart;
       e.proposedEndDate_ = walkEnd;
       e.proposedRecurrence_ = walkRecurrence;
+      e.proposedOriginal_ = walkOriginal;
     }
   }
 };
@@ -410,6 +470,7 @@ void Event::getEventsBetween(const CalendarDate& from, const CalendarDate& to,
       proposedStartDate_ = *dateStart_;
       proposedEndDate_ = occurrenceEnd(*dateStart_);
       proposedRecurrence_.reset();
+      proposedOriginal_.reset();
       proposeEventFor(into);
     }
     return;
@@ -430,6 +491,7 @@ void Event::getSpecialEventsBetween(const CalendarDate& from, const CalendarDate
   runningDate_.reset();
   overrideStates_.clear();
   proposedRecurrence_.reset();
+  proposedOriginal_.reset();
   getEventsBetween(from, to, into);
   saved.restore(*this);
 }
@@ -479,12 +541,16 @@ void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const Calen
       checkRecurrenceIds();
     }
     // The walk stops at the first start of the rule that is not earlier than the window's end
-    // and continues there next time.
-    if (!(start < toInstant)) {
+    // and continues there next time; an occurrence a THISANDFUTURE override moved counts by
+    // where it was moved to, so that it is handed out once, in the window it starts in.
+    const double effectiveStart = proposedOriginal_ ? proposedStartDate_.instant() : start;
+    if (!(effectiveStart < toInstant)) {
       buildProposed();
       return;
     }
-    if (proposedRecurrence_) {
+    if (proposedOriginal_) {
+      if (dateFrom(proposedStartDate_, proposedEndDate_, from, to)) proposeEventFor(list);
+    } else if (proposedRecurrence_) {
       // Replaced by an override, which is handed out once, when a window covers its own time.
       OverrideState* state = Walk::stateOf(*this, proposedRecurrence_.get());
       if (state && !state->handedOut && dateFrom(proposedStartDate_, proposedEndDate_, from, to)) {
@@ -512,6 +578,7 @@ void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const Calen
     }
     proposedBuilt = false;
     proposedRecurrence_.reset();
+    proposedOriginal_.reset();
     ++repeats_;
     if ((rCount_ > 0 && repeats_ > rCount_) ||
         (rUntilDate_ && runningDate_->isLaterThan(*rUntilDate_))) {
@@ -528,7 +595,8 @@ void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const Calen
 void Event::checkRecurrenceIds() {
   // The override is looked up by the rule's own start of the occurrence, so that a walk resumed
   // at an overridden occurrence finds the same override again.
-  const CalendarDate& key = runningDate_ ? *runningDate_ : proposedStartDate_;
+  const CalendarDate key = runningDate_ ? *runningDate_ : proposedStartDate_;
+  proposedOriginal_.reset();
   if (auto index = Walk::overrideFor(*this, key)) {
     const auto& component = recurrenceEvents_[*index];
     auto [start, end] = Walk::overrideTimes(*this, *component);
@@ -538,14 +606,22 @@ void Event::checkRecurrenceIds() {
     return;
   }
   proposedRecurrence_.reset();
+  // Moved by a THISANDFUTURE override before it.
+  Walk::moveByFutureOverride(*this, key);
 }
 
 void Event::proposeEventFor(OccurrenceList& list) {
+  // An occurrence a THISANDFUTURE override moved is excluded by its rule start, as the
+  // recurrence set is made before overrides apply.
+  const CalendarDate& named = proposedOriginal_ ? *proposedOriginal_ : proposedStartDate_;
   for (const CalendarDate& excluded : exdates_)
-    if (namesOccurrence(excluded, proposedStartDate_)) return;
+    if (namesOccurrence(excluded, named)) return;
   auto self = std::static_pointer_cast<Event>(weak_from_this().lock());
   std::optional<CalendarDate> replaced;
-  if (proposedRecurrence_) replaced = proposedRecurrence_->recurrenceDate();
+  if (proposedOriginal_)
+    replaced = proposedOriginal_;
+  else if (proposedRecurrence_)
+    replaced = proposedRecurrence_->recurrenceDate();
   std::shared_ptr<Occurrence> occurrence;
   if (allDayEvent_)
     occurrence =

@@ -385,6 +385,72 @@ TEST_F(ExpansionTest, OverridesAcrossWindowEndsAreHandedOutOnceWithTheirTitles) 
                                       "2008-03-24 09:00", "2008-03-31 09:00", "2008-04-07 09:00"}));
 }
 
+// RECURRENCE-ID;RANGE=THISANDFUTURE ("this and following" in Outlook and CalDAV servers): the
+// override moves its occurrence and every later one by the same change of day and time, with
+// its length and title, until a later override of that kind; a plain override after it still
+// replaces its one occurrence, and EXDATE names the later ones by their rule start.
+TEST_F(ExpansionTest, ThisAndFutureOverridesMoveEveryLaterOccurrence) {
+  const std::vector<std::string> file = {
+      // Mondays 09:00-10:00 in Paris, eight of them; summer time starts on 29 March.
+      "UID:w\r\nSUMMARY:Weekly\r\nDTSTART;TZID=Europe/Paris:20260302T090000\r\n"
+      "DTEND;TZID=Europe/Paris:20260302T100000\r\nRRULE:FREQ=WEEKLY;COUNT=8\r\n"
+      "EXDATE;TZID=Europe/Paris:20260406T090000\r\n",
+      // From 16 March: 11:00-11:30, retitled.
+      "UID:w\r\nSUMMARY:Weekly (moved)\r\n"
+      "RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Europe/Paris:20260316T090000\r\n"
+      "DTSTART;TZID=Europe/Paris:20260316T110000\r\nDTEND;TZID=Europe/Paris:20260316T113000\r\n",
+      // 30 March alone moves to Tuesday afternoon.
+      "UID:w\r\nSUMMARY:One-off\r\nRECURRENCE-ID;TZID=Europe/Paris:20260330T090000\r\n"
+      "DTSTART;TZID=Europe/Paris:20260331T140000\r\nDTEND;TZID=Europe/Paris:20260331T150000\r\n",
+      // From 13 April: back at 09:00 with a new title, and a day later.
+      "UID:w\r\nSUMMARY:Weekly (Tuesdays)\r\n"
+      "RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Europe/Paris:20260413T090000\r\n"
+      "DTSTART;TZID=Europe/Paris:20260414T090000\r\nDTEND;TZID=Europe/Paris:20260414T100000\r\n",
+  };
+  const std::vector<std::string> expected = {
+      "2026-03-02 09:00-10:00 Weekly",
+      "2026-03-09 09:00-10:00 Weekly",
+      "2026-03-16 11:00-11:30 Weekly (moved)",
+      "2026-03-23 11:00-11:30 Weekly (moved)",
+      "2026-03-31 14:00-15:00 One-off",
+      // 6 April is excluded by its rule start, 09:00, though it would show at 11:00.
+      "2026-04-14 09:00-10:00 Weekly (Tuesdays)",
+      "2026-04-21 09:00-10:00 Weekly (Tuesdays)",
+  };
+  auto describe = [](const std::shared_ptr<Occurrence>& occurrence) {
+    return text(occurrence->getStart()) + "-" + text(occurrence->getEnd()).substr(11) + " " +
+           occurrence->summary();
+  };
+
+  auto series = asEvent(calendarOf(file)[0]);
+  ASSERT_TRUE(series);
+  const auto list = expand(*series, local(2026, 3, 1), local(2026, 6, 1));
+  std::vector<std::string> seen;
+  for (const auto& occurrence : list) seen.push_back(describe(occurrence));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, expected);
+  // A moved occurrence keeps the series' identity and names the start it replaces.
+  for (const auto& occurrence : list) {
+    if (text(occurrence->getStart()) != "2026-03-23 11:00") continue;
+    EXPECT_EQ(occurrence->icalEvent(), series);
+    ASSERT_TRUE(occurrence->recurrenceOriginalStart());
+    EXPECT_EQ(text(*occurrence->recurrenceOriginalStart()), "2026-03-23 09:00");
+  }
+
+  // The same in windows of a few hours, as the data model extends its search: each once.
+  auto walked = asEvent(calendarOf(file)[0]);
+  std::vector<std::string> inWindows;
+  CalendarDate from = local(2026, 3, 1);
+  while (from.isEarlierThan(local(2026, 6, 1))) {
+    const CalendarDate to = from.addingSeconds(5 * 3600);
+    for (const auto& occurrence : expand(*walked, from, to))
+      inWindows.push_back(describe(occurrence));
+    from = to;
+  }
+  std::sort(inWindows.begin(), inWindows.end());
+  EXPECT_EQ(inWindows, expected);
+}
+
 TEST_F(ExpansionTest, SpecialEventsWalkLeavesTheRegularWalkWhereItStood) {
   auto event = eventWith(
       {"DTSTART:20080101T090000", "DTEND:20080101T100000", "RRULE:FREQ=WEEKLY;BYDAY=TU,TH"});
