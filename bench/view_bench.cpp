@@ -35,6 +35,7 @@
 #include "model/ListViewController.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
 #include "ui/View.h"
 #include "ui/ViewHost.h"
@@ -147,6 +148,7 @@ struct Measured {
   std::function<int()> deliveries;  // full deliveries so far
   std::function<bool()> shown;      // the last delivery has been painted
   std::function<std::size_t()> items;
+  std::function<std::size_t()> hidden;  // cells hidden under others
 };
 
 // Runs the loop until the delivery after `before` has been shown and the model is at rest,
@@ -246,7 +248,7 @@ int main(int argc, char** argv) {
               static_cast<int>(list->objectValue(column, static_cast<long>(row)).size() > 0);
     });
     measured = {[&] { return list->deliveries; }, [] { return true; },
-                [&] { return list->numberOfRows(); }};
+                [&] { return list->numberOfRows(); }, [] { return std::size_t{0}; }};
     open = [&] { list->CalendarStore(); };
   } else {
     measured = {

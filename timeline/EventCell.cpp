@@ -88,6 +88,21 @@ void EventCell::setYPos(float y) {
   realBounds_.y = y;
 }
 
+void EventCell::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  if (hidden) {
+    CalloutQueue::Global().removeCalloutForObject(this, kUpdateEvent);
+    cachedImage_.reset();
+    return;
+  }
+  // In sight again: the texts of now, rendered afresh at the next paint, renewed from here on.
+  setTheTexts();
+  needsUpdate_ = true;
+  view_.setNeedsDisplayInRect(tempBounds_);
+  scheduleNextUpdateEvent();
+}
+
 const CalendarDate& EventCell::getStart() const {
   return dataEvent_->getStart();
 }
@@ -136,6 +151,7 @@ void EventCell::setTheTexts() {
 }
 
 void EventCell::scheduleNextUpdateEvent() {
+  if (hidden_) return;
   CalloutQueue::Global().addTargetSeconds(dataEvent_->whenWillRemainingTimeTextChangeNext(), this,
                                           kUpdateEvent);
 }

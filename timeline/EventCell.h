@@ -69,6 +69,15 @@ class EventCell : public TimelineItem, public CalloutTarget {
   void setFadeFactor(float factor) { fadeFactor_ = factor; }
   // The row chosen by placement: the y of both the drawn and the full rectangle.
   void setYPos(float y);
+  // Whether the cell lies under enough opaque cells drawn over it that nothing of it can be seen
+  // (the view tells, after each placement and movement step). A hidden cell renews no text and
+  // holds no image; a cell coming out from under them renews its texts at once, is rendered
+  // afresh and schedules its next renewal.
+  bool hidden() const { return hidden_; }
+  void setHidden(bool hidden);
+  // Whether the cell, drawn at the view's opacity, covers what lies under its body: not fading,
+  // not fading out beyond the finish line, and in opaque colours.
+  bool coversWhenDrawn(float viewAlpha) const;
 
   const CalendarDate& getStart() const;
   std::optional<CalendarDate> occurrenceStart() const override { return getStart(); }
@@ -169,6 +178,7 @@ class EventCell : public TimelineItem, public CalloutTarget {
   bool needsUpdate_ = false;
   bool moved_ = false;
   bool offScreen_ = false;
+  bool hidden_ = false;
   std::optional<std::string> dateTimeText_;
   std::optional<std::string> timeLeftText_;
   float dateTimeWidth_ = 0;

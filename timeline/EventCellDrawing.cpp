@@ -45,8 +45,16 @@ float EventCell::compositingAlpha(float alpha) const {
   return a;
 }
 
+bool EventCell::coversWhenDrawn(float viewAlpha) const {
+  if (fading_ || !(viewAlpha > 0) || compositingAlpha(viewAlpha) < viewAlpha) return false;
+  std::shared_ptr<CalendarColours> calendar = calendarColours();
+  const CellColours colours = coloursOf(calendar.get());
+  return colours.border.alpha >= 1 && colours.gradientStart.alpha >= 1 &&
+         colours.gradientEnd.alpha >= 1;
+}
+
 void EventCell::drawInViewAlpha(GraphicsContext& context, float alpha) {
-  if (offScreen_) return;
+  if (offScreen_ || hidden_) return;
   const float scale = context.deviceScale();
   if (needsUpdate_ || !cachedImage_ || cachedScale_ != scale) {
     cachedImage_ = context.makeImage({tempBounds_.width, tempBounds_.height});

@@ -155,6 +155,9 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   std::optional<Rect> takenRectIntersecting(const Rect& rect, const std::vector<Rect>& frames,
                                             const PlacementIndex& placed) const;
   void placeEventsWithAnimation(bool animate);
+  // Marks the cells that lie under enough opaque cells of their row drawn over them to show
+  // nothing (EventCell::setHidden); after every placement, movement step and finished fade.
+  void updateHiddenCells();
   void updateTodos();
   std::shared_ptr<EventCell> makeCell(std::shared_ptr<Occurrence> event);
 

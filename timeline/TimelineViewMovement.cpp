@@ -62,6 +62,8 @@ void TimelineView::doMovementUpdating() {
   if (!gone.empty()) {
     for (const EventCell* cell : gone) removeDisplayEvent(cell);
     placeEventsWithAnimation(false);
+  } else {
+    updateHiddenCells();
   }
   resetShadow();
 }
@@ -95,7 +97,9 @@ void TimelineView::stopAnimationTimer() {
 
 void TimelineView::animationPing() {
   for (const auto& animator : animations_) animator->doStep();
-  std::erase_if(animations_, [](const auto& animator) { return animator->finished(); });
+  // A cell that has faded in covers those under it now; one fading out covers no more.
+  if (std::erase_if(animations_, [](const auto& animator) { return animator->finished(); }) > 0)
+    updateHiddenCells();
   if (animations_.empty()) stopAnimationTimer();
   setNeedsDisplay();
 }

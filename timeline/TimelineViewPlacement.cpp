@@ -247,6 +247,7 @@ void TimelineView::placeEventsWithAnimation(bool) {
     }
   }
   sortEvents();
+  updateHiddenCells();
 }
 
 void TimelineView::updateTodos() {
