@@ -254,7 +254,12 @@ int main(int argc, char** argv) {
     measured = {
         [&] { return timeline ? timeline->deliveries : 0; },
         [&] { return host && host->paints > 0 && host->lastPaintEnd >= timeline->delivered; },
-        [&] { return timeline->displayEvents().size(); }};
+        [&] { return timeline->displayEvents().size(); },
+        [&] {
+          return static_cast<std::size_t>(
+              std::count_if(timeline->displayEvents().begin(), timeline->displayEvents().end(),
+                            [](const auto& cell) { return cell->hidden(); }));
+        }};
     open = [&] {
       tw::TimelineViewServices services;
       services.dataModel = &model;
