@@ -43,6 +43,32 @@ GtkMenuRenderer::GtkMenuRenderer(Menu& menu, bool followChanges)
     update(*raw);
     entries_.push_back(std::move(entry));
   }
+  // A click chooses the item shown highlighted under the pointer. GTK finds the item by the
+  // click's own place, which XWayland under sway reports away from where the pointer is (about
+  // twice as far into the menu), so that a click on "On the Desktop" ran "Full-Screen View";
+  // the highlight follows the pointer's crossings, which are right, as the keyboard's choice is.
+  // The item is the one highlighted when the button went down (GTK's own handling of the press
+  // may move the highlight to the misplaced click); only a release that follows a press inside
+  // the menu counts (not the release of the button that opened it).
+  gtkMenu_->signal_button_press_event().connect(
+      [this](GdkEventButton*) {
+        pressedItem_ = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(gtkMenu_->gobj()));
+        pressedInMenu_ = true;
+        return pressedItem_ != nullptr;  // the press is ours: it must not move the highlight
+      },
+      false);
+  gtkMenu_->signal_button_release_event().connect(
+      [this](GdkEventButton*) {
+        GtkWidget* chosen = pressedItem_;
+        bool pressed = pressedInMenu_;
+        pressedItem_ = nullptr;
+        pressedInMenu_ = false;
+        if (!pressed || !chosen) return false;
+        if (!gtk_widget_is_sensitive(chosen) || GTK_IS_SEPARATOR_MENU_ITEM(chosen)) return true;
+        gtk_menu_shell_activate_item(GTK_MENU_SHELL(gtkMenu_->gobj()), chosen, TRUE);
+        return true;
+      },
+      false);
   gtkMenu_->show_all();
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace Gtk {
 class Menu;
 class MenuItem;
@@ -36,6 +38,8 @@ class GtkMenuRenderer {
   bool followChanges_;
   std::unique_ptr<Gtk::Menu> gtkMenu_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  bool pressedInMenu_ = false;
+  GtkWidget* pressedItem_ = nullptr;  // highlighted when the button went down
 };
 
 }  // namespace tw

@@ -235,6 +235,39 @@ TEST_F(WaylandSessionTest, TheFullScreenViewCoversTheWindowsWithTheTimelineInFro
   EXPECT_TRUE(showsWithin(viewGone));
 }
 
+TEST_F(WaylandSessionTest, TheRightClickMenusItemIsTheOneClickedWithThePointer) {
+  startTidewell({"--window-mode", "0"});
+  ASSERT_TRUE(showsWithin([](const SwayTestSession::Picture& picture) {
+    return near(picture.at(640, 350), 0x000000);
+  })) << output();
+  ASSERT_TRUE(startPointer()) << readText(temp.file("pointer.log"));
+  // The menu pops up at the pointer, its items one below the other from the top: the second,
+  // "On the Desktop", lies about 40 points below the click.
+  auto menuShown = [](const SwayTestSession::Picture& picture) {
+    return !near(picture.at(470, 341), 0x000000, 20);
+  };
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        pointerDo("move 400 300");
+        pointerDo("click 273");
+        return showsWithin(menuShown, 0.5);
+      },
+      10))
+      << output();
+  keep("wayland-context-menu");
+  pointerDo("move 470 341");
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        pointerDo("move 470 341");
+        return showsWithin(menuShown, 0.2) && preferences()->integerForKey(kFullScreenMode) == 0;
+      },
+      2));
+  pointerDo("click 272");
+  EXPECT_TRUE(waitUntil([&] { return preferences()->integerForKey(kFullScreenMode) == 2; }, 5))
+      << "On the Desktop was chosen";
+  keep("wayland-after-menu");
+}
+
 }  // namespace
 }  // namespace tw::test
 
