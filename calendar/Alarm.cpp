@@ -186,6 +186,12 @@ std::string Alarm::problemsLine(const ComponentList& components, std::string_vie
          " in " + std::string(path) + " (" + first + ").";
 }
 
+bool Alarm::usable() const {
+  return shows() && haveTrigger_ && !badTrigger_ &&
+         !(offset_ && std::fabs(*offset_) > kMaximumOffset) && !badRepeat_ &&
+         repeat_ <= kMaximumRepeats && !(repeat_ > 0 && repeatInterval_ <= 0);
+}
+
 std::string Alarm::problem() const {
   if (!shows()) return {};
   if (!haveTrigger_) return "an alarm without a trigger";

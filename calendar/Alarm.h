@@ -41,6 +41,8 @@ class Alarm : public Component {
   // Why a shown alarm cannot be used ("" when it can): no trigger, a trigger that does not parse
   // or lies too far away, a negative or huge repeat, a repeat without its interval.
   std::string problem() const;
+  // Whether the alarm shows and can be used (shows() and no problem()), without its text.
+  bool usable() const;
 
   // The log line for the alarms of a file's components that cannot be used (problem, or a
   // relative trigger with nothing to be relative to): how many and the first reason; "" when all

@@ -14,7 +14,7 @@ namespace {
 using AlarmList = std::vector<std::shared_ptr<Alarm>>;
 
 bool usable(const Alarm& alarm) {
-  return alarm.shows() && alarm.problem().empty();
+  return alarm.usable();
 }
 
 bool anyUsable(const AlarmList& alarms) {
