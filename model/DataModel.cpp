@@ -283,6 +283,8 @@ void DataModel::calendarsUpdate(const Notification&) {
 
 void DataModel::watcher(FileWatcher&, std::string_view, const std::string&) {
   RunLoop& loop = RunLoop::Global();
+  const double now = Clock::now();
+  if (!firstUnreadChange_) firstUnreadChange_ = now;
   // One "as soon as possible" request stands for any number of events arriving before it runs.
   if (!soonRequestPending_) {
     soonRequestPending_ = true;
@@ -291,19 +293,27 @@ void DataModel::watcher(FileWatcher&, std::string_view, const std::string&) {
       delayKQueueNotification();
     });
   }
+  // Every event pushes the grouping back, but never past the longest deferral: a store that
+  // keeps changing is still read again every few seconds.
+  const double latest = *firstUnreadChange_ + kLongestDeferral - kGroupingDelay - now;
   loop.cancelPerform(this, kDelayKQueueNotification);
-  loop.performAfterDelay(this, kDelayKQueueNotification, 1.0,
+  loop.performAfterDelay(this, kDelayKQueueNotification, std::clamp(latest, 0.0, kGroupingDelay),
                          [this] { delayKQueueNotification(); });
 }
 
 void DataModel::delayKQueueNotification() {
   RunLoop& loop = RunLoop::Global();
+  double delay = kGroupingDelay;
+  if (firstUnreadChange_)
+    delay = std::clamp(*firstUnreadChange_ + kLongestDeferral - Clock::now(), 0.0, kGroupingDelay);
   loop.cancelPerform(this, kPostAKQueueNotification);
-  loop.performAfterDelay(this, kPostAKQueueNotification, 1.0,
+  loop.performAfterDelay(this, kPostAKQueueNotification, delay,
                          [this] { postAKQueueNotification(); });
 }
 
 void DataModel::postAKQueueNotification() {
+  // The re-read that follows takes in every change so far.
+  firstUnreadChange_.reset();
   NotificationCenter::Global().post(notifications::kCalendarsUpdate);
 }
 

@@ -110,8 +110,14 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   // full refresh with "DataChanged" at once. Calendars handed out before are gone.
   void setLocation(StoreLocation location);
 
+  // The grouping delay of file events, and the longest a change waits for its re-read while
+  // more keep coming.
+  static constexpr double kGroupingDelay = 1.0;
+  static constexpr double kLongestDeferral = 5.0;
+
   // The file watcher's delegate call: every event pushes the "calendarsUpdate" back, so a burst
-  // ends in one re-read one to two seconds after its last event.
+  // ends in one re-read one to two seconds after its last event; a store that never stops
+  // changing is still read again at most kLongestDeferral seconds after its first unread change.
   void watcher(FileWatcher& watcher, std::string_view notification,
                const std::string& path) override;
   void delayKQueueNotification();
@@ -139,6 +145,7 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   std::optional<double> searchedUntil_;
   double earliestOffsetOfAllDisplays_ = 0;
   double latestOffsetOfAllDisplays_ = 0;
+  std::optional<double> firstUnreadChange_;  // the clock's time of the first change not yet read
   bool soonRequestPending_ = false;
   std::unique_ptr<FileWatcher> fileWatcher_;
 

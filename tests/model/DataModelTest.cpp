@@ -165,6 +165,29 @@ TEST_F(DataModelTest, TenFileEventsWithinHalfASecondGiveOneCalendarsUpdate) {
   EXPECT_EQ(updates.times.size(), 2u);
 }
 
+TEST_F(DataModelTest, AStoreThatNeverStopsChangingIsStillReadAgainEveryFiveSeconds) {
+  auto model = makeModel();
+  PostCounter updates(notifications::kCalendarsUpdate, &Clock::now);
+  FileWatcher watcher;
+  // A change every 0.3 seconds for a minute: more often than the grouping delay.
+  std::vector<double> changes;
+  for (int i = 0; i < 200; ++i) {
+    changes.push_back(Clock::now());
+    model->watcher(watcher, FileWatcherEvent::kWritten, store_.path() + "/work/x.ics");
+    time_.advance(0.3);
+  }
+  time_.advance(10);
+  // No change waits more than five seconds for the re-read that takes it in.
+  ASSERT_GE(updates.times.size(), 11u);
+  std::size_t next = 0;
+  for (double at : updates.times) {
+    if (next >= changes.size()) break;
+    EXPECT_LE(at - changes[next], 5.0 + 1e-6) << changes[next];
+    while (next < changes.size() && changes[next] <= at) ++next;
+  }
+  EXPECT_GE(updates.times.back(), changes.back()) << "the last change is read as well";
+}
+
 TEST_F(DataModelTest, TeardownLeavesNothingPending) {
   auto model = makeModel();
   PostCounter updates(notifications::kCalendarsUpdate, &Clock::now);
