@@ -277,10 +277,10 @@ int main(int argc, char** argv) {
   (void)firstStall;
   const double opening = millisecondsSince(opened);
   std::printf(
-      "%s: first paint %.0f ms after opening (%.0f ms with the model made), %zu %s, "
-      "%.0f MiB resident (%.0f before the model)\n",
+      "%s: first paint %.0f ms after opening (%.0f ms with the model made), %zu %s (%zu "
+      "hidden), %.0f MiB resident (%.0f before the model)\n",
       which.c_str(), firstShown, opening, measured.items(), which == "list" ? "rows" : "cells",
-      residentMiB(), residentBefore);
+      measured.hidden(), residentMiB(), residentBefore);
 
   double shownSum = 0, worstShown = 0, worstStall = 0;
   for (int run = 0; run < runs; ++run) {

@@ -61,19 +61,18 @@ std::string AllDayEventCell::dayIntervalToString() const {
 }
 
 EventCell::DateLine AllDayEventCell::dateLine(float width) const {
-  DateFormatter formatter(DateFormatter::Style::Short, DateFormatter::Style::None);
   std::string start, end;
   if (duration() < kOneDay + 1) {
     for (int level = 0; level <= 3; ++level) {
-      start = dateAsStringShortened(getStart(), level, formatter);
+      start = shortenedDate(getStart(), level);
       if (textWidth(start) <= width) break;
     }
   } else {
     const float gap = textWidth("  -  ");
     bool fits = false;
     for (int level = 0; level <= 3; ++level) {
-      end = dateAsStringShortened(getEnd(), level, formatter);
-      start = dateAsStringShortened(getStart(), level, formatter);
+      end = shortenedDate(getEnd(), level);
+      start = shortenedDate(getStart(), level);
       fits = textWidth(end) + textWidth(start) + gap <= width;
       if (fits) break;
     }

@@ -12,6 +12,7 @@
 #include "calendar/Occurrence.h"
 #include "model/CalloutQueue.h"
 #include "preferences/Preferences.h"
+#include "timeline/DateLineFormatters.h"
 #include "timeline/TimelineView.h"
 #include "ui/ImageInfo.h"
 #include "ui/TextLayout.h"
@@ -21,16 +22,6 @@ namespace tw {
 namespace {
 
 constexpr std::string_view kLocalised = "Localised";
-
-bool endsWithIgnoringCase(const std::string& text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char a = static_cast<char>(
-        std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])));
-    if (a != suffix[i]) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -295,37 +286,20 @@ std::string EventCell::dateAsStringShortened(const CalendarDate& date, int level
                          : level == 2 ? Style::Medium
                                       : Style::Short);
   if (date.year() == CalendarDate::now().inZone(date.zone()).year()) {
-    std::string pattern = formatter.pattern();
-    bool removed = false;
-    if (endsWithIgnoringCase(pattern, "yyyy")) {
-      pattern.resize(pattern.size() - 4);
-      removed = true;
-    }
-    if (endsWithIgnoringCase(pattern, "yy")) {
-      pattern.resize(pattern.size() - 2);
-      removed = true;
-    }
-    // ICU writes a year of any length as a single "y".
-    if (!removed && endsWithIgnoringCase(pattern, "y")) {
-      pattern.resize(pattern.size() - 1);
-      removed = true;
-    }
-    if (removed) {
-      while (pattern.size() >= 2) {
-        unsigned char last = static_cast<unsigned char>(pattern.back());
-        if (std::isalpha(last) || last == '\'') break;
-        pattern.pop_back();
-      }
-      formatter.setPattern(pattern);
-    }
+    const std::string pattern = formatter.pattern();
+    const std::string shortened = DateLineFormatters::withoutYear(pattern);
+    if (shortened != pattern) formatter.setPattern(shortened);
   }
   return formatter.stringFromDate(date);
 }
 
+std::string EventCell::shortenedDate(const CalendarDate& date, int level) const {
+  const bool thisYear = date.year() == CalendarDate::now().inZone(date.zone()).year();
+  return view_.dateLineFormatters().date(level, thisYear).stringFromDate(date);
+}
+
 EventCell::DateLine EventCell::dateLine(float width) const {
-  DateFormatter formatter(DateFormatter::Style::None, DateFormatter::Style::Short);
-  const std::string time = formatter.stringFromDate(getStart());
-  formatter.setTimeStyle(DateFormatter::Style::None);
+  const std::string time = view_.dateLineFormatters().time().stringFromDate(getStart());
   const int startDay = dayNumber(getStart());
   const int now = today();
   if (startDay == now) return {time, {}};
@@ -333,7 +307,7 @@ EventCell::DateLine EventCell::dateLine(float width) const {
   for (int level = 0; level <= 3; ++level) {
     std::string day = startDay == now + 1   ? localizedString("Tomorrow", kLocalised)
                       : startDay == now - 1 ? localizedString("Yesterday", kLocalised)
-                                            : dateAsStringShortened(getStart(), level, formatter);
+                                            : shortenedDate(getStart(), level);
     text = formatString("%@ - %@", {day, time});
     if (textWidth(text) <= width) break;
   }

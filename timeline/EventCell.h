@@ -118,6 +118,8 @@ class EventCell : public TimelineItem, public CalloutTarget {
   // without its year when it lies in the current year.
   virtual std::string dateAsStringShortened(const CalendarDate& date, int level,
                                             DateFormatter& formatter) const;
+  // dateAsStringShortened with the view's formatters, made once for all cells.
+  std::string shortenedDate(const CalendarDate& date, int level) const;
   // The date line that fits a width: "Tomorrow - 9:30", the shortened date and the time, or the
   // time alone for today.
   virtual DateLine dateLine(float width) const;

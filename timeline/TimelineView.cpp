@@ -12,6 +12,7 @@
 #include "model/Notifications.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "timeline/DateLineFormatters.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineAccessibility.h"
 #include "timeline/TimelinePanels.h"
@@ -219,6 +220,11 @@ void TimelineView::updateDisplayWhat(long long what) {
   updateEventsNeedsImageChange(flag);
   placeEventsWithAnimation(true);
   setNeedsDisplay();
+}
+
+const DateLineFormatters& TimelineView::dateLineFormatters() const {
+  if (!dateLineFormatters_) dateLineFormatters_ = std::make_unique<DateLineFormatters>();
+  return *dateLineFormatters_;
 }
 
 void TimelineView::updateDrawingInformation() {

@@ -19,6 +19,7 @@
 namespace tw {
 
 class DataModel;
+class DateLineFormatters;
 class DefaultsStore;
 class EventCell;
 class ImageDecoder;
@@ -92,6 +93,8 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   DefaultsStore& defaults() const;
   const TextLayout& textLayout() const { return *textLayout_; }
   const ImageInfo* imageInfo() const { return imageInfo_; }
+  // The formatters of the cells' date lines, made on first use.
+  const DateLineFormatters& dateLineFormatters() const;
 
   // Setters of the application shell.
   void setBackgroundColour(const Colour& colour);
@@ -253,6 +256,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   const ImageDecoder* imageDecoder_;
   std::unique_ptr<PhotoCache> photos_;
   std::unique_ptr<TextLayout> ownTextLayout_;
+  mutable std::unique_ptr<DateLineFormatters> dateLineFormatters_;
   int showPhotoObservation_ = 0;
   bool registered_ = false;
 
