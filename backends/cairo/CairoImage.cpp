@@ -1,14 +1,43 @@
 #include "backends/cairo/CairoImage.h"
 
+#include <png.h>
+
 #include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace tw {
 
 namespace {
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
+// One row of Cairo's premultiplied native-endian ARGB as PNG's straight RGBA.
+void unpremultiplyRow(const unsigned char* from, int width, png_byte* to) {
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t argb;
+    std::memcpy(&argb, from + 4 * x, 4);
+    const std::uint32_t alpha = argb >> 24;
+    png_byte* pixel = to + 4 * x;
+    pixel[3] = static_cast<png_byte>(alpha);
+    if (alpha == 0) {
+      pixel[0] = pixel[1] = pixel[2] = 0;
+      continue;
+    }
+    const auto straight = [alpha](std::uint32_t c) {
+      return static_cast<png_byte>((c * 255 + alpha / 2) / alpha);
+    };
+    pixel[0] = straight((argb >> 16) & 0xff);
+    pixel[1] = straight((argb >> 8) & 0xff);
+    pixel[2] = straight(argb & 0xff);
+  }
 }
 
 }  // namespace
@@ -93,11 +122,38 @@ std::uint32_t CairoImage::pixel(int column, int row) const {
 }
 
 std::optional<std::string> CairoImage::pngBytes() const {
+  // Written with libpng at zlib's fastest level: Cairo's own writer takes the slowest, several
+  // times the time for files about a quarter smaller.
   cairo_surface_flush(surface_);
+  if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32) return std::nullopt;
+  const int width = cairo_image_surface_get_width(surface_);
+  const int height = cairo_image_surface_get_height(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  if (!data || width <= 0 || height <= 0) return std::nullopt;
+
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return std::nullopt;
+  png_infop info = png_create_info_struct(png);
   std::string bytes;
-  if (cairo_surface_write_to_png_stream(surface_, appendBytes, &bytes) != CAIRO_STATUS_SUCCESS) {
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 4);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
     return std::nullopt;
   }
+  png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    unpremultiplyRow(data + static_cast<std::ptrdiff_t>(y) * stride, width, row.data());
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
   return bytes;
 }
 
