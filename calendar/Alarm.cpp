@@ -189,7 +189,8 @@ std::string Alarm::problemsLine(const ComponentList& components, std::string_vie
 bool Alarm::usable() const {
   return shows() && haveTrigger_ && !badTrigger_ &&
          !(offset_ && std::fabs(*offset_) > kMaximumOffset) && !badRepeat_ &&
-         repeat_ <= kMaximumRepeats && !(repeat_ > 0 && repeatInterval_ <= 0);
+         repeat_ <= kMaximumRepeats && !(repeat_ > 0 && repeatInterval_ <= 0) &&
+         repeat_ * repeatInterval_ <= kMaximumOffset;
 }
 
 std::string Alarm::problem() const {
@@ -201,6 +202,7 @@ std::string Alarm::problem() const {
   if (badRepeat_) return "a repeat that is not a count";
   if (repeat_ > kMaximumRepeats) return "more than 100 repeats";
   if (repeat_ > 0 && repeatInterval_ <= 0) return "repeats without a duration between them";
+  if (repeat_ * repeatInterval_ > kMaximumOffset) return "repeats reaching more than a week on";
   return {};
 }
 

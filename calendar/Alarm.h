@@ -39,7 +39,8 @@ class Alarm : public Component {
   std::int32_t repeatCount() const { return repeat_; }
   double repeatInterval() const { return repeatInterval_; }
   // Why a shown alarm cannot be used ("" when it can): no trigger, a trigger that does not parse
-  // or lies too far away, a negative or huge repeat, a repeat without its interval.
+  // or lies too far away, a negative or huge repeat, a repeat without its interval, repeats that
+  // reach further than a week past the first.
   std::string problem() const;
   // Whether the alarm shows and can be used (shows() and no problem()), without its text.
   bool usable() const;

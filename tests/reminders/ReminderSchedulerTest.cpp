@@ -144,6 +144,9 @@ const FiringCase kFiringCases[] = {
                                  alarm("TRIGGER:-PT10M\r\nREPEAT:1000000\r\n"
                                        "DURATION:PT1S\r\n")) +
                            event("Far", kHour, alarm("TRIGGER:-P400W\r\n")) +
+                           event("Endless", kHour,
+                                 alarm("TRIGGER:-PT10M\r\nREPEAT:100\r\n"
+                                       "DURATION:P999999999999W\r\n")) +
                            event("Fine", kHour, alarm("TRIGGER:-PT1M\r\n")));
      },
      2 * kHour,
