@@ -1,5 +1,6 @@
 #include "reminders/ReminderNotice.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/StringFormat.h"
@@ -64,11 +65,17 @@ DesktopNotification ReminderNotice::several(const std::vector<Reminder>& reminde
   notification.summary =
       formatString(text("reminders at once"), {static_cast<long long>(reminders.size())});
   std::string body;
-  for (const Reminder& reminder : reminders) {
+  const std::size_t listed = std::min(reminders.size(), kMostListed);
+  for (std::size_t i = 0; i < listed; ++i) {
+    const Reminder& reminder = reminders[i];
     if (!body.empty()) body += "\n";
     body += DesktopNotifier::escapeMarkup(timeText(reminder) + " (" + relativeText(reminder, now) +
                                           ") " + title(reminder));
   }
+  if (reminders.size() > listed)
+    body +=
+        "\n" + DesktopNotifier::escapeMarkup(formatString(
+                   text("reminders more"), {static_cast<long long>(reminders.size() - listed)}));
   notification.body = std::move(body);
   return notification;
 }

@@ -19,7 +19,10 @@ struct ReminderNotice {
   // for the service's markup, since the texts come from other people's invitations too. Urgency
   // normal, critical for an alarm at the start itself; actions Open and Snooze.
   static DesktopNotification single(const Reminder& reminder, double now);
-  // One notification for several reminders: "6 reminders", one line each (time and title).
+  // The most reminders the notification of several lists one by one.
+  static constexpr std::size_t kMostListed = 10;
+  // One notification for several reminders: "6 reminders", one line each (time and title), the
+  // ones beyond kMostListed counted on a last line.
   static DesktopNotification several(const std::vector<Reminder>& reminders, double now);
 
   // The occurrence's time as the notification shows it ("9:30 - 5 March", "5 March, all day").

@@ -236,7 +236,7 @@ TEST(CatchUpTest, AfterAJumpOnceEachNoneOlderThanTwelveHoursAndManyAsOne) {
 }
 
 TEST(CatchUpTest, MoreThanFiveDueAtOnceGiveOneNotificationListingThem) {
-  for (int count : {5, 7}) {
+  for (int count : {5, 7, 30}) {
     ReminderFixture f;
     std::string events;
     for (int i = 0; i < count; ++i)
@@ -253,9 +253,14 @@ TEST(CatchUpTest, MoreThanFiveDueAtOnceGiveOneNotificationListingThem) {
     }
     ASSERT_EQ(f.notifier.shownNotifications.size(), 1u);
     const DesktopNotification& shown = f.notifier.shownNotifications[0];
-    EXPECT_EQ(shown.summary, "7 reminders");
-    for (int i = 0; i < count; ++i)
+    EXPECT_EQ(shown.summary, std::to_string(count) + " reminders");
+    // Ten are listed, the rest counted.
+    for (int i = 0; i < std::min(count, 10); ++i)
       EXPECT_NE(shown.body.find("Meeting " + std::to_string(i)), std::string::npos) << shown.body;
+    if (count == 30) {
+      EXPECT_EQ(shown.body.find("Meeting 10"), std::string::npos) << shown.body;
+      EXPECT_NE(shown.body.find("\nand 20 more"), std::string::npos) << shown.body;
+    }
   }
 }
 
