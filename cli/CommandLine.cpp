@@ -115,6 +115,7 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
       DefaultsStore::keepGlobalInMemory();
       return runGuarded(*options, render);
     case CommandOptions::Command::Reminders:
+      DefaultsStore::keepGlobalInMemory();
       return runGuarded(*options, RemindersCommand::run);
     default:
       // The commands only read: the settings file stays as the user keeps it.

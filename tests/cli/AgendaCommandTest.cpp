@@ -318,10 +318,11 @@ TEST_F(AgendaCommandTest, CommandsThatOnlyReadNeverWriteTheSettingsFile) {
   const std::string broken = "<plist><dict><key>cut";  // unreadable: still never moved aside
   const std::string file = home_.file(".config/tidewell/preferences.plist");
   for (const std::string& content : {kept, broken}) {
-    for (Arguments arguments : {on("list", cli("vdir")), on("todos", cli("vdir")),
-                                on("special", cli("vdir")), on("calendars", cli("vdir")),
-                                on("next", cli("vdir")), on("render", cli("vdir"), {"--out", "-"}),
-                                Arguments{"--store", cli("vdir"), "--now", kNow}}) {
+    for (Arguments arguments :
+         {on("list", cli("vdir")), on("todos", cli("vdir")), on("special", cli("vdir")),
+          on("calendars", cli("vdir")), on("reminders", cli("vdir")), on("next", cli("vdir")),
+          on("render", cli("vdir"), {"--out", "-"}),
+          Arguments{"--store", cli("vdir"), "--now", kNow}}) {
       SCOPED_TRACE(arguments.front());
       home_.write(".config/tidewell/preferences.plist", content);
       auto result =
