@@ -88,6 +88,9 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
     std::printf("tidewell %s\n", Resources::version().c_str());
     return 0;
   }
+  // Every subcommand only reads: the settings file stays as the user keeps it (only the
+  // application, started without one, writes it).
+  if (options->command != CommandOptions::Command::None) DefaultsStore::keepGlobalInMemory();
   switch (options->command) {
     case CommandOptions::Command::None:
       if (!hasDisplay()) {
@@ -112,14 +115,10 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
       wantsApplication = true;
       return 0;
     case CommandOptions::Command::Render:
-      DefaultsStore::keepGlobalInMemory();
       return runGuarded(*options, render);
     case CommandOptions::Command::Reminders:
-      DefaultsStore::keepGlobalInMemory();
       return runGuarded(*options, RemindersCommand::run);
     default:
-      // The commands only read: the settings file stays as the user keeps it.
-      DefaultsStore::keepGlobalInMemory();
       return runGuarded(*options);
   }
 }
