@@ -123,16 +123,19 @@ bool LoginItemXdg::entryRunsProgram(const std::string& text) const {
   return baseName(exec.words().front()) == programName_;
 }
 
-bool LoginItemXdg::isPresent() const {
-  std::string own = FileSystem::join(folder_, kFileName);
+bool LoginItemXdg::ownEntryOn(const char* fileName) const {
+  std::string own = FileSystem::join(folder_, fileName);
   struct stat status {};
-  if (::lstat(own.c_str(), &status) == 0) {
-    // Our own entry, unless it was switched off (Hidden=true).
-    auto text = FileSystem::readFile(own, 1 << 16);
-    if (!text || desktopEntryValue(*text, "Hidden") != "true") return true;
-  }
+  if (::lstat(own.c_str(), &status) != 0) return false;
+  // Our own entry, unless it was switched off (Hidden=true).
+  auto text = FileSystem::readFile(own, 1 << 16);
+  return !text || desktopEntryValue(*text, "Hidden") != "true";
+}
+
+bool LoginItemXdg::isPresent() const {
+  if (ownEntryOn(kFileName) || ownEntryOn(kEarlierFileName)) return true;
   for (const std::string& name : FileSystem::listDirectory(folder_)) {
-    if (name == kFileName || !endsWith(name, ".desktop")) continue;
+    if (name == kFileName || name == kEarlierFileName || !endsWith(name, ".desktop")) continue;
     auto text = FileSystem::readFile(FileSystem::join(folder_, name), 1 << 16);
     if (text && entryRunsProgram(*text)) return true;
   }
@@ -176,14 +179,24 @@ void LoginItemXdg::addEntry() {
 }
 
 void LoginItemXdg::removeEntry() {
-  std::string own = FileSystem::join(folder_, kFileName);
   struct stat status {};
-  if (::lstat(own.c_str(), &status) != 0) {
+  bool own = false;
+  for (const char* name : {kFileName, kEarlierFileName})
+    if (::lstat(FileSystem::join(folder_, name).c_str(), &status) == 0) own = true;
+  if (!own) {
     // Only an entry of the user's own starts the program; it is theirs to remove.
     NSLog("Tidewell starts at login through an autostart entry of your own in " + folder_ +
           "; it is left as it is.");
     return;
   }
+  removeOwnEntry(kFileName);
+  removeOwnEntry(kEarlierFileName);
+}
+
+void LoginItemXdg::removeOwnEntry(const char* fileName) {
+  std::string own = FileSystem::join(folder_, fileName);
+  struct stat status {};
+  if (::lstat(own.c_str(), &status) != 0) return;
   if (::unlink(own.c_str()) != 0)
     NSLog("The login item " + own + " cannot be removed: " + std::strerror(errno) + ".");
 }

@@ -1,5 +1,5 @@
 // LoginItemXdg: the login item as an XDG autostart entry,
-// $XDG_CONFIG_HOME/autostart/tidewell.desktop.
+// $XDG_CONFIG_HOME/autostart/org.tidewell.Tidewell.desktop.
 #pragma once
 
 #include <string>
@@ -10,13 +10,16 @@ namespace tw {
 
 class DefaultsStore;
 
-// Tidewell writes and removes only its own "tidewell.desktop". An entry under another file name
+// Tidewell writes and removes only its own "org.tidewell.Tidewell.desktop" (the desktop entry's
+// name); the "tidewell.desktop" that earlier versions wrote counts as its own too, is left in
+// place while the setting is on and removed with the new one. An entry under another file name
 // whose Exec runs the program (matched by the program's file name) counts as present and is never
 // changed or removed: it is the user's own. An entry marked Hidden=true is switched off and does
 // not count. When the folder cannot be read or written, nothing changes and one line is logged.
 class LoginItemXdg : public LoginItem {
  public:
-  static constexpr const char* kFileName = "tidewell.desktop";
+  static constexpr const char* kFileName = "org.tidewell.Tidewell.desktop";
+  static constexpr const char* kEarlierFileName = "tidewell.desktop";
 
   // The entry of the running program in the user's autostart folder.
   explicit LoginItemXdg(DefaultsStore& defaults);
@@ -37,6 +40,9 @@ class LoginItemXdg : public LoginItem {
 
  private:
   bool entryRunsProgram(const std::string& text) const;
+  // Whether Tidewell's own entry of that file name is there and not switched off.
+  bool ownEntryOn(const char* fileName) const;
+  void removeOwnEntry(const char* fileName);
   void addEntry();
   void removeEntry();
 

@@ -18,7 +18,7 @@ namespace {
 class LoginItemXdgTest : public ::testing::Test {
  protected:
   std::string folder() const { return dir.file("config/autostart"); }
-  std::string own() const { return folder() + "/tidewell.desktop"; }
+  std::string own() const { return folder() + "/org.tidewell.Tidewell.desktop"; }
   void write(const std::string& name, const std::string& text) {
     dir.write("config/autostart/" + name, text);
   }
@@ -37,7 +37,7 @@ TEST_F(LoginItemXdgTest, AddedAndRemovedWithTheSetting) {
   set(false);
   EXPECT_FALSE(FileSystem::exists(folder()));  // nothing made while off
   set(true);
-  ASSERT_EQ(names(), (std::vector<std::string>{"tidewell.desktop"}));
+  ASSERT_EQ(names(), (std::vector<std::string>{"org.tidewell.Tidewell.desktop"}));
   std::string text = FileSystem::readFile(own()).value_or("");
   EXPECT_NE(text.find("[Desktop Entry]\nType=Application\n"), std::string::npos);
   EXPECT_NE(text.find("\nExec=\"/opt/tide well/bin/tidewell\"\n"), std::string::npos) << text;
@@ -109,6 +109,25 @@ TEST(LoginItemXdg, DefaultFolderFollowsXdgConfigHome) {
   EXPECT_EQ(LoginItemXdg::defaultFolder(), "/tmp/cfg/autostart");
   test::ScopedEnv relative("XDG_CONFIG_HOME", "relative");
   EXPECT_EQ(LoginItemXdg::defaultFolder(), FileSystem::homeFolder() + "/.config/autostart");
+}
+
+TEST_F(LoginItemXdgTest, TheEntryAnEarlierVersionWroteStillCountsAsTidewellsOwn) {
+  // Earlier versions wrote "tidewell.desktop"; the desktop entry is now named after the
+  // application id.
+  std::string earlier = LoginItemXdg::entryText("/usr/bin/tidewell");
+  write("tidewell.desktop", earlier);
+  EXPECT_TRUE(item.isPresent());
+  set(true);  // there already: it keeps starting Tidewell, and no second entry is added
+  EXPECT_EQ(names(), (std::vector<std::string>{"tidewell.desktop"}));
+  set(false);  // switched off: it goes, as Tidewell's own entry would
+  EXPECT_TRUE(names().empty());
+  EXPECT_FALSE(item.isPresent());
+
+  // With both there, switching off removes both.
+  set(true);
+  write("tidewell.desktop", earlier);
+  set(false);
+  EXPECT_TRUE(names().empty());
 }
 
 }  // namespace
