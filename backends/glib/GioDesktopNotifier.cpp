@@ -76,7 +76,8 @@ void GioDesktopNotifier::notify(const DesktopNotification& notification, Shown s
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&hints, "{sv}", "urgency",
                         g_variant_new_byte(static_cast<guchar>(notification.urgency)));
-  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("tidewell"));
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry",
+                        g_variant_new_string("org.tidewell.Tidewell"));
   g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("x-tidewell.reminder"));
   GVariant* parameters =
       g_variant_new("(susssasa{sv}i)", "Tidewell", 0u, "tidewell", notification.summary.c_str(),
