@@ -15,6 +15,7 @@
 #include "timeline/DateLineFormatters.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineAccessibility.h"
+#include "timeline/TimelineFocus.h"
 #include "timeline/TimelinePanels.h"
 #include "ui/FullScreenViewState.h"
 #include "ui/Window.h"
@@ -81,6 +82,8 @@ TimelineView::~TimelineView() {
   displayEvents_.clear();
   queue_.removeAllObjects();
   panels_.reset();
+  focus_.reset();
+  accessibility_.reset();
 }
 
 DataModel& TimelineView::dataModel() const {
@@ -272,6 +275,25 @@ AccessibleContent* TimelineView::accessibleContent() {
 TimelineAccessibility& TimelineView::accessibility() {
   if (!accessibility_) accessibility_ = std::make_unique<TimelineAccessibility>(*this);
   return *accessibility_;
+}
+
+TimelineFocus& TimelineView::focus() {
+  if (!focus_) focus_ = std::make_unique<TimelineFocus>(*this, accessibility());
+  return *focus_;
+}
+
+bool TimelineView::acceptsFocus() const {
+  const Window* window = this->window();
+  return !window || window->level() >= kNormalWindowLevel;
+}
+
+bool TimelineView::keyDown(const KeyEvent& event) {
+  if (!acceptsFocus()) return false;
+  return focus().keyDown(event);
+}
+
+void TimelineView::setThemeFocusColour(const Colour& colour) {
+  focus().setColour(colour);
 }
 
 void TimelineView::resetCursorRects() {

@@ -31,6 +31,7 @@ class Preferences;
 class TextLayout;
 class TimelinePanels;
 class TimelineAccessibility;
+class TimelineFocus;
 class CalendarStore;
 struct Notification;
 
@@ -228,6 +229,12 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   // asked (timeline/TimelineAccessibility.cpp).
   AccessibleContent* accessibleContent() override;
   TimelineAccessibility& accessibility();
+  // The keyboard (timeline/TimelineFocus.cpp): the normal window and the full-screen view take the
+  // focus, a window on the desktop level does not.
+  bool acceptsFocus() const override;
+  bool keyDown(const KeyEvent& event) override;
+  void setThemeFocusColour(const Colour& colour) override;
+  TimelineFocus& focus();
 
   void performCallout(Selector selector, void* userInfo) override;
 
@@ -285,6 +292,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   PanelTracking tracking_;
   DoubleClickServices doubleClickServices_;
   std::unique_ptr<TimelineAccessibility> accessibility_;
+  std::unique_ptr<TimelineFocus> focus_;
 };
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 // TimelineView's drawing: the background, the panels, the cells and the finish line, in that order.
 #include "timeline/EventCell.h"
 #include "timeline/TimelineAccessibility.h"
+#include "timeline/TimelineFocus.h"
 #include "timeline/TimelinePanels.h"
 #include "timeline/TimelineView.h"
 #include "ui/FullScreenViewState.h"
@@ -39,6 +40,8 @@ void TimelineView::drawRect(GraphicsContext& context, const Rect& dirty) {
   context.stroke(line, finishLineColour_, 1);
 
   if (panels_) panels_->drawSpecialEvents(context, dirty, panelAlpha);
+  // The keyboard's focus ring, over everything it surrounds.
+  if (focus_) focus_->draw(context);
 
   if (sizedDesktop_) {
     // The desktop's normal-size window: a dark grey outline 1 point inside the edges.

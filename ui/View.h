@@ -76,6 +76,8 @@ class View {
   virtual bool keyUp(const KeyEvent& event);
   // Whether the view takes the keyboard focus of its window (the default takes none).
   virtual bool acceptsFocus() const { return false; }
+  // The desktop theme's focus colour, for a view that draws its own focus ring.
+  virtual void setThemeFocusColour(const Colour& colour) { (void)colour; }
 
   // The elements the view draws, for assistive technology; none for a view that is one element.
   virtual AccessibleContent* accessibleContent() { return nullptr; }

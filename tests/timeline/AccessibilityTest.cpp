@@ -5,9 +5,12 @@
 
 #include "backends/cairo/CairoImage.h"
 #include "calendar/Todo.h"
+#include "headless/HeadlessWindowService.h"
 #include "headless/RecordingScriptRunner.h"
+#include "tests/support/PixelProbe.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/TimelineAccessibility.h"
+#include "timeline/TimelineFocus.h"
 #include "timeline/TimelineViewPanels.h"
 #include "ui/AccessibleChangeTracker.h"
 
@@ -166,6 +169,142 @@ TEST_F(TimelineAccessibilityTest, AScreenReaderIsToldOfCellsThatComeGoOrAreRenam
   ASSERT_FALSE(changes.removed.empty());
   EXPECT_EQ(changes.removed.back().index, 0);
   EXPECT_EQ(tracker.nodes().front().name, "Coffee");
+}
+
+KeyEvent key(std::uint32_t symbol, bool repeat = false) {
+  KeyEvent made;
+  made.keySymbol = symbol;
+  made.isRepeat = repeat;
+  return made;
+}
+
+std::string focusedName(const std::vector<AccessibleNode>& nodes) {
+  for (const auto& node : nodes) {
+    if (node.focused) return node.name;
+    for (const auto& row : node.children)
+      if (row.focused) return row.name;
+  }
+  return "";
+}
+
+TEST_F(TimelineAccessibilityTest,
+       TabMovesThroughTheCellsInTimeOrderThenThePanelsArrowsThroughRows) {
+  // Tab from nothing: the earliest cell, on in time order, then the todo panel's first row (the
+  // special-events panel has none and takes no stop), round to the first cell again.
+  std::vector<std::string> forward;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(view_->keyDown(key(TimelineFocus::kKeyTab)));
+    forward.push_back(focusedName(content().accessibleNodes()));
+  }
+  EXPECT_EQ(forward,
+            (std::vector<std::string>{"Stand-up", "Lunch", "Review", "Pay rent", "Stand-up"}));
+  // Shift+Tab goes back, round to the panel.
+  ASSERT_TRUE(view_->keyDown(key(TimelineFocus::kKeyShiftTab)));
+  EXPECT_EQ(focusedName(content().accessibleNodes()), "Pay rent");
+  // The arrows move within the panel and stop at its ends.
+  EXPECT_TRUE(view_->keyDown(key(TimelineFocus::kKeyDown)));
+  EXPECT_EQ(focusedName(content().accessibleNodes()), "Call back");
+  EXPECT_TRUE(view_->keyDown(key(TimelineFocus::kKeyDown)));
+  EXPECT_EQ(focusedName(content().accessibleNodes()), "Call back");
+  EXPECT_TRUE(view_->keyDown(key(TimelineFocus::kKeyUp)));
+  EXPECT_EQ(focusedName(content().accessibleNodes()), "Pay rent");
+  // On a cell the arrows are not taken; other keys never are.
+  ASSERT_TRUE(view_->keyDown(key(TimelineFocus::kKeyTab)));
+  EXPECT_FALSE(view_->keyDown(key(TimelineFocus::kKeyDown)));
+  EXPECT_FALSE(view_->keyDown(key(kKeyEscape)));
+  EXPECT_FALSE(view_->keyDown(key('a')));
+
+  // The focused cell passes and goes: Tab starts again from the earliest.
+  time_.advance(900 + 360 + 60);
+  view_->doMovementUpdating();
+  ASSERT_TRUE(view_->keyDown(key(TimelineFocus::kKeyTab)));
+  EXPECT_EQ(focusedName(content().accessibleNodes()), "Lunch");
+}
+
+TEST_F(TimelineAccessibilityTest, EnterOrSpaceRunsTheFocusedItemsActionOnce) {
+  EXPECT_FALSE(view_->keyDown(key(TimelineFocus::kKeyReturn))) << "nothing focused";
+  view_->keyDown(key(TimelineFocus::kKeyTab));
+  view_->keyDown(key(TimelineFocus::kKeyTab));
+  EXPECT_TRUE(view_->keyDown(key(TimelineFocus::kKeySpace)));
+  ASSERT_EQ(runner_.scripts.size(), 1u);
+  EXPECT_EQ(runner_.scripts[0].uid, "Lunch");
+  // To the todo panel's second row: Enter shows that todo; a held key shows it once.
+  view_->keyDown(key(TimelineFocus::kKeyTab));
+  view_->keyDown(key(TimelineFocus::kKeyTab));
+  view_->keyDown(key(TimelineFocus::kKeyDown));
+  EXPECT_TRUE(view_->keyDown(key(TimelineFocus::kKeyReturn)));
+  EXPECT_TRUE(view_->keyDown(key(TimelineFocus::kKeyReturn, true)));
+  ASSERT_EQ(runner_.scripts.size(), 2u);
+  EXPECT_EQ(runner_.scripts[1].uid, "Call back");
+  EXPECT_EQ(runner_.scripts[1].kind, "todo");
+}
+
+TEST_F(TimelineAccessibilityTest, AWindowOnTheDesktopTakesNoFocusAndNoKeys) {
+  HeadlessWindowService service(defaults_);
+  auto window = service.makeWindow({0, 0, 1000, 500}, WindowStyle{});
+  window->setContentView(view_.get());
+  EXPECT_TRUE(view_->acceptsFocus());
+  window->setLevel(kDesktopWindowLevel);
+  EXPECT_FALSE(view_->acceptsFocus());
+  EXPECT_FALSE(view_->keyDown(key(TimelineFocus::kKeyTab)));
+  EXPECT_EQ(focusedName(content().accessibleNodes()), "");
+  window->setContentView(nullptr);
+}
+
+// The focus ring on a rendered frame: around the focused cell on the view's background and
+// around a panel row on the panel's, in the theme's colour where that reaches 3:1 and made
+// lighter or darker where it does not.
+TEST_F(TimelineAccessibilityTest, TheFocusRingReachesThreeToOneAgainstWhatItIsDrawnOver) {
+  test::usePinnedFonts();
+  auto contrastAt = [](const CairoImage& image, Point ring, Point beside) {
+    auto colour = [](test::Rgba p) { return Colour::rgb(p.r / 255.0, p.g / 255.0, p.b / 255.0); };
+    return Colour::contrastRatio(colour(test::at(image, ring.x, ring.y)),
+                                 colour(test::at(image, beside.x, beside.y)));
+  };
+  view_->setBackgroundColour(Colour::rgb(0, 0, 0));
+  struct Case {
+    Colour theme;
+    bool keepsTheme;  // the theme's colour already reaches 3:1 on black
+  };
+  auto focusOn = [&](const std::string& name) {
+    for (int i = 0; i < 10 && focusedName(content().accessibleNodes()) != name; ++i)
+      view_->keyDown(key(TimelineFocus::kKeyTab));
+    ASSERT_EQ(focusedName(content().accessibleNodes()), name);
+  };
+  for (const Case& c :
+       {Case{Colour::rgb(0.208, 0.518, 0.894), true}, Case{Colour::rgb(0.1, 0.1, 0.4), false}}) {
+    view_->setThemeFocusColour(c.theme);
+    focusOn("Stand-up");
+    const Rect b = cell("Stand-up")->bounds();
+    auto frame = CairoImage::create({1000, 500});
+    view_->drawRect(frame->context(), view_->bounds());
+    // The ring's middle line lies 3 points outside the cell, left of its middle; the background
+    // 8 points out.
+    const float ringX = b.x - TimelineFocus::kRingGap - TimelineFocus::kRingWidth / 2;
+    const Point ring{ringX, b.y + b.height / 2}, beside{b.x - 8, b.y + b.height / 2};
+    EXPECT_GE(contrastAt(*frame, ring, beside), 3.0) << c.theme.hexRGB();
+    const test::Rgba drawn = test::at(*frame, ring.x, ring.y);
+    const bool themeKept =
+        test::near(drawn,
+                   {int(std::lround(c.theme.red * 255)), int(std::lround(c.theme.green * 255)),
+                    int(std::lround(c.theme.blue * 255)), 255},
+                   3);
+    EXPECT_EQ(themeKept, c.keepsTheme) << c.theme.hexRGB();
+
+    // The todo panel's last row: the ring under it lies on the panel's background.
+    for (int i = 0; i < 10 && focusedName(content().accessibleNodes()) != "Pay rent" &&
+                    focusedName(content().accessibleNodes()) != "Call back";
+         ++i)
+      view_->keyDown(key(TimelineFocus::kKeyTab));
+    view_->keyDown(key(TimelineFocus::kKeyDown));
+    ASSERT_EQ(focusedName(content().accessibleNodes()), "Call back");
+    auto rowFrame = CairoImage::create({1000, 500});
+    view_->drawRect(rowFrame->context(), view_->bounds());
+    const auto row = view_->focus().focusedExtents();
+    ASSERT_TRUE(row);
+    const Point rowRing{row->x + row->width / 2, row->y - TimelineFocus::kRingWidth / 2};
+    EXPECT_GE(contrastAt(*rowFrame, rowRing, {rowRing.x, row->y - 8}), 3.0) << c.theme.hexRGB();
+  }
 }
 
 }  // namespace
