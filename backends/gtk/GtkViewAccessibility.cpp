@@ -17,7 +17,7 @@ namespace {
 
 // How long after a change of the view its elements are compared: the changes of one moment
 // (a re-read, a frame of movement) are told together.
-constexpr double kUpdateDelay = 0.25;
+constexpr double kUpdateDelay = 0.1;
 
 // --- the host's accessible: a widget accessible with the view's elements as children --------
 
@@ -372,6 +372,16 @@ AtkObject* GtkViewAccessibility::objectFor(const std::string& id, const std::str
   return atk;
 }
 
+// The focused element's id in a description ("" for none).
+std::string focusedIn(const std::vector<AccessibleNode>& nodes) {
+  for (const auto& node : nodes) {
+    if (node.focused) return node.id;
+    std::string row = focusedIn(node.children);
+    if (!row.empty()) return row;
+  }
+  return {};
+}
+
 void GtkViewAccessibility::update() {
   AccessibleContent* shown = content();
   if (shown != followed_) {
@@ -380,6 +390,7 @@ void GtkViewAccessibility::update() {
   }
   if (!followed_) return;
   const bool first = tracker_.nodes().empty() && objects_.empty();
+  const std::string focusedBefore = focusedIn(tracker_.nodes());
   AccessibleChanges changes = tracker_.update(followed_->accessibleNodes(), currentTime());
   auto parentObject = [this](const std::string& parent) {
     return parent.empty() ? accessible_ : objects_[parent];
@@ -419,6 +430,14 @@ void GtkViewAccessibility::update() {
   for (const auto& id : changes.redescribed)
     if (auto found = objects_.find(id); found != objects_.end())
       g_object_notify(G_OBJECT(found->second), "accessible-description");
+  // The keyboard's focus moved: the element that lost it and the one that has it say so.
+  const std::string focusedNow = focusedIn(tracker_.nodes());
+  if (focusedNow != focusedBefore && !first) {
+    if (auto found = objects_.find(focusedBefore); found != objects_.end())
+      atk_object_notify_state_change(found->second, ATK_STATE_FOCUSED, FALSE);
+    if (auto found = objects_.find(focusedNow); found != objects_.end())
+      atk_object_notify_state_change(found->second, ATK_STATE_FOCUSED, TRUE);
+  }
   const double due = tracker_.nextDue();
   if (due != std::numeric_limits<double>::infinity())
     scheduleUpdate(std::max(0.0, due - currentTime()));

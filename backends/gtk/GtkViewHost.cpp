@@ -37,8 +37,32 @@ void GtkViewHost::setView(View* view) {
     view_->attachToHost(this);
     fitView();
   }
+  takeFocusIfAccepted();
   if (accessibility_) accessibility_->viewChanged();
   queue_draw();
+}
+
+void GtkViewHost::takeFocusIfAccepted() {
+  const bool accepts = view_ && view_->acceptsFocus();
+  set_can_focus(accepts);
+  if (!accepts) return;
+  tellFocusColour();
+  grab_focus();
+}
+
+void GtkViewHost::tellFocusColour() {
+  if (!view_) return;
+  // The theme's colour of selections, which GTK themes draw their focus rings from.
+  GdkRGBA rgba;
+  if (gtk_style_context_lookup_color(gtk_widget_get_style_context(GTK_WIDGET(gobj())),
+                                     "theme_selected_bg_color", &rgba) &&
+      rgba.alpha > 0)
+    view_->setThemeFocusColour(Colour::rgb(rgba.red, rgba.green, rgba.blue));
+}
+
+void GtkViewHost::on_style_updated() {
+  Gtk::DrawingArea::on_style_updated();
+  if (view_ && view_->acceptsFocus()) tellFocusColour();
 }
 
 void GtkViewHost::viewNeedsDisplay(View&) {

@@ -39,9 +39,14 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_enter_notify_event(GdkEventCrossing* event) override;
   bool on_leave_notify_event(GdkEventCrossing* event) override;
+  void on_style_updated() override;
 
  private:
   void fitView();
+  // A view that takes the keyboard focus (the timeline in the normal window and the full-screen
+  // view) gets it, with the theme's focus colour; others leave it to the window.
+  void takeFocusIfAccepted();
+  void tellFocusColour();
   // A point of the widget (origin top left) in the view's coordinates (origin bottom left).
   Point viewPoint(double x, double y) const;
   void endPress(MouseEvent event);

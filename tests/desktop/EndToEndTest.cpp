@@ -568,6 +568,78 @@ TEST_F(EndToEndTest, AScreenReaderReadsTheTimelinesCellsAndPanelRowsAndRunsTheir
   quit();
 }
 
+TEST_F(EndToEndTest, TheTimelineIsUsedWithTheKeyboardAlone) {
+  const std::string shown = temp.file("shown.txt");
+  {
+    auto file = preferencesFile();
+    file->setString(
+        kCalendarApplicationCommand,
+        "/bin/sh -c 'printf \"%s|%s\\n\" \"$1\" \"$2\" >> " + shown + "' sh {uid} {kind}");
+    ASSERT_TRUE(file->synchronize());
+  }
+  ASSERT_NO_FATAL_FAILURE(start());
+  XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
+  ASSERT_NE(window, 0u) << output();
+  ASSERT_TRUE(waitUntil([&] { return probe.geometry(window) == kNormalWindow; }, 10));
+  const std::string driver = sourceFolder() + "/tests/support/atspi_driver.py";
+  const std::string pid = std::to_string(tidewell->pid());
+  auto elements = [&] {
+    std::vector<std::vector<std::string>> found;
+    std::istringstream in(
+        run({"/usr/bin/python3", driver, "elements", pid, "Timeline"}).value_or(""));
+    for (std::string line; std::getline(in, line);) found.push_back(elementFields(line));
+    return found;
+  };
+  auto focused = [&] {
+    for (const auto& e : elements())
+      if (e[5].find("focused") != std::string::npos) return e;
+    return std::vector<std::string>(6);
+  };
+  std::vector<std::vector<std::string>> cells;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        cells.clear();
+        for (const auto& e : elements())
+          if (e[0] == "push button") cells.push_back(e);
+        return cells.size() >= 3;
+      },
+      30))
+      << output();
+
+  // Tab goes through the cells in the order of their starts (the reader lists them so).
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(run({"xdotool", "key", "Tab"}, 10));
+    std::vector<std::string> now;
+    EXPECT_TRUE(waitUntil([&] { return (now = focused())[1] == cells[i][1]; }, 5))
+        << "Tab " << i + 1 << " focuses " << now[1] << ", not " << cells[i][1];
+  }
+  // Shift+Tab goes back.
+  ASSERT_TRUE(run({"xdotool", "key", "shift+Tab"}, 10));
+  EXPECT_TRUE(waitUntil([&] { return focused()[1] == cells[1][1]; }, 5));
+
+  // Tab on to the todo panel, Down to its second row, Enter shows that todo.
+  bool inTodos = false;
+  for (int i = 0; i < 60 && !inTodos; ++i) {
+    ASSERT_TRUE(run({"xdotool", "key", "Tab"}, 10));
+    waitUntil([&] { return focused()[0] == "  list item"; }, 0.3);
+    inTodos = focused()[1] == "Renew passport";
+  }
+  ASSERT_TRUE(inTodos) << "Tab reaches the todo panel after the cells";
+  Screenshot(probe, "13-keyboard-focus");
+  ASSERT_TRUE(run({"xdotool", "key", "Down"}, 10));
+  EXPECT_TRUE(waitUntil([&] { return focused()[1] == "Prepare the review slides"; }, 5));
+  ASSERT_TRUE(run({"xdotool", "key", "Return"}, 10));
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const std::string text = readText(shown);
+        return text.size() > 6 && text.substr(text.size() - 6) == "|todo\n";
+      },
+      10))
+      << readText(shown) << output();
+
+  quit();
+}
+
 TEST_F(EndToEndTest, ASettingChangedInThePreferencesWindowTakesEffectInTheRunningWindow) {
   ASSERT_NO_FATAL_FAILURE(start());
   XWindow window = waitForWindowOfType("_NET_WM_WINDOW_TYPE_NORMAL");
