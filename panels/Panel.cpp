@@ -354,6 +354,12 @@ void Panel::doATransition() {
   // the window system, which a list whose rows all fit never needs.
   if (heightOfItems_ <= bounds_.height - 2 || transitionAnimation_) return;
   if (auto pointer = host_.panelPointerLocation(); pointer && bounds_.contains(*pointer)) return;
+  if (!host_.panelHostAnimates()) {
+    // Fewer animations: the next page at once, without the cross-fade.
+    setImage(nextImageForTable());
+    host_.panelNeedsDisplayInRect(drawingBounds());
+    return;
+  }
   auto transition = std::make_shared<PageCrossFade>(host_, *this);
   transitionAnimation_ = transition;
   transition->setupForTransition();

@@ -23,6 +23,9 @@ class PanelHost {
   virtual std::optional<Point> panelPointerLocation() const = 0;
   // The window sits on the desktop level: no cursor areas then.
   virtual bool panelHostIsOnDesktop() const = 0;
+  // Whether page changes fade (false: the desktop asks for fewer animations, pages change at
+  // once).
+  virtual bool panelHostAnimates() const { return true; }
 
   // Tracking rectangles: answers the tag (above 0) of a new one.
   virtual int panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner,

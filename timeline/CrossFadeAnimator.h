@@ -18,8 +18,9 @@ class CrossFadeAnimator : public Animator {
 
   using Cells = std::vector<std::shared_ptr<EventCell>>;
   // Turns fading on for every cell and takes the first step, so that the old cells are at full
-  // opacity and the new ones invisible.
-  CrossFadeAnimator(TimelineView& view, Cells oldCells, Cells newCells);
+  // opacity and the new ones invisible. An instant cross-fade (fewer animations) shows the new
+  // cells whole and the old ones not at all from the start, and ends on its first frame.
+  CrossFadeAnimator(TimelineView& view, Cells oldCells, Cells newCells, bool instant = false);
 
   // Factors 1 - f for the old cells and f for the new ones, f the part of 0.8 s gone by; at the
   // end the old cells leave the view's cells and fading stops.
@@ -32,6 +33,7 @@ class CrossFadeAnimator : public Animator {
   Cells oldCells_;
   Cells newCells_;
   double startTime_;
+  bool instant_;
 };
 
 }  // namespace tw

@@ -234,6 +234,10 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   bool acceptsFocus() const override;
   bool keyDown(const KeyEvent& event) override;
   void setThemeFocusColour(const Colour& colour) override;
+  // Fewer animations: cross-fades and the panels' page changes are instant; the cells still move
+  // with time.
+  void setAnimationsEnabled(bool enabled) override { animationsEnabled_ = enabled; }
+  bool animationsEnabled() const { return animationsEnabled_; }
   TimelineFocus& focus();
 
   void performCallout(Selector selector, void* userInfo) override;
@@ -293,6 +297,7 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   DoubleClickServices doubleClickServices_;
   std::unique_ptr<TimelineAccessibility> accessibility_;
   std::unique_ptr<TimelineFocus> focus_;
+  bool animationsEnabled_ = true;
 };
 
 }  // namespace tw

@@ -80,7 +80,7 @@ void TimelineView::addAnimation(std::unique_ptr<Animator> animator) {
 
 void TimelineView::addCrossFadeAnimation(const Cells& oldCells, const Cells& newCells) {
   if (oldCells.empty() && newCells.empty()) return;
-  addAnimation(std::make_unique<CrossFadeAnimator>(*this, oldCells, newCells));
+  addAnimation(std::make_unique<CrossFadeAnimator>(*this, oldCells, newCells, !animationsEnabled_));
 }
 
 void TimelineView::startAnimationTimer() {
@@ -104,19 +104,34 @@ void TimelineView::animationPing() {
   setNeedsDisplay();
 }
 
-CrossFadeAnimator::CrossFadeAnimator(TimelineView& view, Cells oldCells, Cells newCells)
+CrossFadeAnimator::CrossFadeAnimator(TimelineView& view, Cells oldCells, Cells newCells,
+                                     bool instant)
     : view_(view),
       oldCells_(std::move(oldCells)),
       newCells_(std::move(newCells)),
-      startTime_(currentTime()) {
+      startTime_(currentTime()),
+      instant_(instant) {
   for (const auto& cell : oldCells_) cell->turnFadingOn();
   for (const auto& cell : newCells_) cell->turnFadingOn();
-  doStep();
+  if (!instant_) {
+    doStep();
+    return;
+  }
+  // The old cells stay in the view's list until the first frame takes them out (the caller may
+  // still be adding them); until then they are not drawn.
+  for (const auto& cell : oldCells_) {
+    cell->setFadeFactor(0);
+    view_.setNeedsDisplayInRect(cell->bounds());
+  }
+  for (const auto& cell : newCells_) {
+    cell->setFadeFactor(1);
+    view_.setNeedsDisplayInRect(cell->bounds());
+  }
 }
 
 void CrossFadeAnimator::doStep() {
   if (finished_) return;
-  const auto f = static_cast<float>((currentTime() - startTime_) / kDuration);
+  const auto f = instant_ ? 1.0f : static_cast<float>((currentTime() - startTime_) / kDuration);
   if (f < 1) {
     for (const auto& cell : oldCells_) {
       cell->setFadeFactor(1 - f);

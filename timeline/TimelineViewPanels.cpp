@@ -97,6 +97,10 @@ bool TimelineViewPanels::panelHostIsOnDesktop() const {
   return window && window->level() < kNormalWindowLevel;
 }
 
+bool TimelineViewPanels::panelHostAnimates() const {
+  return view_.animationsEnabled();
+}
+
 int TimelineViewPanels::panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner,
                                              bool assumeInside) {
   return view_.cursors().addTrackingRect(rect, owner, assumeInside);

@@ -46,6 +46,8 @@ class TimelineViewPanels : public TimelinePanels, public PanelHost {
   std::optional<Point> panelPointerLocation() const override;
   // The view's window sits on the desktop level.
   bool panelHostIsOnDesktop() const override;
+  // The view's animations are on.
+  bool panelHostAnimates() const override;
   int panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner, bool assumeInside) override;
   void panelRemoveTrackingRect(int tag) override;
   void panelAddCursorRect(const Rect& rect, Cursor cursor) override;

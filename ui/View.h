@@ -78,6 +78,9 @@ class View {
   virtual bool acceptsFocus() const { return false; }
   // The desktop theme's focus colour, for a view that draws its own focus ring.
   virtual void setThemeFocusColour(const Colour& colour) { (void)colour; }
+  // Whether the desktop wants animations (false: it asks for fewer, as GNOME's "Reduce
+  // animation" does); views with fades and transitions make them instant then.
+  virtual void setAnimationsEnabled(bool enabled) { (void)enabled; }
 
   // The elements the view draws, for assistive technology; none for a view that is one element.
   virtual AccessibleContent* accessibleContent() { return nullptr; }

@@ -21,6 +21,16 @@ GtkViewHost::GtkViewHost(Window& window) : window_(window) {
   signal_grab_broken_event().connect([this](GdkEventGrabBroken*) { return grabBroken(); }, false);
   // The view's elements become the accessible's children (made only when a reader asks).
   GtkViewAccessibility::installFor(GTK_WIDGET(gobj()));
+  // The desktop's wish for fewer animations (GNOME's "Reduce animation", KDE's animation
+  // speed), followed as it changes.
+  if (auto settings = Gtk::Settings::get_default())
+    settings->property_gtk_enable_animations().signal_changed().connect(
+        sigc::mem_fun(*this, &GtkViewHost::tellAnimations));  // ends with the host
+}
+
+void GtkViewHost::tellAnimations() {
+  auto settings = Gtk::Settings::get_default();
+  if (view_) view_->setAnimationsEnabled(!settings || settings->property_gtk_enable_animations());
 }
 
 GtkViewHost::~GtkViewHost() {
@@ -38,6 +48,7 @@ void GtkViewHost::setView(View* view) {
     fitView();
   }
   takeFocusIfAccepted();
+  tellAnimations();
   if (accessibility_) accessibility_->viewChanged();
   queue_draw();
 }

@@ -47,6 +47,8 @@ class GtkViewHost : public Gtk::DrawingArea, public ViewHost {
   // view) gets it, with the theme's focus colour; others leave it to the window.
   void takeFocusIfAccepted();
   void tellFocusColour();
+  // Tells the view whether the desktop wants animations (gtk-enable-animations).
+  void tellAnimations();
   // A point of the widget (origin top left) in the view's coordinates (origin bottom left).
   Point viewPoint(double x, double y) const;
   void endPress(MouseEvent event);

@@ -50,8 +50,10 @@ class RecordingView : public View {
       if (event.type == type) found.push_back(event);
     return found;
   }
+  void setAnimationsEnabled(bool enabled) override { animations.push_back(enabled); }
   std::vector<MouseEvent> mouse;
   std::vector<KeyEvent> keys;
+  std::vector<bool> animations;
   std::vector<CursorRect> cursorAreas;
 };
 
@@ -164,6 +166,17 @@ class ViewInputTest : public ::testing::Test {
   std::unique_ptr<Window> window;
   Rect frame;
 };
+
+// The desktop's wish for fewer animations reaches the view when it is shown and as it changes.
+TEST_F(ViewInputTest, TheViewHearsWhetherTheDesktopWantsAnimations) {
+  ASSERT_FALSE(view.animations.empty());
+  EXPECT_TRUE(view.animations.back()) << "GTK's default";
+  GtkSettings* settings = gtk_settings_get_default();
+  g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
+  EXPECT_FALSE(view.animations.back());
+  g_object_set(settings, "gtk-enable-animations", TRUE, nullptr);
+  EXPECT_TRUE(view.animations.back());
+}
 
 TEST_F(ViewInputTest, ClicksDragsAndDoubleClicksArriveInTheViewsBottomLeftCoordinates) {
   view.setAutoresizesWithHost(true);

@@ -265,6 +265,17 @@ TEST_F(PanelTest, PagesCycleAndHoldStillUnderThePointer) {
   EXPECT_EQ(panel->tableImage()->rows.front().index, 0);  // the first page again
 }
 
+TEST_F(PanelTest, WithFewerAnimationsPagesChangeAtOnce) {
+  addTodos(20);
+  host_.animates = false;
+  auto panel = makePanel();
+  time_.advance(30);
+  EXPECT_FALSE(panel->inTransition()) << "no cross-fade";
+  EXPECT_EQ(panel->tableImage()->rows.front().index, 14) << "the next page is shown";
+  time_.advance(30);
+  EXPECT_EQ(panel->tableImage()->rows.front().index, 0);
+}
+
 TEST_F(PanelTest, AListThatFitsNeverPagesAndShowsFromItsFirstRow) {
   addTodos(20);
   auto panel = makePanel();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "preferences/PreferenceKeys.h"
 #include "base/DefaultsStore.h"
 #include "base/TimeZone.h"
 #include "calendar/Event.h"
@@ -15,6 +14,7 @@
 #include "headless/VirtualTime.h"
 #include "panels/PanelDataSource.h"
 #include "panels/PanelHost.h"
+#include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/TextLayout.h"
@@ -49,6 +49,7 @@ class TestPanelHost : public PanelHost {
     return pointer;
   }
   bool panelHostIsOnDesktop() const override { return onDesktop; }
+  bool panelHostAnimates() const override { return animates; }
   int panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner, bool assumeInside) override {
     return cursors.addTrackingRect(rect, owner, assumeInside);
   }
@@ -69,6 +70,7 @@ class TestPanelHost : public PanelHost {
   std::optional<Point> pointer;
   mutable int pointerQueries = 0;  // how often the panels asked where the pointer is
   bool onDesktop = false;
+  bool animates = true;  // false: the desktop asks for fewer animations
   std::vector<Rect> repaints;
   ViewCursors cursors;
   FixedTextLayout layout;

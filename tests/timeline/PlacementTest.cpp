@@ -201,6 +201,33 @@ TEST_F(PlacementTest, ADeliveredAgainOccurrenceCrossFadesOverEightTenthsOfASecon
   EXPECT_TRUE(view_->animations().empty());
 }
 
+TEST_F(PlacementTest, WithFewerAnimationsACrossFadeEndsInOneFrame) {
+  makeView();
+  view_->setAnimationsEnabled(false);
+  deliver({occurrence("standup", 600, 600)});
+  auto old = view_->displayEvents().front();
+  view_->newEvents({occurrence("standup", 600, 600)}, true);
+  time_.advance(1);  // the queue check places the new cell
+  ASSERT_EQ(view_->displayEvents().size(), 2u);
+  auto fresh = view_->displayEvents().front() == old ? view_->displayEvents().back()
+                                                     : view_->displayEvents().front();
+  // Before any frame: the new cell whole, the old one not drawn.
+  EXPECT_FLOAT_EQ(fresh->compositingAlpha(1), 1);
+  EXPECT_FLOAT_EQ(old->compositingAlpha(1), 0);
+  // One frame ends it.
+  time_.loop().advanceTo(time_.now() + TimelineView::kAnimationInterval + 0.001);
+  EXPECT_TRUE(view_->animations().empty());
+  EXPECT_FALSE(view_->animationTimer());
+  ASSERT_EQ(view_->displayEvents().size(), 1u);
+  EXPECT_EQ(view_->displayEvents().front(), fresh);
+  EXPECT_FALSE(fresh->fading());
+  // The cells still move with time.
+  const float x = fresh->bounds().x;
+  time_.advance(120);
+  view_->doMovementUpdating();
+  EXPECT_LT(fresh->bounds().x, x);
+}
+
 TEST_F(PlacementTest, OverlappingFadesShareFramesAndTheTimerStopsWithTheLater) {
   makeView();
   deliver({});
