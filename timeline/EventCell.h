@@ -49,6 +49,12 @@ class EventCell : public TimelineItem, public CalloutTarget {
   EventCell& operator=(const EventCell&) = delete;
 
   const std::shared_ptr<Occurrence>& dataEvent() const { return dataEvent_; }
+  // Takes over the same occurrence read again (a new object after a re-read) when the cell shows
+  // it as it is: the same uid, start, end, title and kind, no photo on either, the cell not
+  // fading. Its measurements, renewal timer and image are kept; its texts are renewed (unless
+  // hidden), and the image is rendered again when the calendar's colours changed. False, and
+  // nothing changed, otherwise.
+  bool adopt(const std::shared_ptr<Occurrence>& again);
   std::shared_ptr<Event> icalEvent() const override;
   std::shared_ptr<CalendarColours> calendarColours() const override;
   std::string uid() const override;

@@ -1,4 +1,6 @@
 // EventCell's drawing: the cell rendered once into an image of its own, then composited.
+#include <typeinfo>
+
 #include "calendar/BirthdayEvent.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Occurrence.h"
@@ -43,6 +45,31 @@ float EventCell::compositingAlpha(float alpha) const {
     }
   }
   return a;
+}
+
+bool EventCell::adopt(const std::shared_ptr<Occurrence>& again) {
+  if (!again || fading_ || again.get() == dataEvent_.get()) return again.get() == dataEvent_.get();
+  const auto& mine = dataEvent_->icalEvent();
+  const auto& theirs = again->icalEvent();
+  if (!mine || !theirs || !mine->uid() || !theirs->uid() || *mine->uid() != *theirs->uid())
+    return false;
+  if (typeid(*dataEvent_) != typeid(*again) || typeid(*mine) != typeid(*theirs)) return false;
+  if (getStart().instant() != again->getStart().instant() ||
+      getEnd().instant() != again->getEnd().instant() || summary() != again->summary() ||
+      mine->allDayEvent() != theirs->allDayEvent() || dataEvent_->isAllDay() != again->isAllDay() ||
+      mine->getDuration() != theirs->getDuration() || mine->hasImage() || theirs->hasImage())
+    return false;
+  if (getStart().zone() != again->getStart().zone() || getEnd().zone() != again->getEnd().zone())
+    return false;
+  const CellColours before = coloursOf(mine->calendarColours().get());
+  const CellColours after = coloursOf(theirs->calendarColours().get());
+  dataEvent_ = again;
+  if (!(before.border == after.border && before.hourText == after.hourText &&
+        before.summaryText == after.summaryText && before.gradientStart == after.gradientStart &&
+        before.gradientEnd == after.gradientEnd))
+    needsUpdate_ = true;
+  if (!hidden_) setTheTexts();
+  return true;
 }
 
 bool EventCell::coversWhenDrawn(float viewAlpha) const {

@@ -1,6 +1,8 @@
 // TimelineView: deliveries of occurrences, the queue of those still to come, and the rows of the
 // cells.
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
@@ -47,13 +49,42 @@ void TimelineView::newEvents(const OccurrenceList& list, bool trickle) {
 void TimelineView::eventsUpdatedDoRereadWith(const OccurrenceList& list) {
   const double earliest = earliestDisplayInstant();
   const double latest = latestDisplayInstant();
+  // The cells on display by uid and start: an occurrence read again unchanged keeps its cell,
+  // with its measurements, its timer and its image.
+  std::unordered_multimap<std::string, EventCell*> shown;
+  shown.reserve(displayEvents_.size());
+  std::unordered_map<const EventCell*, std::shared_ptr<EventCell>> owners;
+  owners.reserve(displayEvents_.size());
+  const auto keyOf = [](const Occurrence& event) {
+    const auto& calendarEvent = event.icalEvent();
+    if (!calendarEvent || !calendarEvent->uid()) return std::string();
+    return *calendarEvent->uid() + '\n' + std::to_string(event.getStart().instant());
+  };
+  for (const auto& cell : displayEvents_) {
+    std::string key = keyOf(*cell->dataEvent());
+    if (key.empty()) continue;
+    shown.emplace(std::move(key), cell.get());
+    owners.emplace(cell.get(), cell);
+  }
   Cells made;
   for (const auto& event : list) {
     if (!(event->getEnd().instant() > earliest)) continue;
-    if (event->getStart().instant() < latest)
-      made.push_back(makeCell(event));
-    else
+    if (!(event->getStart().instant() < latest)) {
       insertInQueue(event);
+      continue;
+    }
+    std::shared_ptr<EventCell> kept;
+    if (!shown.empty()) {
+      auto [first, last] = shown.equal_range(keyOf(*event));
+      for (auto at = first; at != last; ++at) {
+        if (at->second->adopt(event)) {
+          kept = owners[at->second];
+          shown.erase(at);
+          break;
+        }
+      }
+    }
+    made.push_back(kept ? std::move(kept) : makeCell(event));
   }
   for (const auto& cell : displayEvents_) setNeedsDisplayInRect(cell->bounds());
   displayEvents_ = std::move(made);
