@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/PropertyList.h"
+#include "calendar/CalendarSource.h"
 
 namespace tw {
 
@@ -34,6 +35,16 @@ class Calendar {
   // The store's colour text ("" when none), as given to the colour theme.
   const std::string& colourText() const { return colourText_; }
   virtual bool isBirthdaysCalendar() const { return false; }
+  // The kind of source it was read from (the desktop's calendars keep their own reminders, for
+  // one), and that source's name as shown to the user.
+  CalendarSource::Kind sourceKind() const { return sourceKind_; }
+  const std::string& sourceName() const { return sourceName_; }
+  void setSource(CalendarSource::Kind kind, std::string name) {
+    sourceKind_ = kind;
+    sourceName_ = std::move(name);
+  }
+  // Gives the calendar another key (one that would clash with a calendar of another source).
+  void setKey(std::string key) { key_ = std::move(key); }
 
   // Whether the calendar's components take part in the queries.
   bool selected();
@@ -82,6 +93,8 @@ class Calendar {
   bool writeInitialPreferences_ = true;
   bool remindersByDefault_ = true;
   DefaultsStore* defaults_ = nullptr;
+  CalendarSource::Kind sourceKind_ = CalendarSource::Kind::Folder;
+  std::string sourceName_;
 };
 
 }  // namespace tw

@@ -12,6 +12,7 @@
 #include "base/FolderWalk.h"
 #include "calendar/AddressBook.h"
 #include "calendar/Calendar.h"
+#include "calendar/SourceReport.h"
 #include "calendar/StoreLocation.h"
 
 namespace tw {
@@ -70,6 +71,8 @@ class CalendarStore {
   // The order given, else the defaults store's.
   int addressBookOrdering() const;
   const StoreLocation& location() const { return location_; }
+  // What the last reading found of each source, in the location's order (allSources).
+  const std::vector<SourceReport>& sourceReports() const { return sourceReports_; }
 
   // Keeps what each calendar file of a reading gave (see ParsedFileCache), so that the next
   // reading parses only the files that are new or changed and copies the rest (off by default).
@@ -116,12 +119,23 @@ class CalendarStore {
   // Reads every ".ics" file below the folder into the calendar's objects, overrides linked.
   void readCalendarFiles(const std::string& folder, Calendar& calendar);
   void addCalendar(std::unique_ptr<Calendar> calendar);
+  // Reads one source beside the first folder store (calendar/CalendarStoreSources.cpp).
+  void readSource(const CalendarSource& source, SourceReport& report);
+  void readFolderStore(const std::string& folder, StoreLocation::Layout layout);
+  void readSingleFile(const CalendarSource& source, const std::string& path, SourceReport& report);
+  void readDesktopCalendars(const CalendarSource& source, SourceReport& report);
+  // Fills in each report's calendars and gives calendars whose titles clash their source's name.
+  void finishSourceReports();
   // Reads and parses the files the walk queued, on worker threads, then hands each calendar its
   // components and writes the files' log lines, all in walk order.
   void readQueuedFiles(const ParsedFileCache* reusable, std::int64_t readStart);
 
   StoreLocation location_;
   DefaultsStore* defaults_;
+  std::string folder_;                        // the folder store being read
+  std::size_t currentSource_ = 0;             // the index in allSources of the source being read
+  std::vector<std::size_t> calendarSources_;  // each calendar's source, in calendarsByOrder_
+  std::vector<SourceReport> sourceReports_;
   std::vector<std::unique_ptr<Calendar>> calendarsByOrder_;
   CalendarDate searchedHorizon_ = CalendarDate::distantPast();
   FolderWalk walk_;  // what the current reading of the store has met

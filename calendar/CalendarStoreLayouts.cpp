@@ -146,19 +146,45 @@ void CalendarStore::readPropertyList() {
   walk_.setThreads(readThreads_);
   queuedFiles_.clear();
   addressBook_.reset();
-  if (location_.storePath.empty()) {
+  calendarSources_.clear();
+  sourceReports_.clear();
+  std::vector<CalendarSource> sources = location_.allSources();
+  if (sources.empty()) {
     if (keepsParsedFiles_) parsedFiles_ = std::make_shared<ParsedFileCache>(readStart);
     return;
   }
-  if (location_.layoutDetected)
+  if (location_.layoutDetected && !location_.storePath.empty())
     location_.layout = StoreLocation::layoutOfFolder(location_.storePath);
 
-  switch (location_.layout) {
+  for (std::size_t index = 0; index < sources.size(); ++index) {
+    currentSource_ = index;
+    SourceReport& report = sourceReports_.emplace_back();
+    report.source = sources[index];
+    if (index == 0 && !location_.storePath.empty()) {
+      report.readAt = static_cast<double>(readStart) / 1e9;
+      if (std::string problem = StoreLocation::folderProblem(location_.storePath);
+          !problem.empty()) {
+        report.state = SourceReport::State::Failed;
+        report.detail = problem;
+      }
+      readFolderStore(location_.storePath, location_.layout);
+      continue;
+    }
+    readSource(sources[index], report);
+  }
+  readQueuedFiles(reusable.get(), readStart);
+  finishSourceReports();
+  addressBook_.reset();
+}
+
+void CalendarStore::readFolderStore(const std::string& folder, StoreLocation::Layout layout) {
+  folder_ = folder;
+  switch (layout) {
     case StoreLocation::Layout::Folder:
       readCalendarInformationInLeopard();
       break;
     case StoreLocation::Layout::Nodes: {
-      auto nodes = readDictionary(FileSystem::join(location_.storePath, "nodes.plist"));
+      auto nodes = readDictionary(FileSystem::join(folder_, "nodes.plist"));
       if (!nodes) break;
       const PlistValue& list = (*nodes)["List"];
       if (!list.isArray()) break;
@@ -169,12 +195,19 @@ void CalendarStore::readPropertyList() {
       readVdirCalendars();
       break;
   }
-  readQueuedFiles(reusable.get(), readStart);
-  addressBook_.reset();
 }
 
 void CalendarStore::addCalendar(std::unique_ptr<Calendar> calendar) {
   calendar->setDefaultsStore(defaults_);
+  // A calendar of a later folder store whose key an earlier one has keeps its settings apart.
+  if (currentSource_ > 0 && !calendar->key().empty()) {
+    for (const auto& earlier : calendarsByOrder_)
+      if (earlier->key() == calendar->key()) {
+        calendar->setKey(calendar->key() + "@" + folder_);
+        break;
+      }
+  }
+  calendarSources_.push_back(currentSource_);
   calendarsByOrder_.push_back(std::move(calendar));
 }
 
@@ -293,7 +326,7 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
 // --- folder layout ---
 
 void CalendarStore::readCalendarInformationInLeopard() {
-  walk_.walk(location_.storePath, [&](const FolderWalk::Entry& entry) {
+  walk_.walk(folder_, [&](const FolderWalk::Entry& entry) {
     std::string_view extension = extensionOf(entry.name);
     if (extension != "calendar" && extension != "exchange") return true;
     // A calendar folder is not searched for further calendar folders.
@@ -370,7 +403,7 @@ void CalendarStore::readNode(const PlistValue& node) {
   std::string themeColour = stringMember(node, "ThemeColor");
   if (!isSafeSourceKey(sourceKey)) return;
 
-  std::string folder = FileSystem::join(FileSystem::join(location_.storePath, "Sources"),
+  std::string folder = FileSystem::join(FileSystem::join(folder_, "Sources"),
                                         formatString("%@.calendar", {sourceKey}));
   auto info = readDictionary(FileSystem::join(folder, "Info.plist"));
   if (!info) return;
@@ -391,12 +424,12 @@ void CalendarStore::readNode(const PlistValue& node) {
 // --- vdir layout ---
 
 void CalendarStore::readVdirCalendars() {
-  FileInfo store = FileSystem::info(location_.storePath);
-  if (store.type == FileInfo::Type::Directory && FolderWalk::holdsFiles(location_.storePath)) {
+  FileInfo store = FileSystem::info(folder_);
+  if (store.type == FileInfo::Type::Directory && FolderWalk::holdsFiles(folder_)) {
     walk_.visit(store);
-    for (const std::string& name : FileSystem::listDirectory(location_.storePath)) {
+    for (const std::string& name : FileSystem::listDirectory(folder_)) {
       if (name.front() == '.') continue;  // hidden folders (.git, sync state) are no calendars
-      std::string folder = FileSystem::join(location_.storePath, name);
+      std::string folder = FileSystem::join(folder_, name);
       FileInfo info = FileSystem::info(folder);
       if (info.type != FileInfo::Type::Directory || !walk_.visit(info)) continue;
 
@@ -409,7 +442,9 @@ void CalendarStore::readVdirCalendars() {
       addCalendar(std::move(calendar));
     }
   }
-  if (!location_.addressBookPath.empty() && FileSystem::isDirectory(location_.addressBookPath))
+  // The address book's birthdays calendar comes with the first folder store only.
+  if (folder_ == location_.storePath && !location_.addressBookPath.empty() &&
+      FileSystem::isDirectory(location_.addressBookPath))
     addCalendar(std::make_unique<BirthdaysCalendar>(std::string(kVdirBirthdaysKey), true, "", "",
                                                     addressBook()));
 }

@@ -1,10 +1,13 @@
 // StoreLocation: which calendar store and address book are read, and in which layout.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "calendar/CalendarSource.h"
 
 namespace tw {
 
@@ -12,15 +15,24 @@ class DefaultsStore;
 struct StoreChoice;
 
 struct StoreLocation {
-  enum class Layout { Folder, Nodes, Vdir };
+  using Layout = StoreLayout;
   Layout layout = Layout::Vdir;
-  std::string storePath;        // "" means no store
+  // The first folder store, read as before ("" means none); every other source is in sources.
+  std::string storePath;
   std::string addressBookPath;  // the vCard folder
   bool isDemo = false;          // the demo store of examples/ stands in for a missing store
   // The layout was read off the folder (none was given); every reading of the store looks again,
   // so that a store made afresh in another layout is read as what it now is.
   bool layoutDetected = false;
   std::string loggedMarkerProblem = {};  // the unreadable marker last logged by detectLayout
+  // The sources read beside the first folder store, in order: more folders, single files,
+  // subscriptions (read from their kept copies), the desktop's calendar service.
+  std::vector<CalendarSource> sources = {};
+
+  // Every source in reading order: the first folder store (when there is one), then sources.
+  std::vector<CalendarSource> allSources() const;
+  // Whether any source is a subscription or the desktop's calendars.
+  bool hasSource(CalendarSource::Kind kind) const;
 
   static const char* layoutName(Layout layout);
   // "folder", "nodes" or "vdir"; none for anything else.
@@ -38,25 +50,34 @@ struct StoreLocation {
 
   // What the user asked for on the command line (none: not given).
   struct Request {
-    std::optional<std::string> store = std::nullopt;     // --store
+    std::optional<std::string> store = std::nullopt;     // the first --store
+    std::vector<std::string> moreStores = {};            // every further --store
     std::optional<std::string> layout = std::nullopt;    // --layout
     std::optional<std::string> contacts = std::nullopt;  // --contacts
+    // Whether the desktop's calendar service answers with a calendar (none: not asked); asked
+    // only when nothing else is configured or found.
+    std::function<bool()> desktopCalendarsAnswer = {};
   };
   // The one decision of which store is read, for the command line and the application alike:
   // the request, else the configured "calendarStorePath"/"calendarStoreLayout", else the first
   // default folder that exists, else the demo store (with a notice to show).
   static StoreChoice choose(const Request& request, const DefaultsStore& defaults);
+  static StoreChoice chooseSources(const Request& request, const DefaultsStore& defaults);
   // The default store folders in the order they are looked at, with their layouts.
   static std::vector<std::pair<std::string, Layout>> defaultFolders();
+  // KDE's personal calendar files, in the order they are looked at.
+  static std::vector<std::string> defaultFiles();
+  // Every place a newcomer's calendars are looked for, one per line (for --help and sources).
+  static std::vector<std::string> defaultPlaces();
 };
 
 struct StoreChoice {
   enum class Status {
     Ok,
-    // A --store or --contacts folder that cannot be used (exit status 1); location names it
-    // all the same, for the application's empty timeline.
+    // A --store (folder, file or address) or --contacts that cannot be used (exit status 1);
+    // location names it all the same, for the application's empty timeline.
     MissingFolder,
-    BadLayout,      // --layout names no layout (a usage error)
+    BadLayout,  // --layout names no layout (a usage error)
     // The configured or default store folder cannot be used: location names it all the same,
     // so the application shows an empty timeline (never the demo store) and says why; the
     // commands end with exit status 1.
@@ -66,6 +87,12 @@ struct StoreChoice {
   StoreLocation location;
   std::string error;   // one line naming the path and the problem, when status is not Ok
   std::string notice;  // one line for standard error (the demo store stands in), or ""
+  // What is read, in a few words for the window title and the start-up line: "demo calendars",
+  // "~/.calendars", "~/.calendars and 2 more".
+  std::string summary;
+  // Nothing was given or configured: the newcomer's defaults (or the demo) were chosen, which the
+  // window title and the start-up line say.
+  bool defaulted = false;
   bool ok() const { return status == Status::Ok; }
   // The exit status of a command that cannot go on: 2 for a usage error (a bad --layout), 1 for
   // a store or address book that cannot be used, whichever way it was named; 0 when ok.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,12 +20,15 @@
 #include "cli/NextPrinter.h"
 #include "cli/OutputStream.h"
 #include "cli/QuitOnSignal.h"
+#include "cli/SourcesPrinter.h"
 #include "model/CalloutQueue.h"
 #include "model/CalloutTarget.h"
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
 #include "model/Notifications.h"
+#include "model/SubscriptionUpdater.h"
 #include "preferences/Preferences.h"
+#include "services/CurlFetcher.h"
 
 namespace tw {
 
@@ -124,6 +128,8 @@ std::string printOnce(const CommandOptions& options, DataModel& model, Preferenc
                                  form);
     case Command::Calendars:
       return AgendaPrinter::calendars(model.calendarsByOrder(), form);
+    case Command::Sources:
+      return SourcesPrinter::print(model.icalParser().sourceReports(), form != Form::Human);
     default:
       return {};
   }
@@ -138,6 +144,13 @@ int follow(const CommandOptions& options, const StoreLocation& location, Default
   ChangePrinter printer(form == Form::Json || command == Command::Next ? Form::JsonLine : form);
   Form listingForm = form == Form::Json ? Form::JsonLine : form;
   DataModel model(location, &defaults, true);
+  // Subscriptions stay current while following; their kept copies are watched like files.
+  CurlFetcher fetcher;
+  SubscriptionUpdater updater(
+      fetcher, [] { NotificationCenter::Global().post(notifications::kCalendarsUpdate); });
+  if (const char* caFile = std::getenv("TIDEWELL_CA_FILE"); caFile && *caFile)
+    updater.setCaFile(caFile);
+  updater.setSources(location.sources);
   std::unique_ptr<ListViewController> controller;
   std::unique_ptr<SpecialFollower> special;
   if (command == Command::Special) {
@@ -167,6 +180,23 @@ int follow(const CommandOptions& options, const StoreLocation& location, Default
 
 }  // namespace
 
+void AgendaCommand::fetchSubscriptions(const StoreLocation& location) {
+  if (!location.hasSource(CalendarSource::Kind::Subscription)) return;
+  CurlFetcher fetcher;
+  SubscriptionUpdater updater(fetcher, {});
+  // Certificates to trust besides the system's, for a private certificate authority.
+  if (const char* caFile = std::getenv("TIDEWELL_CA_FILE"); caFile && *caFile)
+    updater.setCaFile(caFile);
+  bool done = false;
+  RunLoop& loop = RunLoop::Global();
+  updater.setSources(location.sources);
+  updater.refresh(false, [&] {
+    done = true;
+    loop.quit();
+  });
+  if (!done) loop.run();
+}
+
 int AgendaCommand::run(const CommandOptions& options) {
   DefaultsStore& defaults = DefaultsStore::Global();
   Preferences& preferences = Preferences::Global();
@@ -176,6 +206,8 @@ int AgendaCommand::run(const CommandOptions& options) {
     return choice.exitStatus();
   }
   if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+  // Subscriptions that are due are fetched first, so that the listing shows what they hold now.
+  fetchSubscriptions(choice.location);
 
   Form form = options.json ? Form::Json : Form::Human;
   if (options.follow) {
@@ -192,6 +224,16 @@ int AgendaCommand::run(const CommandOptions& options) {
   ScopedClock scoped(clock);
   auto model = std::make_unique<DataModel>(choice.location, &defaults, false);
   std::string text = printOnce(options, *model, preferences, form);
+  // Each source that could not be read is named; the command fails only when none could be.
+  bool anyRead = false;
+  const auto& reports = model->icalParser().sourceReports();
+  for (const SourceReport& report : reports) {
+    anyRead = anyRead || report.readSomething();
+    if (std::string line = report.problemLine();
+        !line.empty() && options.command != Command::Sources)
+      std::fprintf(stderr, "tidewell: %s\n", line.c_str());
+  }
+  if (!anyRead && !reports.empty() && options.command != Command::Sources) return 1;
   const int status = OutputStream::write(text) ? 0 : 1;
 #if !defined(__SANITIZE_ADDRESS__)
   // Freeing the reading object by object (a few hundred thousand of them on a big store) would

@@ -8,8 +8,12 @@ namespace tw {
 struct AgendaCommand {
   // Prints what the command's view shows (once, or with --follow on every change until SIGINT
   // or SIGTERM) and answers the exit status: 0, or 1 when a --store or --contacts folder does not
-  // exist. A command of None runs as list.
+  // exist, or when no
+  // source at all could be read. A command of None runs as list.
   static int run(const CommandOptions& options);
+  // Fetches the location's subscriptions that are due, waiting on the main loop until each has
+  // answered or failed (their own time limits bound the wait).
+  static void fetchSubscriptions(const StoreLocation& location);
 };
 
 }  // namespace tw

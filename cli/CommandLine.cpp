@@ -6,6 +6,7 @@
 
 #include "base/DefaultsStore.h"
 #include "base/Resources.h"
+#include "calendar/StoreLocation.h"
 #include "cli/AgendaCommand.h"
 #include "cli/CommandOptionTable.h"
 #include "cli/CommandOptions.h"
@@ -59,6 +60,8 @@ const std::string& CommandLine::usage() {
           "status bars\n"
           "                                (--format text|json|waybar, --no-all-day)\n"
           "  tidewell reminders [options]  the reminders of the look-ahead and when they fire\n"
+          "  tidewell sources [options]    every calendar source: its kind, calendars, last "
+          "reading and state\n"
           "  tidewell --window-mode MODE   ask the application for a window mode (0 normal window, "
           "2 "
           "on the desktop, 4 list view)\n"
@@ -69,8 +72,19 @@ const std::string& CommandLine::usage() {
           "                                (for a key binding of the compositor or the desktop)\n"
           "  tidewell --quit               end the running application\n"
           "\n") +
-      CommandOptionTable::helpText();
+      CommandOptionTable::helpText() +
+      "\n"
+      "Calendars: the sources set in the preferences (calendarStorePath, calendarSources);\n"
+      "with none set, the first of the three folders that exists, KDE's calendar file and\n"
+      "Evolution Data Server's calendars, and the demo calendars when none of them has one:\n" +
+      places();
   return text;
+}
+
+std::string CommandLine::places() {
+  std::string lines;
+  for (const std::string& place : StoreLocation::defaultPlaces()) lines += "  " + place + "\n";
+  return lines;
 }
 
 int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsApplication,

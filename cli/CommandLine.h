@@ -16,6 +16,8 @@ class CommandLine {
 
   // The text of --help: the commands, then the options from CommandOptionTable.
   static const std::string& usage();
+  // The places a newcomer's calendars are looked for, one indented line each.
+  static std::string places();
 
   // Runs the subcommand named by the arguments (without the program name) and answers the exit
   // status. wantsApplication is set when the arguments ask for the desktop application (no

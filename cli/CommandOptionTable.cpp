@@ -12,7 +12,12 @@ constexpr std::size_t kHelpColumn = 22;
 const std::vector<CommandOptionTable::Entry>& CommandOptionTable::entries() {
   using G = Group;
   static const std::vector<Entry> table = {
-      {G::Every, "--store", "PATH", "the calendar store folder", ""},
+      {G::Every, "--store", "SOURCE",
+       "a calendar store folder, an .ics file or a subscription address (https://,\n"
+       "webcal://, webcals://; http:// only when written so); may be given more than once",
+       "A calendar source: a store folder, one .ics file, or a subscription address (https://, "
+       "webcal:// and webcals:// are fetched over https; http:// only when written so, with a "
+       "warning). May be given more than once: every source is read, side by side."},
       {G::Every, "--layout", "LAYOUT", "folder, nodes or vdir",
        "The store's layout: folder (calendar folders with Info.plist), nodes (a nodes.plist), or "
        "vdir (a folder per calendar holding .ics files, as vdirsyncer keeps it)."},

@@ -18,6 +18,7 @@ const std::map<std::string, CommandOptions::Command, std::less<>>& commands() {
       {"render", CommandOptions::Command::Render},
       {"next", CommandOptions::Command::Next},
       {"reminders", CommandOptions::Command::Reminders},
+      {"sources", CommandOptions::Command::Sources},
   };
   return table;
 }
@@ -108,7 +109,10 @@ std::optional<CommandOptions> CommandOptions::parse(const std::vector<std::strin
     } else if (argument == "--store") {
       auto text = value();
       if (!text) return std::nullopt;
-      options.store.store = *text;
+      if (options.store.store)
+        options.store.moreStores.push_back(*text);
+      else
+        options.store.store = *text;
     } else if (argument == "--contacts") {
       auto text = value();
       if (!text) return std::nullopt;

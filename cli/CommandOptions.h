@@ -11,10 +11,10 @@
 namespace tw {
 
 struct CommandOptions {
-  enum class Command { None, List, Todos, Special, Calendars, Render, Next, Reminders };
+  enum class Command { None, List, Todos, Special, Calendars, Render, Next, Reminders, Sources };
 
   Command command = Command::None;
-  StoreLocation::Request store;    // --store, --layout, --contacts
+  StoreLocation::Request store;    // --store (any number), --layout, --contacts
   std::optional<double> now;       // --now, seconds since 1970
   bool json = false;               // --json
   bool follow = false;             // --follow

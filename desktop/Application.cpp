@@ -1,6 +1,7 @@
 #include "desktop/Application.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "backends/gtk/X11HotKeyService.h"
 #include "base/DefaultsStore.h"
 #include "base/Log.h"
+#include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/ScopedClock.h"
 #include "base/ShiftedClock.h"
@@ -24,6 +26,8 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
 #include "model/DataModel.h"
+#include "model/Notifications.h"
+#include "model/SubscriptionUpdater.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "services/CommandScriptRunner.h"
@@ -131,15 +135,26 @@ int runApplication(int argc, char** argv) {
       [&defaults] { return defaults.stringForKey(kContactsApplicationCommand).value_or(""); },
       launcher);
   std::unique_ptr<ApplicationDelegate> delegate;
+  // Subscriptions are fetched on the main loop, never holding up the start.
+  std::unique_ptr<SubscriptionUpdater> subscriptions;
   ApplicationSession::Handlers handlers;
   // A window mode asked of a Tidewell that was not running is the one it starts in (the
   // session passes the request on after launching: that first one is already served).
   bool startModeAsked = request.kind == ApplicationSession::Request::Kind::OpenWindowMode;
   handlers.launched = [&] {
     if (startModeAsked) defaults.setInteger(kFullScreenMode, request.mode);
-    if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+    // One short line says what is read (the places looked in are in --help and `sources`).
+    if (!choice.notice.empty())
+      std::fprintf(stderr, "%s\n", choice.notice.c_str());
+    else if (choice.error.empty() && choice.defaulted)
+      NSLog("Reading the calendars of " + choice.summary);
     if (!choice.error.empty()) NSLog(choice.error);
     DataModel::configureGlobal(choice.location, &defaults);
+    subscriptions = std::make_unique<SubscriptionUpdater>(
+        fetcher, [] { NotificationCenter::Global().post(notifications::kCalendarsUpdate); });
+    if (const char* caFile = std::getenv("TIDEWELL_CA_FILE"); caFile && *caFile)
+      subscriptions->setCaFile(caFile);
+    subscriptions->follow(DataModel::Global());
     ApplicationDelegate::Services services{
         session.windowService(), session.distributedNotificationCenter(),
         [&session] { return session.makeStatusItem(); }, [&session] { session.quit(); }};
@@ -185,7 +200,9 @@ int runApplication(int argc, char** argv) {
         delegate->openFailures().tell(OpenFailureNotice::kItem,
                                       localizedString("Nothing to show the item with"), message);
     });
-    delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error : choice.notice);
+    delegate->windowModes().setTitleNote(!choice.error.empty() ? choice.error
+                                         : choice.defaulted    ? choice.summary
+                                                               : std::string());
     delegate->awakeFromNib();
     delegate->applicationWillFinishLaunching();
     delegate->applicationDidFinishLaunching();
@@ -198,6 +215,7 @@ int runApplication(int argc, char** argv) {
     if (delegate) delegate->handleRequest(asked);
   };
   handlers.terminating = [&] {
+    subscriptions.reset();
     delegate.reset();          // closes the windows, saving their frames
     RunLoop::Global().quit();  // releases a file watcher waiting on the main loop
   };

@@ -10,6 +10,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/WorkerPool.h"
+#include "calendar/SubscriptionCache.h"
 #include "model/CalloutQueue.h"
 #include "model/Notifications.h"
 
@@ -65,6 +66,14 @@ void DataModel::startWatching(const StoreLocation& location) {
   fileWatcher_->watchPath(location.storePath);
   if (location.addressBookPath != location.storePath)
     fileWatcher_->watchPath(location.addressBookPath);
+  // The other folders and files; a subscription through its kept copy, which its fetcher
+  // replaces whole.
+  for (const CalendarSource& source : location.sources) {
+    if (source.kind == CalendarSource::Kind::Folder || source.kind == CalendarSource::Kind::File)
+      fileWatcher_->watchPath(source.path);
+    else if (source.kind == CalendarSource::Kind::Subscription)
+      fileWatcher_->watchPath(SubscriptionCache::copyPath(source));
+  }
   fileWatcher_->start();
 }
 
@@ -238,7 +247,8 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<CalendarStore> parser,
                                        std::optional<OccurrenceList> events, double until) {
   const StoreLocation& current = icalParser_->location();
   if (parser->location().storePath != current.storePath ||
-      parser->location().addressBookPath != current.addressBookPath) {
+      parser->location().addressBookPath != current.addressBookPath ||
+      parser->location().sources != current.sources) {
     // The model has moved to another store meanwhile: this reading is of no use.
     readInFlight_ = false;
     readAgain_ = false;

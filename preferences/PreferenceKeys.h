@@ -65,6 +65,9 @@ inline constexpr std::string_view kCalendarSettings = "pData10";  // records by 
 inline constexpr std::string_view kCalendarStoreLayout = "calendarStoreLayout";
 // The calendar store's folder ("" = the layout's default folder).
 inline constexpr std::string_view kCalendarStorePath = "calendarStorePath";
+// The sources read beside it: an array of records {"kind": "folder", "file", "subscription" or
+// "evolution"; "path" or "address"; optional "name" and "layout"}. Not registered: absent, none.
+inline constexpr std::string_view kCalendarSources = "calendarSources";
 // The folder of vCard files that stands in for the Address Book.
 inline constexpr std::string_view kAddressBookPath = "addressBookPath";
 // "Show reminders": the calendars' alarms as desktop notifications.

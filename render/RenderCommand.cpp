@@ -15,6 +15,7 @@
 #include "base/ShiftedClock.h"
 #include "base/Timer.h"
 #include "calendar/StoreLocation.h"
+#include "cli/AgendaCommand.h"
 #include "cli/OutputStream.h"
 #include "cli/QuitOnSignal.h"
 #include "model/CalloutQueue.h"
@@ -109,6 +110,7 @@ int RenderCommand::run(const CommandOptions& options) {
     return choice.exitStatus();
   }
   if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+  AgendaCommand::fetchSubscriptions(choice.location);
   std::string family =
       render->fontFamily.empty() ? DesktopFont::interfaceFamily() : render->fontFamily;
   if (!render->fontFamily.empty()) {

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <map>
+#include <string_view>
 
 #include "base/RunLoop.h"
 #include "base/Timer.h"
@@ -17,6 +19,9 @@ struct CurlFetcher::Impl {
     HttpResponse response;
     std::function<void(HttpResponse)> done;
     char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    bool conditional = false;
+    std::string url;
   };
 
   CURLM* multi = nullptr;
@@ -45,6 +50,40 @@ struct CurlFetcher::Impl {
     return bytes;
   }
 
+  // Keeps the validators of the last answer (a redirect's own headers are replaced by the next's).
+  static std::size_t header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+      transfer->response.etag.clear();
+      transfer->response.lastModified.clear();
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return size * count;
+    std::string name(line.substr(0, colon));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+      value.remove_suffix(1);
+    if (name == "etag") transfer->response.etag = value;
+    if (name == "last-modified") transfer->response.lastModified = value;
+    return size * count;
+  }
+
+  // An error text without the address itself: a subscription's address is a secret.
+  static std::string withoutAddress(std::string text, const std::string& url) {
+    auto path = url.find('/', url.find("://") == std::string::npos ? 0 : url.find("://") + 3);
+    if (path == std::string::npos) return text;
+    for (std::string secret : {url, url.substr(path)}) {
+      if (secret.size() <= 1) continue;
+      for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret))
+        text.replace(at, secret.size(), "/...");
+    }
+    return text;
+  }
+
   void poll() {
     int running = 0;
     curl_multi_perform(multi, &running);
@@ -58,14 +97,29 @@ struct CurlFetcher::Impl {
       transfers.erase(found);
       CURLcode result = message->data.result;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
+      char* redirect = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
+      std::string redirectTo = redirect ? redirect : "";
       curl_multi_remove_handle(multi, easy);
       curl_easy_cleanup(easy);
+      curl_slist_free_all(transfer->headers);
       HttpResponse& response = transfer->response;
-      if (transfer->tooLarge) {
+      if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         response.error =
             "the answer is larger than " + std::to_string(transfer->maxBytes) + " bytes";
+      } else if (result == CURLE_UNSUPPORTED_PROTOCOL && !redirectTo.empty()) {
+        response.error = "the server redirected to an address that is not https (refused)";
+      } else if (result == CURLE_TOO_MANY_REDIRECTS) {
+        response.error = "the server redirected too many times";
       } else if (result != CURLE_OK) {
-        response.error = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
+        response.error = withoutAddress(
+            transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result),
+            transfer->url);
+      } else if (response.status == 304 && transfer->conditional) {
+        response.ok = true;
+        response.notModified = true;
+      } else if (response.status >= 300 && response.status < 400) {
+        response.error = "the server redirected to an address that is not https (refused)";
       } else if (response.status != 200) {
         response.error = "the server answered " + std::to_string(response.status);
       } else {
@@ -92,6 +146,7 @@ CurlFetcher::~CurlFetcher() {
   for (auto& [easy, transfer] : impl_->transfers) {
     curl_multi_remove_handle(impl_->multi, easy);
     curl_easy_cleanup(easy);
+    curl_slist_free_all(transfer->headers);
   }
   impl_->transfers.clear();
   curl_multi_cleanup(impl_->multi);
@@ -110,8 +165,9 @@ void CurlFetcher::fetch(const HttpRequest& request, std::function<void(HttpRespo
     return;
   }
   transfer->easy = easy;
+  transfer->url = request.url;
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.allowsHttp ? "https,http" : "https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
@@ -119,6 +175,20 @@ void CurlFetcher::fetch(const HttpRequest& request, std::function<void(HttpRespo
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!request.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+  if (request.connectTimeoutSeconds > 0)
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(request.connectTimeoutSeconds * 1000));
+  if (!request.ifNoneMatch.empty())
+    transfer->headers =
+        curl_slist_append(transfer->headers, ("If-None-Match: " + request.ifNoneMatch).c_str());
+  if (!request.ifModifiedSince.empty())
+    transfer->headers = curl_slist_append(
+        transfer->headers, ("If-Modified-Since: " + request.ifModifiedSince).c_str());
+  transfer->conditional = transfer->headers != nullptr;
+  if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tidewell");

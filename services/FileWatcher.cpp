@@ -31,6 +31,9 @@ constexpr std::uint32_t kTreeMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE
 constexpr std::uint32_t kParentMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
+// A folder holding a watched file: the file's writes and attribute changes matter too.
+constexpr std::uint32_t kFileMask = IN_CLOSE_WRITE | IN_ATTRIB;
+
 // Deep enough for any calendar store; a bound against pathological trees.
 constexpr int kMaxDepth = 64;
 // Records read from the kernel before a batch is handed over, so a flood is delivered in parts.
@@ -245,8 +248,8 @@ void FileWatcher::processLocked(const char* buffer, std::size_t length, std::vec
     std::string path = name.empty() ? entry.path : FileSystem::join(entry.path, name);
     bool counts = entry.tree;
     if (!name.empty() && entry.awaited.count(name)) {
-      counts = true;  // a watched folder (or one on the way to it) came or went
-      rebuild = true;
+      counts = true;  // a watched folder or file (or one on the way to it) came or went
+      if (!(record.mask & kFileMask)) rebuild = true;  // a watched file written: nothing moved
     }
     if (name.empty() && !entry.awaited.empty() && (record.mask & (IN_DELETE_SELF | IN_MOVE_SELF))) {
       counts = true;  // the folder above a watched one went away
@@ -288,7 +291,9 @@ bool FileWatcher::addRootLocked(const std::string& root) {
       parent = parentOf(parent);
     }
     if (!parent.empty()) {
-      int wd = addWatchLocked(parent, kParentMask);
+      // A watched file (one calendar file) counts when it is written in place too.
+      bool file = child == root && !present && FileSystem::exists(root);
+      int wd = addWatchLocked(parent, file ? kParentMask | kFileMask : kParentMask);
       if (wd >= 0) entries_[wd].awaited.insert(nameOf(child));
     }
     if (present || parent.empty() || !FileSystem::isDirectory(child)) return present;

@@ -37,10 +37,11 @@ TEST_F(StoreLocationTest, WithNothingFoundTheDemoStoreStandsInAndSaysSo) {
   EXPECT_EQ(choice.location.storePath, examples + "/Calendars");
   EXPECT_EQ(choice.location.addressBookPath, examples + "/Contacts");
   EXPECT_TRUE(FileSystem::isDirectory(choice.location.storePath));
-  EXPECT_EQ(choice.notice, "No calendar store found (looked in " + home.path() +
-                               "/Library/Calendars, " + home.path() +
-                               "/Library/Application Support/iCal, " + home.path() +
-                               "/.calendars); showing the demo calendars.");
+  // One short line: the places looked in belong to --help and `tidewell sources`.
+  EXPECT_EQ(choice.notice,
+            "No calendars found; showing the demo calendars (tidewell sources lists the places "
+            "looked in).");
+  EXPECT_EQ(choice.summary, "demo calendars");
 }
 
 TEST_F(StoreLocationTest, TheFirstDefaultFolderThatExistsWins) {
@@ -123,8 +124,7 @@ TEST_F(StoreLocationTest, AConfiguredLayoutPicksItsDefaultFolder) {
   fs::remove_all(home.file(".calendars"));
   StoreChoice demo = choose({.layout = "vdir"});
   EXPECT_TRUE(demo.location.isDemo);
-  EXPECT_EQ(demo.notice, "No calendar store found (looked in " + home.file(".calendars") +
-                             "); showing the demo calendars.");
+  EXPECT_EQ(demo.summary, "demo calendars");
 }
 
 TEST_F(StoreLocationTest, MissingFoldersAndBadLayoutsAreErrorsThatNameThem) {
@@ -139,9 +139,12 @@ TEST_F(StoreLocationTest, MissingFoldersAndBadLayoutsAreErrorsThatNameThem) {
   StoreChoice layout = choose({.layout = "Folder"});
   EXPECT_EQ(layout.status, StoreChoice::Status::BadLayout);
   EXPECT_EQ(layout.error, "Unknown store layout \"Folder\" (use folder, nodes or vdir).");
-  // A file is no store folder.
-  home.write("file", "x");
-  EXPECT_EQ(choose({.store = home.file("file")}).status, StoreChoice::Status::MissingFolder);
+  // An address of another scheme is named without its secret part.
+  StoreChoice ftp = choose({.store = "ftp://host.example/secret/feed.ics"});
+  EXPECT_EQ(ftp.status, StoreChoice::Status::MissingFolder);
+  EXPECT_EQ(ftp.error,
+            "The address ftp://host.example/... is not one Tidewell reads (use https://, "
+            "webcal://, webcals:// or http://).");
 }
 
 TEST_F(StoreLocationTest, TheDemoStoreKeepsAGivenAddressBook) {

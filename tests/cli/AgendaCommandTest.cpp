@@ -382,10 +382,9 @@ TEST_F(AgendaCommandTest, AnEmptyStoreListsNothingAndAMissingOneShowsTheDemo) {
 
   auto demo = run({"calendars"});  // nothing configured, no default folder in this home
   EXPECT_EQ(demo.status, 0);
-  std::string home = home_.path();
-  EXPECT_EQ(demo.err, "No calendar store found (looked in " + home + "/Library/Calendars, " + home +
-                          "/Library/Application Support/iCal, " + home +
-                          "/.calendars); showing the demo calendars.\n");
+  EXPECT_EQ(demo.err,
+            "No calendars found; showing the demo calendars (tidewell sources lists the places "
+            "looked in).\n");
   EXPECT_NE(demo.out, "");
 }
 

@@ -66,7 +66,9 @@ TEST_F(BadStoreTest, EveryUnusableStoreIsNamedWithItsReasonAndExitStatusOne) {
     Arguments arguments;
     std::string err;
   } cases[] = {
-      {"", {"list", "--store", file}, "The calendar store \"" + file + "\" is not a folder."},
+      {"",
+       {"list", "--store", file},
+       "The calendar file \"" + file + "\" is not an iCalendar file (no BEGIN:VCALENDAR)."},
       {"",
        {"calendars", "--store", locked},
        "The calendar store folder \"" + locked + "\" cannot be read: Permission denied."},

@@ -397,7 +397,10 @@ TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHo
   // the two).
   ASSERT_TRUE(menu->click("List View"));
   XWindow list =
-      waitForWindow([&](XWindow w) { return probe.text(w, "_NET_WM_NAME") == "Tidewell List"; });
+      // A newcomer's windows say which store was chosen.
+      waitForWindow([&](XWindow w) {
+        return probe.text(w, "_NET_WM_NAME") == "Tidewell List \u2014 ~/Library/Calendars";
+      });
   ASSERT_NE(list, 0u) << output();
   EXPECT_TRUE(waitUntil([&] { return menu->entry("List View").toggleState == 1; }, 5));
   const std::string driver = sourceFolder() + "/tests/support/atspi_driver.py";
