@@ -35,7 +35,7 @@ std::string SourcesPrinter::print(const std::vector<SourceReport>& reports, bool
       item["calendars"] = report.calendars;
       array.push_back(std::move(item));
     }
-    return JsonText::dump(array) + "\n";
+    return JsonText::dump(array, 2) + "\n";
   }
   std::string out;
   for (const SourceReport& report : reports) {

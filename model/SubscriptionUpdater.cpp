@@ -171,7 +171,7 @@ void SubscriptionUpdater::fetch(const CalendarSource& source) {
   }
   request.timeoutSeconds = kTransferSeconds;
   request.connectTimeoutSeconds = kConnectSeconds;
-  request.maxBytes = kMaxBytes;
+  request.maxBytes = maxBytes_;
   request.caFile = caFile_;
   if (FileSystem::exists(SubscriptionCache::copyPath(source))) {
     SubscriptionCache::State state = SubscriptionCache::readState(source);

@@ -42,6 +42,8 @@ class SubscriptionUpdater {
 
   // Certificates to trust instead of the system's (tests).
   void setCaFile(std::string caFile) { caFile_ = std::move(caFile); }
+  // The largest answer taken (kMaxBytes unless set).
+  void setMaxBytes(std::size_t bytes) { maxBytes_ = bytes; }
   // The subscriptions among the sources, kept current from now on (each fetched when due).
   void setSources(const std::vector<CalendarSource>& sources);
   // Keeps to the model's subscriptions: those of its location now and after every re-read (the
@@ -69,6 +71,7 @@ class SubscriptionUpdater {
   HttpFetcher& fetcher_;
   std::function<void()> changed_;
   std::string caFile_;
+  std::size_t maxBytes_ = kMaxBytes;
   std::vector<CalendarSource> sources_;
   std::map<std::string, bool> fetching_;  // by address
   std::map<std::string, bool> warnedHttp_;

@@ -97,9 +97,6 @@ struct CurlFetcher::Impl {
       transfers.erase(found);
       CURLcode result = message->data.result;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
-      char* redirect = nullptr;
-      curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
-      std::string redirectTo = redirect ? redirect : "";
       curl_multi_remove_handle(multi, easy);
       curl_easy_cleanup(easy);
       curl_slist_free_all(transfer->headers);
@@ -107,7 +104,8 @@ struct CurlFetcher::Impl {
       if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         response.error =
             "the answer is larger than " + std::to_string(transfer->maxBytes) + " bytes";
-      } else if (result == CURLE_UNSUPPORTED_PROTOCOL && !redirectTo.empty()) {
+      } else if (result == CURLE_UNSUPPORTED_PROTOCOL) {
+        // The address asked for has a scheme the request allows: a redirect led elsewhere.
         response.error = "the server redirected to an address that is not https (refused)";
       } else if (result == CURLE_TOO_MANY_REDIRECTS) {
         response.error = "the server redirected too many times";
