@@ -194,8 +194,10 @@ bool writeAtomically(const std::string& path, const std::string& bytes, std::str
     return false;
   }
   struct stat existing;
+  // The settings may hold a subscription's address, which grants access to someone's calendar:
+  // the file stays its owner's alone, whatever mode it had.
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-    ::fchmod(fd, existing.st_mode & 07777);
+    ::fchmod(fd, existing.st_mode & 0700);
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
   if (!ok) error = errorText(errno);
   if (::close(fd) != 0 && ok) {

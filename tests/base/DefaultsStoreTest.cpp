@@ -117,6 +117,17 @@ TEST_F(DefaultsStoreTest, WritesAtomicallyLeavingNoTemporaryFile) {
   EXPECT_EQ(disk["key19"].asString(), std::string(1000, 'x'));
 }
 
+TEST_F(DefaultsStoreTest, TheFileIsTheOwnersAloneEvenWhenItWasReadableByOthers) {
+  // It may hold a subscription's address, which grants access to someone's calendar.
+  DefaultsStore store(path);
+  store.setString("first", "1");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  store.setString("second", "2");
+  struct stat written {};
+  ASSERT_EQ(::stat(path.c_str(), &written), 0);
+  EXPECT_EQ(written.st_mode & 0777, 0600u);
+}
+
 TEST_F(DefaultsStoreTest, DefaultPathFollowsXdgConfigHome) {
   {
     ScopedEnv config("XDG_CONFIG_HOME", dir.file("xdg"));
