@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
+#include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/WorkerPool.h"
@@ -254,6 +255,19 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<CalendarStore> parser,
     readAgain_ = false;
     startBackgroundRead();
     return;
+  }
+  // Each source that could not be read is named once, when its problem first shows (the first
+  // folder store's is said at start, with the setting it comes from).
+  std::vector<std::string> before;
+  for (const SourceReport& report : icalParser_->sourceReports())
+    before.push_back(report.problemLine());
+  for (const SourceReport& report : parser->sourceReports()) {
+    if (report.source.kind == CalendarSource::Kind::Folder &&
+        report.source.path == current.storePath)
+      continue;
+    if (std::string line = report.problemLine();
+        !line.empty() && std::find(before.begin(), before.end(), line) == before.end())
+      NSLog(line);
   }
   std::shared_ptr<CalendarStore> replaced = std::move(icalParser_);
   icalParser_ = std::move(parser);

@@ -88,26 +88,35 @@ TEST_F(ApplicationWindowTest, FirstRunOpensTheNormalWindowCentredAndStoresModeZe
 // A --store that is missing or a file starts the application all the same: an empty timeline,
 // the reason in the window title and the log, as for a configured store that cannot be used.
 TEST_F(ApplicationWindowTest, AGivenStoreThatCannotBeUsedIsShownEmptyWithTheReason) {
-  const std::string file = temp.file("not-a-folder.ics");
-  std::ofstream(file) << "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
-  for (const auto& [path, reason] : {std::pair{temp.file("missing"), std::string("does not exist")},
-                                     std::pair{file, std::string("is not a folder")}}) {
-    SCOPED_TRACE(path);
-    tidewell.start({"--store", path});
-    XWindow window = tidewell.waitForWindow(probe);
-    ASSERT_NE(window, 0u) << tidewell.output();
-    std::string title;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-          title = probe.text(window, "_NET_WM_NAME");
-          return title.find(path) != std::string::npos;
-        },
-        5))
-        << title;
-    EXPECT_NE(title.find(reason), std::string::npos) << title;
-    EXPECT_NE(tidewell.output().find(path), std::string::npos) << tidewell.output();
-    EXPECT_EQ(tidewell.stop(), 0);
-  }
+  const std::string path = temp.file("missing");
+  tidewell.start({"--store", path});
+  XWindow window = tidewell.waitForWindow(probe);
+  ASSERT_NE(window, 0u) << tidewell.output();
+  std::string title;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        title = probe.text(window, "_NET_WM_NAME");
+        return title.find(path) != std::string::npos;
+      },
+      5))
+      << title;
+  EXPECT_NE(title.find("does not exist"), std::string::npos) << title;
+  EXPECT_NE(tidewell.output().find(path), std::string::npos) << tidewell.output();
+  EXPECT_EQ(tidewell.stop(), 0);
+
+  // A file is a source of its own; one that is no calendar is named in the log with its reason.
+  const std::string file = temp.file("not-a-calendar.ics");
+  std::ofstream(file) << "<html>sign in</html>\n";
+  tidewell.start({"--store", file});
+  ASSERT_NE(tidewell.waitForWindow(probe), 0u) << tidewell.output();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return tidewell.output().find("The calendar file \"" + file +
+                                      "\" is not an iCalendar file") != std::string::npos;
+      },
+      10))
+      << tidewell.output();
+  EXPECT_EQ(tidewell.stop(), 0);
 }
 
 TEST_F(ApplicationWindowTest, WithoutAStatusMenuClosingTheWindowQuits) {
