@@ -144,6 +144,13 @@ std::string FileSystem::listError(const std::string& path) {
   return {};
 }
 
+std::string FileSystem::openError(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
 std::vector<std::string> FileSystem::listDirectory(const std::string& path) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(path.c_str());

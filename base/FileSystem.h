@@ -52,6 +52,8 @@ struct FileSystem {
   // Why a folder cannot be listed (the system's words, such as "Permission denied"); "" when
   // it can.
   static std::string listError(const std::string& path);
+  // Why a file cannot be opened for reading (the system's words); "" when it can.
+  static std::string openError(const std::string& path);
   static std::string join(std::string_view folder, std::string_view name);
   static std::string homeFolder();
   // Expands a leading "~/" to the home folder.

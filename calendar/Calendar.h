@@ -28,6 +28,9 @@ class Calendar {
   // The title shown to the user (the birthdays calendar answers its own).
   virtual const std::string& description() const { return description_; }
   void setDescription(std::string description) { description_ = std::move(description); }
+  // Some of the calendar's files or folders could not be read (their events are missing).
+  bool partlyRead() const { return partlyRead_; }
+  void setPartlyRead() { partlyRead_ = true; }
   const ComponentList& objects() const { return objects_; }
   void setObjects(ComponentList objects) { objects_ = std::move(objects); }
   const std::shared_ptr<CalendarColours>& calendarColours() const { return calendarColours_; }
@@ -83,6 +86,7 @@ class Calendar {
 
   std::string key_;
   std::string description_;
+  bool partlyRead_ = false;
   ComponentList objects_;
   bool selectediniCal_ = false;
   std::shared_ptr<CalendarColours> calendarColours_;

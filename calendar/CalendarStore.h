@@ -59,6 +59,8 @@ class CalendarStore {
   void readCalendarInformationInLeopard();
   void enumerateCalendars(const PlistValue::Array& nodes);
   void readVdirCalendars();
+  // One calendar folder of a vdir store (its .ics files, displayname and color files).
+  void readVdirCalendar(const std::string& folder, const std::string& name);
   std::vector<std::unique_ptr<Calendar>>& calendarsByOrder() { return calendarsByOrder_; }
   // The threads that read and parse the store's files and expand its events (0, the default: one
   // per core, at most 16, or TIDEWELL_THREADS). Every count gives the same calendars,
@@ -148,6 +150,7 @@ class CalendarStore {
     FileInfo info;       // as the walk found it (looked up before reading otherwise)
     std::optional<ComponentList> components;
     std::vector<std::string> logLines;  // what reading the file logged, in order
+    bool unreadable = false;            // there, but could not be opened (permissions)
   };
   std::vector<QueuedFile> queuedFiles_;
   unsigned readThreads_ = 0;

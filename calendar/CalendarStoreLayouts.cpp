@@ -102,6 +102,13 @@ std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar&
   return CalendarStore::scanFile(*bytes, path, calendar);
 }
 
+// Why a calendar file that gave nothing cannot be opened, or "" when it can or is not there (a
+// calendar without its file is empty, not unreadable).
+std::string unreadableReason(const std::string& path) {
+  if (FileSystem::info(path).type != FileInfo::Type::Regular) return {};
+  return FileSystem::openError(path);
+}
+
 // A source key names one folder inside "Sources"; one that would lead elsewhere is not used.
 bool isSafeSourceKey(std::string_view key) {
   return key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos;
@@ -228,10 +235,20 @@ const AddressBook& CalendarStore::addressBook() {
 }
 
 void CalendarStore::readCalendarFiles(const std::string& folder, Calendar& calendar) {
+  // A folder that cannot be listed leaves its events out: said, and the calendar marked.
+  auto readable = [&calendar](const std::string& path) {
+    const std::string problem = FileSystem::listError(path);
+    if (problem.empty()) return true;
+    LogCap perFolder;
+    NSLog("Calendar folder " + path + " cannot be read (" + problem + "): its events are left out");
+    calendar.setPartlyRead();
+    return false;
+  };
+  if (!readable(folder)) return;
   walk_.walk(folder, [&](const FolderWalk::Entry& entry) {
     if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics")
       queuedFiles_.push_back({entry.path, &calendar, true, entry.info, std::nullopt, {}});
-    return true;
+    return entry.info.type != FileInfo::Type::Directory || readable(entry.path);
   });
 }
 
@@ -257,6 +274,7 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
         if (entry && !entry->components) {
           reused[index] = 1;
           file.logLines = entry->logLines;
+          file.unreadable = !unreadableReason(file.path).empty();
         } else if (entry) {
           if (auto copies = copiesAsRead(*entry->components, *file.calendar)) {
             reused[index] = 1;
@@ -268,6 +286,15 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
           LogBuffer buffer;
           file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
                                         : scanDocument(file.path, *file.calendar);
+          // A file that is there but cannot be opened: one line, and its calendar is marked.
+          if (!file.components) {
+            if (std::string problem = unreadableReason(file.path); !problem.empty()) {
+              LogCap perFile;
+              NSLog("Calendar file " + file.path + " cannot be read (" + problem +
+                    "): its events are left out");
+              file.unreadable = true;
+            }
+          }
           // Alarms that cannot be used: one line for the file.
           if (file.components) {
             std::string problems = Alarm::problemsLine(*file.components, file.path);
@@ -294,6 +321,7 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
     std::size_t end = first;
     for (; end < queuedFiles_.size() && queuedFiles_[end].calendar == calendar; ++end) {
       QueuedFile& file = queuedFiles_[end];
+      if (file.unreadable) calendar->setPartlyRead();
       // Kept files stay as they are read; the calendar shares their components.
       const std::vector<std::string>& logLines = files ? files->at(end).logLines : file.logLines;
       for (const std::string& line : logLines) NSLog(line);
@@ -423,23 +451,38 @@ void CalendarStore::readNode(const PlistValue& node) {
 
 // --- vdir layout ---
 
+void CalendarStore::readVdirCalendar(const std::string& folder, const std::string& name) {
+  std::string title = firstLineOf(FileSystem::join(folder, "displayname"));
+  if (title.empty()) title = name;
+  auto calendar =
+      std::make_unique<Calendar>(name, true, "", vdirColour(FileSystem::join(folder, "color")));
+  readCalendarFiles(folder, *calendar);
+  calendar->setDescription(title);
+  addCalendar(std::move(calendar));
+}
+
 void CalendarStore::readVdirCalendars() {
   FileInfo store = FileSystem::info(folder_);
   if (store.type == FileInfo::Type::Directory && FolderWalk::holdsFiles(folder_)) {
     walk_.visit(store);
+    bool calendarFiles = false;
+    const std::size_t calendarsBefore = calendarsByOrder_.size();
     for (const std::string& name : FileSystem::listDirectory(folder_)) {
       if (name.front() == '.') continue;  // hidden folders (.git, sync state) are no calendars
       std::string folder = FileSystem::join(folder_, name);
       FileInfo info = FileSystem::info(folder);
+      if (info.type == FileInfo::Type::Regular && extensionOf(name) == "ics") calendarFiles = true;
       if (info.type != FileInfo::Type::Directory || !walk_.visit(info)) continue;
-
-      std::string title = firstLineOf(FileSystem::join(folder, "displayname"));
-      if (title.empty()) title = name;
-      auto calendar =
-          std::make_unique<Calendar>(name, true, "", vdirColour(FileSystem::join(folder, "color")));
-      readCalendarFiles(folder, *calendar);
-      calendar->setDescription(title);
-      addCalendar(std::move(calendar));
+      readVdirCalendar(folder, name);
+    }
+    // The folder of one calendar given as the store (vdirsyncer's calendar folder rather than
+    // the one that holds them): read as a store of that one calendar.
+    if (calendarFiles && calendarsByOrder_.size() == calendarsBefore) {
+      std::string path = folder_;
+      while (path.size() > 1 && path.back() == '/') path.pop_back();
+      std::string name = path.substr(path.rfind('/') + 1);
+      if (name.empty()) name = path;
+      readVdirCalendar(folder_, name);
     }
   }
   // The address book's birthdays calendar comes with the first folder store only.

@@ -103,6 +103,15 @@ std::string nextFormat(const CommandOptions& options) {
   return options.json ? "json" : "text";
 }
 
+// What an empty store is told with: it holds no calendars, and how its layout holds them.
+std::string emptyStoreNotice(const StoreLocation& location) {
+  std::string text =
+      "tidewell: the calendar store \"" + location.storePath + "\" holds no calendars";
+  if (location.layout == StoreLocation::Layout::Vdir)
+    text += " (a vdir store holds one folder of .ics files for each calendar)";
+  return text;
+}
+
 std::string printOnce(const CommandOptions& options, DataModel& model, Preferences& preferences,
                       Form form) {
   Command command = options.command;
@@ -234,6 +243,9 @@ int AgendaCommand::run(const CommandOptions& options) {
       std::fprintf(stderr, "tidewell: %s\n", line.c_str());
   }
   if (!anyRead && !reports.empty() && options.command != Command::Sources) return 1;
+  if (model->calendarsByOrder().empty() && !choice.location.storePath.empty() &&
+      options.command != Command::Sources)
+    std::fprintf(stderr, "%s\n", emptyStoreNotice(choice.location).c_str());
   const int status = OutputStream::write(text) ? 0 : 1;
 #if !defined(__SANITIZE_ADDRESS__)
   // Freeing the reading object by object (a few hundred thousand of them on a big store) would

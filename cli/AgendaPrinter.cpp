@@ -172,7 +172,8 @@ std::string AgendaPrinter::calendars(const std::vector<std::unique_ptr<Calendar>
       for (const auto& component : calendar->objects())
         if (dynamic_cast<const Event*>(component.get())) ++events;
       table.push_back({calendar->key(), calendar->description(),
-                       calendar->selected() ? "yes" : "no", std::to_string(events)});
+                       calendar->selected() ? "yes" : "no",
+                       std::to_string(events) + (calendar->partlyRead() ? ", partly read" : "")});
     }
     return HumanText::table(table, {3});
   }
@@ -187,6 +188,8 @@ std::string AgendaPrinter::calendars(const std::vector<std::unique_ptr<Calendar>
     item["checked"] = calendar->selectediniCal();
     item["selected"] = calendar->selected();
     item["components"] = calendar->objects().size();
+    // Some of its files or folders could not be read (the log names them).
+    item["partlyRead"] = calendar->partlyRead();
     item["colour"] =
         calendar->colourText().empty() ? Value(nullptr) : Value(calendar->colourText());
     item["summaryTextColour"] = colours.summaryTextColour().hexRGB();

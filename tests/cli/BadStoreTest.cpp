@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,13 +26,18 @@ test::CliResult runUnprivileged(const Arguments& arguments, const std::string& h
   if (geteuid() != 0) return test::runTidewell(arguments, home);
   std::string message = test::unprivileged([&] {
     test::CliResult result = test::runTidewell(arguments, home);
-    return std::to_string(result.status) + "\n" + result.err;
+    return std::to_string(result.status) + "\n" + std::to_string(result.out.size()) + "\n" +
+           result.out + result.err;
   });
   test::CliResult result;
   auto newline = message.find('\n');
   if (newline == std::string::npos) return result;
+  auto second = message.find('\n', newline + 1);
+  if (second == std::string::npos) return result;
   result.status = std::stoi(message.substr(0, newline));
-  result.err = message.substr(newline + 1);
+  const std::size_t outSize = std::stoul(message.substr(newline + 1, second - newline - 1));
+  result.out = message.substr(second + 1, outSize);
+  result.err = message.substr(second + 1 + outSize);
   return result;
 }
 
@@ -113,7 +119,104 @@ TEST_F(BadStoreTest, AConfiguredStoreThatWorksIsReadAndNeverReplacedByTheDemo) {
   test::CliResult result = test::runTidewell({"calendars"}, home.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
+  // Said, but no error: a store may be empty for now.
+  EXPECT_EQ(result.err, "tidewell: the calendar store \"" + home.file("empty-store") +
+                            "\" holds no calendars (a vdir store holds one folder of .ics files "
+                            "for each calendar)\n");
+}
+
+std::string event(const std::string& uid, const std::string& start) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid +
+         "\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// --store at one calendar's folder of a vdir store (vdirsyncer's folder of .ics files, not the
+// one that holds them) reads it as a store of that one calendar, named by its displayname file
+// or else by the folder's name.
+TEST_F(BadStoreTest, OneVdirCalendarFolderIsReadAsAStoreOfThatCalendar) {
+  test::TempDir store;
+  store.write("personal/a.ics", event("first", "20300314T100000Z"));
+  store.write("personal/b.ics", event("second", "20300315T100000Z"));
+  store.write("personal/color", "#FF8800\n");
+  store.write("work/c.ics", event("third", "20300314T120000Z"));
+  store.write("work/displayname", "Work things\n");
+  const char* const now = "2030-03-14T09:00:00Z";
+  struct Case {
+    std::string folder;
+    std::string calendars;
+    std::size_t events;
+  } cases[] = {
+      {store.file("personal"),
+       "Key       Title     Included  Events\npersonal  personal  yes            2\n", 2},
+      {store.file("work/"),
+       "Key   Title        Included  Events\nwork  Work things  yes            1\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    test::CliResult calendars =
+        test::runTidewell({"calendars", "--store", c.folder, "--now", now}, home.path());
+    EXPECT_EQ(calendars.status, 0);
+    EXPECT_EQ(calendars.out, c.calendars);
+    EXPECT_EQ(calendars.err, "");
+    test::CliResult list =
+        test::runTidewell({"list", "--json", "--store", c.folder, "--now", now}, home.path());
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '{'), static_cast<long>(c.events))
+        << list.out;
+  }
+  // The store that holds both is read as before: two calendars.
+  test::CliResult both = test::runTidewell({"calendars", "--store", store.path()}, home.path());
+  EXPECT_NE(both.out.find("personal"), std::string::npos);
+  EXPECT_NE(both.out.find("Work things"), std::string::npos);
+}
+
+// A file or a sub-folder of a calendar that cannot be read leaves its events out, says so once
+// each, and `calendars` marks the calendar as partly read; the rest is read as ever.
+TEST_F(BadStoreTest, UnreadableFilesAndFoldersAreSaidAndTheirCalendarMarkedPartlyRead) {
+  if (!test::unprivilegedCanRunTidewell())
+    GTEST_SKIP() << "the unprivileged user cannot start " << TIDEWELL_BINARY;
+  test::TempDir store;
+  chmod(store.path().c_str(), 0755);
+  store.write("home/readable.ics", event("readable", "20300314T100000Z"));
+  const std::string locked = store.write("home/locked.ics", event("locked", "20300314T110000Z"));
+  store.write("home/archive/old.ics", event("archived", "20300314T120000Z"));
+  store.write("work/w.ics", event("work", "20300314T130000Z"));
+  for (const char* folder : {"home", "home/archive", "work"})
+    chmod(store.file(folder).c_str(), 0755);
+  for (const char* file : {"home/readable.ics", "work/w.ics", "home/archive/old.ics"})
+    chmod(store.file(file).c_str(), 0644);
+  chmod(locked.c_str(), 0200);
+  chmod(store.file("home/archive").c_str(), 0300);
+  const char* const now = "2030-03-14T09:00:00Z";
+
+  test::CliResult list =
+      runUnprivileged({"list", "--json", "--store", store.path(), "--now", now}, home.path());
+  chmod(store.file("home/archive").c_str(), 0755);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("\"readable\""), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\"work\""), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("\"locked\""), std::string::npos) << list.out;
+  for (const std::string& line :
+       {"Calendar file " + locked + " cannot be read (Permission denied): its events are left out",
+        "Calendar folder " + store.file("home/archive") +
+            " cannot be read (Permission denied): its events are left out"}) {
+    const auto first = list.err.find(line);
+    EXPECT_NE(first, std::string::npos) << list.err;
+    EXPECT_EQ(list.err.find(line, first + 1), std::string::npos) << "said once: " << line;
+  }
+
+  chmod(store.file("home/archive").c_str(), 0300);
+  test::CliResult calendars =
+      runUnprivileged({"calendars", "--store", store.path(), "--now", now}, home.path());
+  test::CliResult json =
+      runUnprivileged({"calendars", "--json", "--store", store.path(), "--now", now}, home.path());
+  chmod(store.file("home/archive").c_str(), 0755);
+  chmod(locked.c_str(), 0644);
+  EXPECT_EQ(calendars.out,
+            "Key   Title  Included          Events\n"
+            "home  home   yes       1, partly read\n"
+            "work  work   yes                    1\n");
+  EXPECT_NE(json.out.find("\"partlyRead\": true"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"partlyRead\": false"), std::string::npos) << json.out;
 }
 
 TEST_F(BadStoreTest, ABrokenNodesMarkerIsLoggedOnceAndTheStoreReadAsWhatElseItShows) {
