@@ -316,6 +316,7 @@ void GtkViewAccessibility::stopFollowing() {
   objects_.clear();
   children_.clear();
   tracker_ = AccessibleChangeTracker();
+  primed_ = false;
 }
 
 void GtkViewAccessibility::viewChanged() {
@@ -389,7 +390,9 @@ void GtkViewAccessibility::update() {
     return;
   }
   if (!followed_) return;
-  const bool first = tracker_.nodes().empty() && objects_.empty();
+  // The first description of a view is what the reader finds when it asks: nothing to announce.
+  const bool first = !primed_;
+  primed_ = true;
   const std::string focusedBefore = focusedIn(tracker_.nodes());
   AccessibleChanges changes = tracker_.update(followed_->accessibleNodes(), currentTime());
   auto parentObject = [this](const std::string& parent) {

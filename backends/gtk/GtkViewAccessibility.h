@@ -66,6 +66,7 @@ class GtkViewAccessibility {
   // The child objects of each parent ("" for the host's), in the order of tracker_.nodes().
   std::map<std::string, std::vector<AtkObject*>> children_;
   std::map<std::string, AtkObject*> objects_;
+  bool primed_ = false;  // the view's first description was taken
   unsigned int updateSource_ = 0;
   double updateAt_ = 0;
 };

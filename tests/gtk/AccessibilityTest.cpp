@@ -303,5 +303,48 @@ TEST_F(AccessibilityTest, AViewsOwnElementsAreChildrenWithTheirTextsPlacesAndAct
   window->setContentView(nullptr);
 }
 
+// What a screen reader hears as the view changes: a child added and removed, a rename, and
+// nothing for an element whose texts stayed.
+TEST_F(AccessibilityTest, TheReaderHearsChildrenComeAndGoAndRenamesOnlyWhereTheTextChanged) {
+  DefaultsStore defaults;
+  GtkWindowService service(defaults);
+  ElementsView view(Rect{0, 0, 400, 300});
+  view.nodes = {
+      element("cell/a", AccessibleNode::Role::Cell, "Stand-up", "in 10 mins", {10, 200, 120, 60}),
+      element("cell/b", AccessibleNode::Role::Cell, "Lunch", "in 2 hours", {200, 200, 120, 60}),
+  };
+  auto window = service.makeWindow({100, 100, 400, 300}, WindowStyle{true, false, true, true});
+  window->setContentView(&view);
+  window->makeKeyAndOrderFront();
+  ASSERT_TRUE(pumpUntil([&] { return view.frame().height == 300; }, 5));
+  ASSERT_TRUE(drive({"elements", "Elements"}));
+
+  auto environment = session_->environment(temp.file("home"), temp.file("config"));
+  environment["NO_AT_BRIDGE"] = std::nullopt;
+  const std::string heard = temp.file("events.txt");
+  ChildProcess listener({"/usr/bin/python3", driver(), "events", std::to_string(getpid()), "4"},
+                        environment, heard);
+  ASSERT_TRUE(pumpUntil([&] { return readText(heard).find("listening") != std::string::npos; }, 10))
+      << readText(heard);
+
+  view.nodes.insert(view.nodes.begin(), element("cell/0", AccessibleNode::Role::Cell, "Coffee",
+                                                "now", {0, 200, 5, 60}));
+  view.nodes[1].name = "Stand-up, room 2";
+  view.changed();
+  pumpUntil([] { return false; }, 0.6);
+  view.nodes.erase(view.nodes.begin());
+  view.changed();
+  pumpUntil([&] { return !listener.running(); }, 10);
+  const std::string text = readText(heard);
+  EXPECT_NE(text.find("object:children-changed:add\tElements\tCoffee"), std::string::npos) << text;
+  EXPECT_NE(text.find("object:children-changed:remove\tElements"), std::string::npos) << text;
+  EXPECT_NE(text.find("object:property-change:accessible-name\tStand-up, room 2"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Lunch"), std::string::npos) << "nothing of the element that stayed\n"
+                                                   << text;
+  window->setContentView(nullptr);
+}
+
 }  // namespace
 }  // namespace tw::test

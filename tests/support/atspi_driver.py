@@ -17,6 +17,11 @@
 #                                             spaces
 #   atspi_driver.py activate PID NAME         runs the first action ("activate") of the first
 #                                             element of that name below a view's element
+#   atspi_driver.py events PID SECONDS        prints "listening", then for SECONDS every
+#                                             children-changed, name or description change and
+#                                             focus change of the program, one line each: event
+#                                             type, the source's name, the child's name (for
+#                                             children-changed)
 #
 # Each waits up to TIMEOUT seconds (the environment's ATSPI_DRIVER_TIMEOUT, default 20) for the
 # program and the element to appear; exit status 0 on success, 1 when nothing was found, 2 on a
@@ -172,6 +177,36 @@ def main(argv):
             return 1
         node.queryAction().doAction(0)
         print("activated")
+        return 0
+    if command == "events" and len(argv) == 4:
+        from gi.repository import GLib
+
+        def heard(event):
+            try:
+                if event.host_application is None or \
+                        event.host_application.get_process_id() != pid:
+                    return
+            except Exception:
+                return
+            child = ""
+            if event.type.startswith("object:children-changed"):
+                try:
+                    child = event.any_data.name if event.any_data is not None else ""
+                except Exception:
+                    child = ""
+            try:
+                source = event.source.name
+            except Exception:
+                source = ""
+            print("\t".join([str(event.type), source, child]), flush=True)
+
+        for kind in ("object:children-changed", "object:property-change:accessible-name",
+                     "object:property-change:accessible-description",
+                     "object:state-changed:focused"):
+            pyatspi.Registry.registerEventListener(heard, kind)
+        GLib.timeout_add(int(float(argv[3]) * 1000), lambda: pyatspi.Registry.stop())
+        GLib.timeout_add(300, lambda: print("listening", flush=True) and False)
+        pyatspi.Registry.start()
         return 0
     print("unknown command", file=sys.stderr)
     return 2
