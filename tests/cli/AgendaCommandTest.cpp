@@ -322,8 +322,8 @@ TEST_F(AgendaCommandTest, CommandsThatOnlyReadNeverWriteTheSettingsFile) {
   for (const std::string& content : {kept, broken}) {
     for (Arguments arguments :
          {on("list", cli("vdir")), on("todos", cli("vdir")), on("special", cli("vdir")),
-          on("calendars", cli("vdir")), on("reminders", cli("vdir")), on("next", cli("vdir")),
-          on("render", cli("vdir"), {"--out", "-"}),
+          on("calendars", cli("vdir")), on("reminders", cli("vdir")), on("sources", cli("vdir")),
+          on("next", cli("vdir")), on("render", cli("vdir"), {"--out", "-"}),
           Arguments{"--store", cli("vdir"), "--now", kNow}}) {
       SCOPED_TRACE(arguments.front());
       home_.write(".config/tidewell/preferences.plist", content);
