@@ -12,6 +12,7 @@
 #include "backends/glib/GioHostResolver.h"
 #include "backends/glib/GioLauncher.h"
 #include "backends/glib/LogindSessionLockService.h"
+#include "backends/glib/PortalGlobalShortcuts.h"
 #include "backends/glib/TimerfdClockChangeWatch.h"
 #include "backends/gtk/GtkApplicationSession.h"
 #include "backends/gtk/X11HotKeyService.h"
@@ -126,7 +127,7 @@ int runApplication(int argc, char** argv) {
   CurlFetcher fetcher;
   GioDesktopNotifier notifier;
   TimerfdClockChangeWatch clockChanges;
-  std::unique_ptr<X11HotKeyService> hotKeys;
+  std::unique_ptr<HotKeyService> hotKeys;
   std::unique_ptr<DBusScreenSaverService> screenSaver;
   std::unique_ptr<LogindSessionLockService> sessionLock;
   // A double click shows the item with the user's calendar or contacts command, read at each use.
@@ -165,14 +166,26 @@ int runApplication(int argc, char** argv) {
     services.resolver = &resolver;
     services.fetcher = &fetcher;
     sessionLock = std::make_unique<LogindSessionLockService>();
+    // On a Wayland session the desktop's global shortcuts portal gives the hot key (also to
+    // Tidewell on XWayland, whose key grab reaches only XWayland's windows); a real X11 session
+    // grabs the key.
+    const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+    bool waylandSession = session.onWayland() || std::getenv("WAYLAND_DISPLAY") ||
+                          (sessionType && std::string(sessionType) == "wayland");
+    if (waylandSession && PortalGlobalShortcuts::available()) {
+      hotKeys = std::make_unique<PortalGlobalShortcuts>();
+      NSLog("The hot key comes from the desktop's global shortcuts portal.");
+    } else if (!session.onWayland()) {
+      hotKeys = std::make_unique<X11HotKeyService>();
+    }
     if (session.onWayland()) {
       // A key grab reaches no Wayland client; the compositor's own key binding can run the
       // command instead.
-      if (preferences.hotKeyIndex() != 0)
+      if (!hotKeys && preferences.hotKeyIndex() != 0)
         NSLog(
-            "On Wayland Tidewell grabs no hot key: bind a key to `tidewell --full-screen-view` "
-            "in the compositor or the desktop's keyboard settings (the status menu's "
-            "Full-Screen View works as well).");
+            "On Wayland Tidewell grabs no hot key and the desktop offers no global shortcuts "
+            "portal: bind a key to `tidewell --full-screen-view` in the compositor or the "
+            "desktop's keyboard settings (the status menu's Full-Screen View works as well).");
       // Above a lock screen the compositor draws what it likes: the mode shows only where the
       // compositor hides every client while locked and tells of idle itself.
       const WaylandProtocols& offered = session.waylandProtocols();
@@ -185,7 +198,6 @@ int runApplication(int argc, char** argv) {
             "protocols, without which the timeline could show above a lock screen.");
       }
     } else {
-      hotKeys = std::make_unique<X11HotKeyService>();
       screenSaver = std::make_unique<DBusScreenSaverService>();
     }
     services.hotKeys = hotKeys.get();

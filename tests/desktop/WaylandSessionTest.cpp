@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "base/Colour.h"
 #include "base/DefaultsStore.h"
@@ -266,6 +268,93 @@ TEST_F(WaylandSessionTest, TheRightClickMenusItemIsTheOneClickedWithThePointer) 
   EXPECT_TRUE(waitUntil([&] { return preferences()->integerForKey(kFullScreenMode) == 2; }, 5))
       << "On the Desktop was chosen";
   keep("wayland-after-menu");
+}
+
+// The hot key through the real portal front end and a GlobalShortcuts backend of the test's
+// own, on the session's bus.
+class WaylandPortalTest : public WaylandSessionTest {
+ protected:
+  void SetUp() override {
+    WaylandSessionTest::SetUp();
+    ASSERT_TRUE(std::filesystem::exists(TIDEWELL_PORTAL_FRONTEND))
+        << "scripts/setup test unpacks the portal front end to " << TIDEWELL_PORTAL_FRONTEND;
+    auto environment = this->environment();
+    environment["XDG_DESKTOP_PORTAL_DIR"] = std::string(TIDEWELL_PORTAL_BACKEND);
+    environment["XDG_CURRENT_DESKTOP"] = "tidewelltest";
+    backend = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/bin/python3", std::string(TIDEWELL_PORTAL_BACKEND) +
+                                                         "/global_shortcuts_backend.py"},
+        environment, temp.file("backend.log"));
+    ASSERT_TRUE(waitForLine(temp.file("backend.log"), "ready"))
+        << readText(temp.file("backend.log"));
+    frontEnd = std::make_unique<ChildProcess>(std::vector<std::string>{TIDEWELL_PORTAL_FRONTEND},
+                                              environment, temp.file("portal.log"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return call("org.freedesktop.portal.Desktop", "org.freedesktop.DBus.Properties.Get",
+                      {"org.freedesktop.portal.GlobalShortcuts", "version"});
+        },
+        10))
+        << readText(temp.file("portal.log"));
+  }
+
+  // A method call on the session's bus (gdbus); true when it was answered.
+  bool call(const std::string& destination, const std::string& method,
+            const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"gdbus",
+                                  "call",
+                                  "--session",
+                                  "--dest",
+                                  destination,
+                                  "--object-path",
+                                  "/org/freedesktop/portal/desktop",
+                                  "--method",
+                                  method};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess gdbus(argv, environment());
+    auto status = gdbus.waitExit(10);
+    return status && *status == 0;
+  }
+  bool key(const std::string& method) {
+    return call("org.freedesktop.impl.portal.desktop.tidewelltest",
+                "org.tidewell.TestShortcuts." + method, {PortalShortcutId()});
+  }
+  static std::string PortalShortcutId() { return "full-screen-view"; }
+
+  std::unique_ptr<ChildProcess> backend, frontEnd;
+};
+
+TEST_F(WaylandPortalTest, TheHotKeyComesFromThePortalPressedAndReleasedAsOnX11) {
+  preferences()->setColour(kShadeColour, Colour::rgb(0.2, 0.4, 0.6, 1.0));
+  startTidewell({"--window-mode", "0"});
+  ASSERT_TRUE(waitForLine(temp.file("tidewell.log"),
+                          "The hot key comes from the desktop's global shortcuts portal"))
+      << output();
+  // Bound with the chosen key (F8 unless chosen otherwise) as the trigger asked for.
+  ASSERT_TRUE(waitForLine(temp.file("backend.log"), "bound full-screen-view F8"))
+      << readText(temp.file("backend.log")) << readText(temp.file("portal.log"));
+  auto shown = [](const SwayTestSession::Picture& picture) {
+    return near(picture.at(60, 60), kShade);
+  };
+  auto gone = [](const SwayTestSession::Picture& picture) {
+    return near(picture.at(60, 60), kWallpaper);
+  };
+  ASSERT_TRUE(showsWithin(gone)) << output();
+
+  // A short press opens the view, the next press takes it away.
+  ASSERT_TRUE(key("Press"));
+  ASSERT_TRUE(key("Release"));
+  EXPECT_TRUE(showsWithin(shown)) << output();
+  ASSERT_TRUE(key("Press"));
+  ASSERT_TRUE(key("Release"));
+  EXPECT_TRUE(showsWithin(gone));
+
+  // Held for more than a second, the view shows only while the key is down.
+  ASSERT_TRUE(key("Press"));
+  ASSERT_TRUE(showsWithin(shown));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the key held down
+  ASSERT_TRUE(key("Release"));
+  EXPECT_TRUE(showsWithin(gone));
 }
 
 }  // namespace
