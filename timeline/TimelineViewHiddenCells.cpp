@@ -2,6 +2,7 @@
 // image until they come out.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "timeline/ColumnCover.h"
@@ -34,6 +35,7 @@ int coversToHide(float alpha) {
 }
 
 int column(float x) {
+  if (std::isnan(x)) return 0;
   return static_cast<int>(std::clamp(std::floor(x), -2.0f * kWidestRow, 2.0f * kWidestRow));
 }
 
@@ -51,9 +53,13 @@ void TimelineView::updateHiddenCells() {
   // The cells of each row (the same y), in the order they are drawn.
   std::vector<std::size_t> order(displayEvents_.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-    return displayEvents_[a]->bounds().y < displayEvents_[b]->bounds().y;
-  });
+  // (A row that is not a number sorts last, and each of its cells stands alone.)
+  const auto rowOf = [this](std::size_t index) {
+    const float y = displayEvents_[index]->bounds().y;
+    return std::isnan(y) ? std::numeric_limits<float>::infinity() : y;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&rowOf](std::size_t a, std::size_t b) { return rowOf(a) < rowOf(b); });
 
   for (std::size_t start = 0; start < order.size();) {
     const float y = displayEvents_[order[start]]->bounds().y;
