@@ -13,6 +13,7 @@
 #include "backends/glib/GioHostResolver.h"
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
+#include "base/LogCapture.h"
 #include "headless/HeadlessAlertPanel.h"
 #include "headless/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"
@@ -38,6 +39,8 @@ pages = {
     '/big': plist('<key>Pad</key><string>' + 'x' * (2 << 20) + '</string><key>Tidewell</key><string>9</string>'),
     '/slow': plist('<key>Tidewell</key><string>2.0</string>'),
     '/notalist': b'<html>hello</html>',
+    '/zzz': plist('<key>Tidewell</key><string>zzz</string>'),
+    '/empty': b'',
 }
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
@@ -170,6 +173,17 @@ TEST_F(VersionCheckTest, EachKindOfListGetsItsAlert) {
   check("newer", resolver, 10, {0});
   EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://tidewell.example/download"});
   EXPECT_GE(activations, 9);
+  // A text that is no version offers no download; the log says why.
+  for (const char* page : {"zzz", "empty"}) {
+    LogCapture log;
+    auto shown = check(page, resolver, 10, {0});
+    ASSERT_EQ(shown.size(), 1u) << page;
+    EXPECT_EQ(shown[0].title, "Could not connect") << page;
+    ASSERT_EQ(log.lines().size(), 1u) << page;
+    EXPECT_NE(log.lines()[0].find("Could not read the version list: "), std::string::npos)
+        << log.lines()[0];
+  }
+  EXPECT_EQ(launcher.opened.size(), 1u) << "only the newer list's download";
 }
 
 TEST_F(VersionCheckTest, ASlowServerEndsAtTheTimeoutWithoutHoldingTheLoop) {
