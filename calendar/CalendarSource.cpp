@@ -79,6 +79,7 @@ CalendarSource CalendarSource::subscription(std::string address) {
 CalendarSource CalendarSource::desktopCalendars() {
   CalendarSource source;
   source.kind = Kind::Desktop;
+  source.desktop = std::make_shared<DesktopCalendars::Feed>();
   return source;
 }
 

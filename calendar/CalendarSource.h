@@ -8,29 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/DesktopCalendars.h"
 #include "base/PropertyList.h"
 
 namespace tw {
 
 // The three layouts of a folder store.
 enum class StoreLayout { Folder, Nodes, Vdir };
-
-// The calendars the desktop's calendar service (Evolution Data Server) hands over, as iCalendar
-// text: filled by whoever talks to the service, read by the store like files.
-struct DesktopCalendars {
-  struct Calendar {
-    std::string uid;                   // the service's source uid
-    std::string title;                 // its display name
-    std::string colour;                // "#rrggbb" or ""
-    std::string account;               // the account it belongs to ("" for a local one)
-    std::vector<std::string> objects;  // VEVENT/VTODO/VTIMEZONE texts
-    std::string problem;               // why it could not be read ("" when read)
-  };
-  std::vector<Calendar> calendars;
-  bool answered = false;  // the service answered on the session bus
-  std::string problem;    // why it did not, when not
-  double readAt = 0;      // seconds since 1970 of the last reading
-};
 
 struct CalendarSource {
   enum class Kind { Folder, File, Subscription, Desktop };
@@ -40,8 +24,9 @@ struct CalendarSource {
   std::string name;  // the user's own name for it ("" for none)
   StoreLayout layout = StoreLayout::Vdir;
   bool layoutDetected = true;  // folders: the layout is read off the folder at each reading
-  // Desktop: what the service last handed over (none until it has answered).
-  std::shared_ptr<const DesktopCalendars> desktop;
+  // Desktop: what the service last handed over, shared by every copy of the source (empty until
+  // it has answered).
+  std::shared_ptr<DesktopCalendars::Feed> desktop;
 
   static CalendarSource folder(std::string path, std::optional<StoreLayout> layout = {});
   static CalendarSource file(std::string path);

@@ -187,12 +187,14 @@ void CalendarStore::readSingleFile(const CalendarSource& source, const std::stri
 }
 
 void CalendarStore::readDesktopCalendars(const CalendarSource& source, SourceReport& report) {
-  if (!source.desktop) {
+  std::shared_ptr<const DesktopCalendars> reading =
+      source.desktop ? source.desktop->current() : nullptr;
+  if (!reading) {
     report.state = SourceReport::State::Waiting;
     report.detail = "Evolution Data Server has not answered yet";
     return;
   }
-  const DesktopCalendars& desktop = *source.desktop;
+  const DesktopCalendars& desktop = *reading;
   report.readAt = desktop.readAt;
   if (!desktop.answered) {
     report.state = SourceReport::State::Failed;

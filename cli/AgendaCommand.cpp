@@ -29,6 +29,7 @@
 #include "model/SubscriptionUpdater.h"
 #include "preferences/Preferences.h"
 #include "services/CurlFetcher.h"
+#include "services/DesktopCalendarService.h"
 
 namespace tw {
 
@@ -160,6 +161,13 @@ int follow(const CommandOptions& options, const StoreLocation& location, Default
   if (const char* caFile = std::getenv("TIDEWELL_CA_FILE"); caFile && *caFile)
     updater.setCaFile(caFile);
   updater.setSources(location.sources);
+  // The desktop's calendars are followed through their views.
+  for (const CalendarSource& source : location.sources)
+    if (source.kind == CalendarSource::Kind::Desktop && source.desktop && options.desktopCalendars)
+      options.desktopCalendars->watch([feed = source.desktop](auto reading) {
+        feed->set(std::move(reading));
+        NotificationCenter::Global().post(notifications::kCalendarsUpdate);
+      });
   std::unique_ptr<ListViewController> controller;
   std::unique_ptr<SpecialFollower> special;
   if (command == Command::Special) {
@@ -189,6 +197,22 @@ int follow(const CommandOptions& options, const StoreLocation& location, Default
 
 }  // namespace
 
+StoreChoice AgendaCommand::chooseStore(const CommandOptions& options,
+                                       const DefaultsStore& defaults) {
+  StoreLocation::Request request = options.store;
+  if (DesktopCalendarService* service = options.desktopCalendars)
+    request.desktopCalendarsAnswer = [service] { return service->answers(); };
+  return StoreLocation::choose(request, defaults);
+}
+
+void AgendaCommand::readDesktopCalendars(const CommandOptions& options,
+                                         const StoreLocation& location) {
+  if (!options.desktopCalendars) return;
+  for (const CalendarSource& source : location.sources)
+    if (source.kind == CalendarSource::Kind::Desktop && source.desktop)
+      source.desktop->set(options.desktopCalendars->readNow());
+}
+
 void AgendaCommand::fetchSubscriptions(const StoreLocation& location) {
   if (!location.hasSource(CalendarSource::Kind::Subscription)) return;
   CurlFetcher fetcher;
@@ -209,7 +233,7 @@ void AgendaCommand::fetchSubscriptions(const StoreLocation& location) {
 int AgendaCommand::run(const CommandOptions& options) {
   DefaultsStore& defaults = DefaultsStore::Global();
   Preferences& preferences = Preferences::Global();
-  StoreChoice choice = StoreLocation::choose(options.store, defaults);
+  StoreChoice choice = chooseStore(options, defaults);
   if (!choice.ok()) {
     std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
     return choice.exitStatus();
@@ -217,6 +241,7 @@ int AgendaCommand::run(const CommandOptions& options) {
   if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
   // Subscriptions that are due are fetched first, so that the listing shows what they hold now.
   fetchSubscriptions(choice.location);
+  readDesktopCalendars(options, choice.location);
 
   Form form = options.json ? Form::Json : Form::Human;
   if (options.follow) {

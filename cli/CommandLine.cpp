@@ -88,12 +88,14 @@ std::string CommandLine::places() {
 }
 
 int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsApplication,
-                     Subcommand render, bool processEndsAfter) {
+                     Subcommand render, bool processEndsAfter,
+                     DesktopCalendarService* desktopCalendars) {
   wantsApplication = false;
   std::string error;
   auto options = CommandOptions::parse(arguments, error);
   if (!options) return usageError(error);
   options->processEndsAfter = processEndsAfter;
+  options->desktopCalendars = desktopCalendars;
   if (options->help) {
     std::fputs(usage().c_str(), stdout);
     return 0;
@@ -137,11 +139,13 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
   }
 }
 
-int CommandLine::runAgenda(const std::vector<std::string>& arguments, bool processEndsAfter) {
+int CommandLine::runAgenda(const std::vector<std::string>& arguments, bool processEndsAfter,
+                           DesktopCalendarService* desktopCalendars) {
   std::string error;
   auto options = CommandOptions::parse(arguments, error);
   if (!options) return usageError(error);
   options->processEndsAfter = processEndsAfter;
+  options->desktopCalendars = desktopCalendars;
   options->command = CommandOptions::Command::List;
   DefaultsStore::keepGlobalInMemory();
   return runGuarded(*options);

@@ -6,6 +6,8 @@
 
 namespace tw {
 
+class DesktopCalendarService;
+
 struct CommandOptions;
 
 class CommandLine {
@@ -26,10 +28,12 @@ class CommandLine {
   // render runs `tidewell render`. processEndsAfter: the caller ends the process as soon as this
   // returns (see CommandOptions).
   static int run(const std::vector<std::string>& arguments, bool& wantsApplication,
-                 Subcommand render, bool processEndsAfter = false);
+                 Subcommand render, bool processEndsAfter = false,
+                 DesktopCalendarService* desktopCalendars = nullptr);
 
   // The agenda as `list` prints it, for arguments without a subcommand.
-  static int runAgenda(const std::vector<std::string>& arguments, bool processEndsAfter = false);
+  static int runAgenda(const std::vector<std::string>& arguments, bool processEndsAfter = false,
+                       DesktopCalendarService* desktopCalendars = nullptr);
 
   // Whether a display is there to show windows on (DISPLAY or WAYLAND_DISPLAY set).
   static bool hasDisplay();

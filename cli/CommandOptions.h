@@ -10,6 +10,8 @@
 
 namespace tw {
 
+class DesktopCalendarService;
+
 struct CommandOptions {
   enum class Command { None, List, Todos, Special, Calendars, Render, Next, Reminders, Sources };
 
@@ -26,6 +28,9 @@ struct CommandOptions {
   // Not an option: the program's own main sets it, whose process ends right after the command.
   // A one-shot command then leaves its reading of the store for the system to take back.
   bool processEndsAfter = false;
+  // Not an option either: the desktop's calendar service, which the program's main gives (none:
+  // not read).
+  DesktopCalendarService* desktopCalendars = nullptr;
 
   // Answers the options, or none with a one-line message in error (a usage error).
   static std::optional<CommandOptions> parse(const std::vector<std::string>& arguments,

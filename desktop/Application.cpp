@@ -24,6 +24,7 @@
 #include "base/ShiftedClock.h"
 #include "base/StringTables.h"
 #include "calendar/StoreLocation.h"
+#include "cli/AgendaCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
 #include "model/DataModel.h"
@@ -33,6 +34,7 @@
 #include "preferences/Preferences.h"
 #include "services/CommandScriptRunner.h"
 #include "services/CurlFetcher.h"
+#include "services/DesktopCalendarService.h"
 #include "shell/ApplicationDelegate.h"
 #include "shell/LoginItemXdg.h"
 
@@ -88,7 +90,7 @@ bool takeApplicationOptions(std::vector<std::string>& arguments,
 
 }  // namespace
 
-int runApplication(int argc, char** argv) {
+int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalendars) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ApplicationSession::Request request;
   std::string error;
@@ -105,7 +107,8 @@ int runApplication(int argc, char** argv) {
 
   DefaultsStore& defaults = DefaultsStore::Global();
   Preferences& preferences = Preferences::Global();
-  StoreChoice choice = StoreLocation::choose(options->store, defaults);
+  options->desktopCalendars = &desktopCalendars;
+  StoreChoice choice = AgendaCommand::chooseStore(*options, defaults);
   // A given or configured store that cannot be used still starts the application, which says
   // why in its log and window title over an empty timeline.
   if (!choice.ok() && choice.status == StoreChoice::Status::BadLayout) {
@@ -156,6 +159,13 @@ int runApplication(int argc, char** argv) {
     if (const char* caFile = std::getenv("TIDEWELL_CA_FILE"); caFile && *caFile)
       subscriptions->setCaFile(caFile);
     subscriptions->follow(DataModel::Global());
+    // The desktop's calendars are read on a thread of their own and followed through views.
+    for (const CalendarSource& source : choice.location.sources)
+      if (source.kind == CalendarSource::Kind::Desktop && source.desktop)
+        desktopCalendars.watch([feed = source.desktop](auto reading) {
+          feed->set(std::move(reading));
+          NotificationCenter::Global().post(notifications::kCalendarsUpdate);
+        });
     ApplicationDelegate::Services services{
         session.windowService(), session.distributedNotificationCenter(),
         [&session] { return session.makeStatusItem(); }, [&session] { session.quit(); }};
@@ -235,7 +245,7 @@ int runApplication(int argc, char** argv) {
   if (status == ApplicationSession::kNoDisplay) {
     // A display is named but cannot be opened (a Wayland session without XWayland, a stale
     // DISPLAY): the agenda in the terminal, as without a display.
-    return CommandLine::runAgenda(arguments);
+    return CommandLine::runAgenda(arguments, false, &desktopCalendars);
   }
   if (status == ApplicationSession::kNotRunning) {
     std::fprintf(stderr, "tidewell: Tidewell is not running\n");

@@ -8,6 +8,9 @@ namespace tw {
 // --window-mode MODE asks for a window mode, and --quit ends a running Tidewell. A second start
 // in the same session hands its request to the running one and returns. When the display cannot
 // be opened it prints the agenda instead, as without a display. Answers the exit status.
-int runApplication(int argc, char** argv);
+class DesktopCalendarService;
+
+// desktopCalendars: the desktop's calendar service, read when a source asks for it.
+int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalendars);
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/glib/EdsCalendarService.h"
 #include "backends/glib/GlibRunLoop.h"
 #include "cli/CommandLine.h"
 #include "desktop/Application.h"
@@ -12,9 +13,11 @@ int main(int argc, char** argv) {
   tw::GlibRunLoop::installForProcess();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   bool wantsApplication = false;
-  int status = tw::CommandLine::run(arguments, wantsApplication, tw::RenderCommand::run, true);
+  tw::EdsCalendarService desktopCalendars;
+  int status = tw::CommandLine::run(arguments, wantsApplication, tw::RenderCommand::run, true,
+                                    &desktopCalendars);
   if (!wantsApplication) return status;
-  if (tw::CommandLine::hasDisplay()) return tw::runApplication(argc, argv);
+  if (tw::CommandLine::hasDisplay()) return tw::runApplication(argc, argv, desktopCalendars);
   // Without a display: the agenda, as `tidewell list` prints it.
-  return tw::CommandLine::runAgenda(arguments, true);
+  return tw::CommandLine::runAgenda(arguments, true, &desktopCalendars);
 }

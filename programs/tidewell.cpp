@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/glib/EdsCalendarService.h"
 #include "backends/glib/GlibRunLoop.h"
 #include "cli/CommandLine.h"
 #include "cli/DesktopProgram.h"
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
   tw::GlibRunLoop::installForProcess();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   bool wantsApplication = false;
-  int status = tw::CommandLine::run(arguments, wantsApplication, renderInDesktopProgram, true);
+  tw::EdsCalendarService desktopCalendars;
+  int status = tw::CommandLine::run(arguments, wantsApplication, renderInDesktopProgram, true,
+                                    &desktopCalendars);
   if (!wantsApplication) return status;
   // The application runs in the desktop program, with the same arguments; run returns only
   // when that program could not be started.
@@ -29,5 +32,5 @@ int main(int argc, char** argv) {
     tw::DesktopProgram::run(std::vector<std::string>(argv, argv + argc));
   }
   // Without a display: the agenda, as `tidewell list` prints it.
-  return tw::CommandLine::runAgenda(arguments, true);
+  return tw::CommandLine::runAgenda(arguments, true, &desktopCalendars);
 }

@@ -104,13 +104,14 @@ int RenderCommand::run(const CommandOptions& options) {
     for (const auto& [key, value] : stored->asDictionary()) defaults.setObject(key, value);
   }
   Preferences preferences(defaults);
-  StoreChoice choice = StoreLocation::choose(options.store, defaults);
+  StoreChoice choice = AgendaCommand::chooseStore(options, defaults);
   if (!choice.ok()) {
     std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
     return choice.exitStatus();
   }
   if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
   AgendaCommand::fetchSubscriptions(choice.location);
+  AgendaCommand::readDesktopCalendars(options, choice.location);
   std::string family =
       render->fontFamily.empty() ? DesktopFont::interfaceFamily() : render->fontFamily;
   if (!render->fontFamily.empty()) {

@@ -149,7 +149,7 @@ TEST_F(SourcesTest, TheDesktopCalendarsAreReadThroughTheOwnReader) {
       "DURATION:PT1H\r\nSUMMARY:Swim (moved)\r\nEND:VEVENT\r\n"};
   desktop->calendars.push_back({"uid-2", "Work", "", "Office", {}, "needs a password"});
   CalendarSource source = CalendarSource::desktopCalendars();
-  source.desktop = desktop;
+  source.desktop->set(desktop);
   StoreLocation location;
   location.sources = {source};
 
