@@ -399,7 +399,9 @@ TEST_F(EndToEndTest, TheStatusMenuSwitchesModesTheListViewListsTheAgendaAndTheHo
   XWindow list =
       // A newcomer's windows say which store was chosen.
       waitForWindow([&](XWindow w) {
-        return probe.text(w, "_NET_WM_NAME") == "Tidewell List \u2014 ~/Library/Calendars";
+        // (and Evolution Data Server's calendars, where it is installed)
+        return probe.text(w, "_NET_WM_NAME").rfind("Tidewell List \u2014 ~/Library/Calendars", 0) ==
+               0;
       });
   ASSERT_NE(list, 0u) << output();
   EXPECT_TRUE(waitUntil([&] { return menu->entry("List View").toggleState == 1; }, 5));
