@@ -352,7 +352,7 @@ void Panel::mouseExited() {
 void Panel::doATransition() {
   // Whether a page turn is due comes first: asking where the pointer is costs a round trip to
   // the window system, which a list whose rows all fit never needs.
-  if (heightOfItems_ <= bounds_.height - 2 || transitionAnimation_) return;
+  if (heightOfItems_ <= bounds_.height - 2 || transitionAnimation_ || held_) return;
   if (auto pointer = host_.panelPointerLocation(); pointer && bounds_.contains(*pointer)) return;
   if (!host_.panelHostAnimates()) {
     // Fewer animations: the next page at once, without the cross-fade.
@@ -363,6 +363,17 @@ void Panel::doATransition() {
   auto transition = std::make_shared<PageCrossFade>(host_, *this);
   transitionAnimation_ = transition;
   transition->setupForTransition();
+}
+
+void Panel::showRow(int index) {
+  if (index < 0 || index >= static_cast<int>(itemsArray_.size())) return;
+  if (const auto& page = tableImage())
+    for (const auto& row : page->rows)
+      if (row.index == index) return;
+  if (inTransition_) setInTransition(false);
+  firstItemIndex_ = index - 1;
+  setNormalImage();
+  host_.panelNeedsDisplayInRect(drawingBounds());
 }
 
 void Panel::startCyclingAnimation() {

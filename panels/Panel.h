@@ -153,6 +153,11 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   void startCyclingAnimation();
   void stopCyclingAnimation();
   bool isCycling() const { return scrollingTimer_ != nullptr; }
+  // The keyboard's focus: the page that starts at the row is shown unless the page shown has it,
+  // and while held the pages do not turn (as under the pointer).
+  void showRow(int index);
+  void setHeld(bool held) { held_ = held; }
+  bool held() const { return held_; }
   // A hook for a selection time-out; the panels arm none, so a selection lasts until the
   // pointer leaves, a drag starts or the application is left.
   virtual void newDeselectTimer(double) {}
@@ -216,6 +221,7 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   int trackingRectTag_ = 0;
   std::shared_ptr<Timer> scrollingTimer_;
   bool cursorPushed_ = false;
+  bool held_ = false;
 };
 
 }  // namespace tw

@@ -47,7 +47,18 @@ std::string TimelineFocus::focusedElement() const {
 
 void TimelineFocus::focus(std::string id) {
   focused_ = std::move(id);
-  accessibility_.setFocusedId(focusedElement());
+  const std::string element = focusedElement();
+  // A panel with the focus shows the focused row and holds its page still.
+  for (const char* panelId :
+       {TimelineAccessibility::kTodoPanelId, TimelineAccessibility::kSpecialEventsPanelId}) {
+    Panel* panel = accessibility_.panelOf(panelId);
+    if (!panel) continue;
+    const bool focusedHere = focused_ == panelId;
+    panel->setHeld(focusedHere);
+    int row = -1;
+    if (focusedHere && accessibility_.panelOf(element, &row)) panel->showRow(row);
+  }
+  accessibility_.setFocusedId(element);
   view_.setNeedsDisplay();
   // Assistive technology hears of it even while nothing else is drawn.
   accessibility_.changed();

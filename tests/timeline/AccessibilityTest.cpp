@@ -221,6 +221,32 @@ TEST_F(TimelineAccessibilityTest,
   EXPECT_EQ(focusedName(content().accessibleNodes()), "Lunch");
 }
 
+TEST_F(TimelineAccessibilityTest, AFocusedRowOnAnotherPageIsShownAndItsPageHeld) {
+  for (int i = 0; i < 40; ++i) source_.todos.push_back(todo("Todo " + std::to_string(i), {}));
+  view_->updateTodos();
+  Panel* panel = view_->panels()->todoListPanel().get();
+  ASSERT_GT(panel->heightOfItems(), panel->bounds().height) << "more rows than one page";
+  for (int i = 0; i < 10 && view_->focus().focused() != TimelineAccessibility::kTodoPanelId; ++i)
+    view_->keyDown(key(TimelineFocus::kKeyTab));
+  const int firstPage = static_cast<int>(panel->tableImage()->rows.size());
+  for (int i = 0; i < 30; ++i) view_->keyDown(key(TimelineFocus::kKeyDown));
+  ASSERT_LT(firstPage, 30) << "the row lies beyond the first page";
+  EXPECT_EQ(focusedName(content().accessibleNodes()).rfind("Todo ", 0), 0u);
+  auto shown = [&] {
+    for (const auto& node : content().accessibleNodes())
+      for (const auto& row : node.children)
+        if (row.focused) return row.extents.width > 0;
+    return false;
+  };
+  EXPECT_TRUE(shown()) << "the page with the focused row is shown";
+  // The pages do not turn away from it while it has the focus, and turn again once it left.
+  time_.advance(300);
+  EXPECT_TRUE(shown());
+  EXPECT_FALSE(panel->inTransition());
+  view_->keyDown(key(TimelineFocus::kKeyTab));
+  EXPECT_FALSE(panel->held());
+}
+
 TEST_F(TimelineAccessibilityTest, EnterOrSpaceRunsTheFocusedItemsActionOnce) {
   EXPECT_FALSE(view_->keyDown(key(TimelineFocus::kKeyReturn))) << "nothing focused";
   view_->keyDown(key(TimelineFocus::kKeyTab));
