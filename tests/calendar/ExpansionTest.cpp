@@ -451,6 +451,30 @@ TEST_F(ExpansionTest, ThisAndFutureOverridesMoveEveryLaterOccurrence) {
   EXPECT_EQ(inWindows, expected);
 }
 
+// An all-day series moved a day later from one week on: the later days move too, each a whole
+// day from midnight, across the change to summer time.
+TEST_F(ExpansionTest, ThisAndFutureMovesAnAllDaySeriesByWholeDays) {
+  auto series = asEvent(calendarOf({
+      "UID:d\r\nSUMMARY:Bins\r\nDTSTART;VALUE=DATE:20260302\r\nDTEND;VALUE=DATE:20260303\r\n"
+      "RRULE:FREQ=WEEKLY;COUNT=5\r\n",
+      "UID:d\r\nSUMMARY:Bins (Tuesday)\r\nRECURRENCE-ID;RANGE=THISANDFUTURE;VALUE=DATE:20260316\r\n"
+      "DTSTART;VALUE=DATE:20260317\r\nDTEND;VALUE=DATE:20260318\r\n",
+  })[0]);
+  ASSERT_TRUE(series);
+  std::vector<std::string> seen;
+  for (const auto& occurrence : expand(*series, local(2026, 3, 1), local(2026, 5, 1)))
+    seen.push_back(text(occurrence->getStart()) + " " + text(occurrence->getEnd()) + " " +
+                   occurrence->summary());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "2026-03-02 00:00 2026-03-02 23:59 Bins",
+                      "2026-03-09 00:00 2026-03-09 23:59 Bins",
+                      "2026-03-17 00:00 2026-03-17 23:59 Bins (Tuesday)",
+                      "2026-03-24 00:00 2026-03-24 23:59 Bins (Tuesday)",
+                      "2026-03-31 00:00 2026-03-31 23:59 Bins (Tuesday)",
+                  }));
+}
+
 TEST_F(ExpansionTest, SpecialEventsWalkLeavesTheRegularWalkWhereItStood) {
   auto event = eventWith(
       {"DTSTART:20080101T090000", "DTEND:20080101T100000", "RRULE:FREQ=WEEKLY;BYDAY=TU,TH"});
