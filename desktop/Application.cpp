@@ -211,6 +211,12 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
       screenSaver = std::make_unique<DBusScreenSaverService>();
     }
     services.hotKeys = hotKeys.get();
+    // What the preferences window says beside the key.
+    if (dynamic_cast<PortalGlobalShortcuts*>(hotKeys.get()))
+      services.hotKeySource = "Through the desktop's global shortcuts portal.";
+    else if (!hotKeys)
+      services.hotKeySource =
+          "No global key on this desktop: bind a key to tidewell --full-screen-view.";
     services.screenSaver = screenSaver.get();
     services.sessionLock = sessionLock.get();
     services.scriptRunner = &scriptRunner;

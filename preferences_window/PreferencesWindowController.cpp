@@ -225,6 +225,8 @@ void PreferencesWindowController::awakeFromNib() {
   c.checkBox("appearsOverScreenSaverCB").setState(defaults_.boolForKey(kAppearsOverScreenSaver));
   // 3. Through the preferences' readers.
   c.popUpButton("exposeHotkeyPuP").selectItemAtIndex(p.hotKeyIndex());
+  c.textField("hotKeySourceText")
+      .setStringValue(services_.delegate.hotKeySource ? services_.delegate.hotKeySource() : "");
   c.checkBox("normalWindowOnDesktopCB").setState(p.normalWindowOnDesktop());
   c.colourWell("exposeColourCW").setColour(p.shadeColour());
   c.colourWell("finishLineColourCW").setColour(p.finishLineColour());

@@ -28,6 +28,8 @@ struct PreferencesDelegate {
   std::function<bool()> desktop;
   std::function<void()> openDefaultWindow;
   std::function<void()> performScreenChangedNotification;
+  // How the hot key reaches Tidewell on this desktop, in a short sentence ("" for nothing to say).
+  std::function<std::string()> hotKeySource;
 };
 
 class PreferencesWindowController {

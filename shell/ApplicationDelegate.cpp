@@ -253,6 +253,7 @@ PreferencesWindowController::Services ApplicationDelegate::preferencesServices()
     modes_.openDefaultWindow(hostPresence_ && hostPresence_->hasHost());
   };
   delegate.performScreenChangedNotification = [this] { performScreenChangedNotification(); };
+  delegate.hotKeySource = [this] { return services_.hotKeySource; };
   WindowService& windows = services_.windows;
   return {
       defaults_,

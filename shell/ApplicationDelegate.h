@@ -61,6 +61,8 @@ class ApplicationDelegate {
     Launcher* launcher = nullptr;          // none: no calendar program, manual, web site or mail
     HostResolver* resolver = nullptr;      // with the fetcher and the launcher: the version check
     HttpFetcher* fetcher = nullptr;
+    // How the hot key reaches Tidewell here, as the preferences window says it ("": nothing).
+    std::string hotKeySource{};
     DesktopNotifier* notifier = nullptr;       // none: no reminders
     ClockChangeWatch* clockChanges = nullptr;  // none: the clock's jumps are not followed
     // Where the fired reminders are kept; "" for $XDG_STATE_HOME/tidewell.

@@ -85,8 +85,14 @@ struct AppIndicatorStatusItem::Impl {
             return;  // the item is gone
           }
           auto* impl = static_cast<Impl*>(data);
+          if (!reply) {
+            // No answer is no news (a busy watcher, a timeout): the name's vanishing says when
+            // the watcher has gone.
+            g_error_free(error);
+            return;
+          }
           bool registered = false;
-          if (reply) {
+          {
             GVariant* boxed = nullptr;
             g_variant_get(reply, "(v)", &boxed);
             if (boxed && g_variant_is_of_type(boxed, G_VARIANT_TYPE_BOOLEAN))
@@ -94,7 +100,6 @@ struct AppIndicatorStatusItem::Impl {
             if (boxed) g_variant_unref(boxed);
             g_variant_unref(reply);
           }
-          if (error) g_error_free(error);
           impl->setHasHost(registered || xembedTrayPresent());
         },
         this);

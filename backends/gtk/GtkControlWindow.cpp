@@ -271,6 +271,17 @@ void GtkControlWindow::Impl::bindNumber(const std::string& name, NumberField& co
 }
 
 void GtkControlWindow::Impl::bindText(const std::string& name, TextField& control) {
+  if (auto* label = find<Gtk::Label>(name)) {
+    // A text shown, not edited.
+    auto apply = [this, label, &control] {
+      label->set_text(localizedString(control.stringValue()));
+      label->set_visible(!control.stringValue().empty());
+      common(*label, control);
+    };
+    control.setChangeHandler(apply);
+    apply();
+    return;
+  }
   if (auto* chooser = find<Gtk::FileChooserButton>(name)) {
     auto apply = [this, chooser, &control] {
       Quiet quiet(*this);

@@ -377,6 +377,15 @@ TEST_F(PreferencesWindowTest, DelegateCallsAndObservedKeys) {
   EXPECT_TRUE(delegate.take().empty());
 }
 
+TEST_F(PreferencesWindowTest, TheHotKeysWayOnThisDesktopIsSaidBesideIt) {
+  for (std::string source :
+       {std::string("Through the desktop's global shortcuts portal."), std::string()}) {
+    delegate.hotKeySource = source;
+    auto controller = open();
+    EXPECT_EQ(controller->controls().textField("hotKeySourceText").stringValue(), source);
+  }
+}
+
 TEST_F(PreferencesWindowTest, LookaheadStaysWithinTenYearsOfItsUnit) {
   auto controller = open();
   ControlSet& c = controller->controls();

@@ -52,12 +52,14 @@ class NotificationRecorder {
 struct DelegateRecorder {
   std::vector<std::string> calls;
   bool desktop = false;
+  std::string hotKeySource;
   PreferencesDelegate delegate() {
     PreferencesDelegate d;
     d.setHotKey = [this](int index) { calls.push_back("setHotKey " + std::to_string(index)); };
     d.checkStartupItem = [this] { calls.push_back("checkStartupItem"); };
     d.setStatusItemImage = [this] { calls.push_back("setStatusItemImage"); };
     d.desktop = [this] { return desktop; };
+    d.hotKeySource = [this] { return hotKeySource; };
     d.openDefaultWindow = [this] { calls.push_back("openDefaultWindow"); };
     d.performScreenChangedNotification = [this] {
       calls.push_back("performScreenChangedNotification");
