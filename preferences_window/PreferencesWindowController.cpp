@@ -279,6 +279,7 @@ void PreferencesWindowController::fillStoreTab() {
   std::string storePath = defaults_.stringForKey(kCalendarStorePath).value_or("");
   if (storePath.empty() && services_.model) storePath = services_.model->location().storePath;
   c.textField("calendarStorePathChooser").setStringValue(storePath);
+  showSources();
   std::string layout = defaults_.stringForKey(kCalendarStoreLayout).value_or("");
   int layoutItem = 0;
   for (int i = 0; i < 4; ++i)
@@ -658,6 +659,25 @@ void PreferencesWindowController::storeChanged() {
   // The same decision as at start, from the settings just written.
   StoreChoice choice = StoreLocation::choose({}, defaults_);
   services_.model->setLocation(choice.location);
+  showSources();
+}
+
+void PreferencesWindowController::showSources() {
+  if (!services_.model) return;
+  // Every source read, with whole paths (the home folder as ~) and addresses without their
+  // secret part.
+  std::string text;
+  for (const CalendarSource& source : services_.model->location().allSources()) {
+    std::string place = source.kind == CalendarSource::Kind::Subscription
+                            ? CalendarSource::redactedAddress(source.path)
+                        : source.kind == CalendarSource::Kind::Desktop
+                            ? std::string("Evolution Data Server")
+                            : CalendarSource::homeRelative(source.path);
+    text += (text.empty() ? "" : "\n") + place;
+  }
+  controls()
+      .textField("calendarStorePathChooser")
+      .setMessage(text.empty() ? std::string() : "Read now:\n" + text);
 }
 
 void PreferencesWindowController::checkCommandField(std::string_view fieldName) {

@@ -134,6 +134,8 @@ class PreferencesWindowController {
   // Writes a live control's value: held in memory while dragged, written at release.
   void liveWrite(bool tracking, const std::function<void()>& write);
   void storeChanged();
+  // The Store tab's list of the sources read, under the folder chooser.
+  void showSources();
   void fillStoreTab();
 
   Services services_;

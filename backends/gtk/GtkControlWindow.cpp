@@ -283,10 +283,13 @@ void GtkControlWindow::Impl::bindText(const std::string& name, TextField& contro
     return;
   }
   if (auto* chooser = find<Gtk::FileChooserButton>(name)) {
-    auto apply = [this, chooser, &control] {
+    // A chooser shows only a folder's own name: its message line below it can say more.
+    auto* message = find<Gtk::Label>(name + "_message");
+    auto apply = [this, chooser, message, &control] {
       Quiet quiet(*this);
       std::string path = FileSystem::expandTilde(control.stringValue());
       if (!path.empty() && chooser->get_filename() != path) chooser->set_filename(path);
+      if (message) message->set_text(control.message());
       common(*chooser, control);
     };
     control.setChangeHandler(apply);

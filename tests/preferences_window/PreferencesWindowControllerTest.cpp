@@ -518,6 +518,8 @@ TEST_F(PreferencesWindowTest, ChangingTheStoreReadsTheNewOneAtOnce) {
     EXPECT_EQ(model.location().storePath, second.path());
     ASSERT_EQ(model.calendarsByOrder().size(), 1u);
     EXPECT_EQ(model.calendarsByOrder()[0]->key(), "new");
+    // The tab lists the sources read with their whole paths.
+    EXPECT_EQ(c.textField("calendarStorePathChooser").message(), "Read now:\n" + second.path());
     // The calendar table follows the new store.
     EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[0], "new");
     EXPECT_EQ(controller->calendarTable()->selectedCalendar(), nullptr);
