@@ -58,6 +58,10 @@ void FullScreenShadeView::mouseDown(const MouseEvent&) {
   if (clicked_) clicked_();
 }
 
+bool FullScreenShadeView::keyDown(const KeyEvent& event) {
+  return keyTarget_ && keyTarget_(event);
+}
+
 void FullScreenShadeView::stopTimer() {
   if (timer_) timer_->invalidate();
   timer_.reset();

@@ -26,6 +26,10 @@ class FullScreenShadeView : public View {
 
   bool acceptsFirstMouse(const MouseEvent&) override { return true; }
   void mouseDown(const MouseEvent& event) override;
+  // The shade has the window focus while the full-screen view is up: its keys go on to the
+  // timeline (Tab, the arrows, Enter), which is shown above it.
+  void setKeyTarget(std::function<bool(const KeyEvent&)> target) { keyTarget_ = std::move(target); }
+  bool keyDown(const KeyEvent& event) override;
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
 
   // The colour's share now: 0 at the making, 1 from 0.3 s on.
@@ -42,6 +46,7 @@ class FullScreenShadeView : public View {
  private:
   Preferences& preferences_;
   std::function<void()> clicked_;
+  std::function<bool(const KeyEvent&)> keyTarget_;
   std::shared_ptr<Timer> timer_;
   double startTime_;
   Colour shadeColour_;

@@ -7,6 +7,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "services/HotKeyService.h"
+#include "shell/FullScreenShadeView.h"
 #include "shell/FullScreenShadeWindow.h"
 #include "shell/FullScreenWindow.h"
 #include "shell/WindowModeState.h"
@@ -165,7 +166,10 @@ void FullScreenView::openFullScreenView() {
   } else {
     clickThroughBefore_ = false;
   }
-  if (view) view->setNeedsDisplay();
+  if (view) {
+    shade_->view().setKeyTarget([view](const KeyEvent& event) { return view->keyDown(event); });
+    view->setNeedsDisplay();
+  }
 }
 
 void FullScreenView::closeFullScreenView() {

@@ -207,6 +207,16 @@ TEST_F(FullScreenViewTest, EscapeClosesTheViewFromAnyWindowOnlyWhileItIsUp) {
   EXPECT_FALSE(up());
 }
 
+TEST_F(FullScreenViewTest, TheKeysOfTheShadeGoToTheTimelineWhichTheDesktopModeKeepsWithout) {
+  modes.openWindowMode(2);
+  EXPECT_FALSE(current()->typeKey(key(0xff09))) << "Tab on the desktop: not taken";
+  view.openFullScreenView();
+  EXPECT_TRUE(shade()->typeKey(key(0xff09))) << "Tab in the full-screen view moves the focus";
+  EXPECT_TRUE(shade()->typeKey(key(kKeyEscape)));
+  EXPECT_FALSE(up()) << "Escape still closes it";
+  EXPECT_FALSE(current()->typeKey(key(0xff09))) << "back on the desktop";
+}
+
 TEST_F(FullScreenViewTest, WithoutAnyWindowTheShadeStillOpensAndCloses) {
   view.openFullScreenView();
   ASSERT_NE(shade(), nullptr);
