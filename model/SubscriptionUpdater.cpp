@@ -218,15 +218,8 @@ void SubscriptionUpdater::finished(const CalendarSource& source, HttpResponse re
   } else {
     error = response.error.empty() ? "it could not be fetched" : response.error;
   }
-  if (!error.empty()) {
-    state.lastError = error;
-    if (error != previousError)
-      NSLog("The subscription " + CalendarSource::redactedAddress(source.path) +
-            " could not be read: " + error +
-            (FileSystem::exists(SubscriptionCache::copyPath(source))
-                 ? "; showing the copy fetched before"
-                 : ""));
-  }
+  // The failure is told by the source's report (the commands' line, the application's log).
+  if (!error.empty()) state.lastError = error;
   if (state.lastError != previousError) changed = true;
   SubscriptionCache::writeState(source, state);
   if (inFlight_ == 0) {

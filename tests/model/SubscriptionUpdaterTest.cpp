@@ -203,11 +203,11 @@ TEST_F(SubscriptionUpdaterTest, AFailedFetchKeepsTheCopyAndSaysWhyWithoutTheSecr
   fetch({unreachable});
   EXPECT_FALSE(SubscriptionCache::readState(unreachable).lastError.empty());
   EXPECT_EQ(FileSystem::readFile(SubscriptionCache::copyPath(unreachable)), kept);
-  EXPECT_NE(log.find("The subscription https://127.0.0.1:1/... could not be read: "),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find("; showing the copy fetched before"), std::string::npos) << log;
+  // Neither the log nor the reasons kept hold the secret part of an address.
   EXPECT_EQ(log.find("secret-token"), std::string::npos) << log;
+  for (const CalendarSource& fetched : {club, unreachable, cases[0].source})
+    EXPECT_EQ(SubscriptionCache::readState(fetched).lastError.find("secret-token"),
+              std::string::npos);
 }
 
 TEST_F(SubscriptionUpdaterTest, AFeedAsksForItsOwnRefreshOnlyWhenLongerThanFiveMinutes) {
