@@ -20,31 +20,30 @@ std::string executableFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The first folder that holds the marker file, from the candidates in order.
-std::string firstWith(const std::vector<std::string>& candidates, const std::string& marker) {
-  for (const auto& candidate : candidates)
-    if (!candidate.empty() && FileSystem::exists(FileSystem::join(candidate, marker)))
-      return candidate;
-  return candidates.empty() ? std::string() : candidates.back();
-}
-
 }  // namespace
+
+bool Resources::inBuildTree() {
+  // The build folder this program was built in, as the build saw it (links resolved); the
+  // program runs from it when its own file lies inside it.
+  static const bool inside = [] {
+    const std::string tree = TIDEWELL_BUILD_TREE;
+    const std::string exe = executableFolder();
+    return !tree.empty() && !exe.empty() && (exe == tree || exe.rfind(tree + "/", 0) == 0);
+  }();
+  return inside;
+}
 
 std::string Resources::folder() {
   if (const char* configured = std::getenv("TIDEWELL_RESOURCES"); configured && *configured)
     return configured;
-  std::string exe = executableFolder();
-  return firstWith({exe.empty() ? std::string() : exe + "/../share/tidewell",
-                    TIDEWELL_SOURCE_RESOURCES, TIDEWELL_INSTALLED_RESOURCES},
-                   "strings");
+  // An installed program reads only the installed resources, whatever checkout it was built
+  // from; the source folder's are for the programs of the build tree.
+  return inBuildTree() ? TIDEWELL_SOURCE_RESOURCES : TIDEWELL_INSTALLED_RESOURCES;
 }
 
 std::string Resources::examplesFolder() {
-  std::string exe = executableFolder();
-  return firstWith(
-      {exe.empty() ? std::string() : exe + "/../share/tidewell/examples", TIDEWELL_SOURCE_EXAMPLES,
-       std::string(TIDEWELL_INSTALLED_RESOURCES) + "/examples"},
-      "README.md");
+  return inBuildTree() ? TIDEWELL_SOURCE_EXAMPLES
+                       : FileSystem::join(TIDEWELL_INSTALLED_RESOURCES, "examples");
 }
 
 std::string Resources::version() {
