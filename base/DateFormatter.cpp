@@ -1,6 +1,7 @@
 #include "base/DateFormatter.h"
 
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/rbtz.h>
@@ -10,15 +11,18 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <optional>
 
 #include "base/TimeLocale.h"
+#include "base/UserFormats.h"
 
 namespace tw {
 namespace {
@@ -64,6 +68,26 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
       break;
   }
   return icu::DateFormat::kNone;
+}
+
+// The locale's best pattern for a skeleton, made once per locale and skeleton: a pattern
+// generator costs far more than a format.
+std::string cachedBestPattern(const icu::Locale& locale, std::string_view skeleton) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string, std::less<>> patterns;
+  std::string key = std::string(locale.getName()) + "|" + std::string(skeleton);
+  std::lock_guard lock(mutex);
+  if (auto found = patterns.find(key); found != patterns.end()) return found->second;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(locale, status));
+  std::string pattern;
+  if (U_SUCCESS(status) && generator) {
+    icu::UnicodeString best = generator->getBestPattern(fromUtf8(skeleton), status);
+    if (U_SUCCESS(status)) pattern = toUtf8(best);
+  }
+  patterns.emplace(std::move(key), pattern);
+  return pattern;
 }
 
 // The total offset ICU's zone has at the instant, in seconds.
@@ -148,6 +172,19 @@ struct DateFormatter::Impl {
       if (U_FAILURE(status)) format.reset();
     }
     if (!format) return;
+    // A time without a date in the locale's pattern for its hours, with 12 or 24 of them as
+    // every time of the process is written (see twelveHourTimes).
+    if (dateStyle == Style::None && timeStyle != Style::None) {
+      std::string skeleton = twelveHourTimes() ? "hmm" : "Hmm";
+      if (timeStyle != Style::Short) skeleton += "ss";
+      if (std::string pattern = cachedBestPattern(locale, skeleton); !pattern.empty()) {
+        // Hours without a leading zero, as Tidewell has always written them ("9:30").
+        for (const char* padded : {"HH", "hh", "kk", "KK"})
+          for (auto at = pattern.find(padded); at != std::string::npos; at = pattern.find(padded))
+            pattern.erase(at, 1);
+        format->applyPattern(fromUtf8(pattern));
+      }
+    }
     // Our dates are proleptic Gregorian all the way back; ICU would switch to Julian before 1582.
     if (const icu::Calendar* calendar = format->getCalendar()) {
       std::unique_ptr<icu::Calendar> copy(calendar->clone());
@@ -213,6 +250,51 @@ std::string DateFormatter::stringFromDate(const CalendarDate& date) const {
   icu::FieldPosition position;
   impl_->format->format(date.instant() * 1000.0, text, position);
   return toUtf8(text);
+}
+
+std::string DateFormatter::bestPattern(std::string_view skeleton, std::string_view locale) {
+  icu::Locale chosen(locale.empty() ? environmentLocaleName().c_str()
+                                    : std::string(locale).c_str());
+  return cachedBestPattern(chosen, skeleton);
+}
+
+bool DateFormatter::twelveHourTimes() {
+  std::string format = UserFormats::timeFormat();
+  std::transform(format.begin(), format.end(), format.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return format.find("%p") != std::string::npos;
+}
+
+namespace {
+
+// The process's formatters of the views' short texts, one per locale and hour choice.
+std::string viewText(const CalendarDate& date, bool time) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<DateFormatter>, std::less<>> formatters;
+  std::string key = environmentLocaleName() + (DateFormatter::twelveHourTimes() ? "|12" : "|24") +
+                    (time ? "|time" : "|day");
+  DateFormatter* formatter;
+  {
+    std::lock_guard lock(mutex);
+    auto& held = formatters[key];
+    if (!held) {
+      using Style = DateFormatter::Style;
+      held = std::make_unique<DateFormatter>(Style::None, time ? Style::Short : Style::None);
+      if (!time) held->setPattern(DateFormatter::bestPattern("MMMMd"));
+    }
+    formatter = held.get();
+  }
+  return formatter->stringFromDate(date);
+}
+
+}  // namespace
+
+std::string DateFormatter::timeText(const CalendarDate& date) {
+  return viewText(date, true);
+}
+
+std::string DateFormatter::dayMonthText(const CalendarDate& date) {
+  return viewText(date, false);
 }
 
 namespace {

@@ -32,6 +32,17 @@ class DateFormatter {
   // The date's fields read in the date's own zone.
   std::string stringFromDate(const CalendarDate& date) const;
 
+  // The locale's own pattern for the fields of a skeleton ("MMMMd" gives "MMMM d" in en_US,
+  // "d MMMM" in en_GB, "d. MMMM" in de_DE); the process's locale unless one is named.
+  static std::string bestPattern(std::string_view skeleton, std::string_view locale = {});
+  // Whether times are written with 12 hours: the C library's time format for LC_TIME holds an
+  // AM/PM marker. Every time Tidewell writes follows this one choice (a time style too).
+  static bool twelveHourTimes();
+  // The short texts of the views in the process's locale: the time ("9:30 AM", "09:30") and
+  // the day of the month with the month's name ("March 5", "5 March", "5. März").
+  static std::string timeText(const CalendarDate& date);
+  static std::string dayMonthText(const CalendarDate& date);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -30,11 +30,6 @@ long long wholeSecondsMagnitude(double seconds) {
   return std::llabs(static_cast<long long>(truncated));
 }
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 Occurrence::Occurrence(std::shared_ptr<Event> event, const CalendarDate& start,
@@ -150,21 +145,13 @@ std::int32_t Occurrence::whenWillRemainingTimeTextChangeNext() const {
 }
 
 std::string Occurrence::makeDateTimeText() const {
-  bool twelveHour = lowerCase(UserFormats::timeFormat()).find("%p") != std::string::npos;
-  std::string time = formatCalendarDate(start_, twelveHour ? "%1I:%M %p" : "%1H:%M");
-  return formatString("%@ - %@", {time, asDayMonthString(start_)});
+  std::string day = DateFormatter::dayMonthText(start_);
+  if (isAllDay() || (icalEvent_ && icalEvent_->allDayEvent())) return day;
+  return formatString("%@ - %@", {DateFormatter::timeText(start_), day});
 }
 
 std::string Occurrence::asDayMonthString(const CalendarDate& date) {
-  std::string format = lowerCase(UserFormats::shortDateFormat());
-  auto first = format.find_first_of("bdem");
-  bool monthFirst = first != std::string::npos && (format[first] == 'b' || format[first] == 'm');
-  std::array<std::string, 12> names = UserFormats::monthNames();
-  int month = date.month();
-  std::string name = month >= 1 && month <= 12 ? names[month - 1] : std::string();
-  long long day = date.day();
-  if (monthFirst) return formatString("%@ %d", {name, day});
-  return formatString("%d %@", {day, name});
+  return DateFormatter::dayMonthText(date);
 }
 
 }  // namespace tw

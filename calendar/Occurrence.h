@@ -46,13 +46,15 @@ class Occurrence {
   // and starts at the same instant.
   bool isEqualTo(const Occurrence& other) const;
 
-  // The relative text for this occurrence now ("in 2 hours 5 mins", "started 10 mins ago").
-  std::string timeIntervalToString() const;
+  // The relative text for this occurrence now ("in 2 hours 5 mins", "started 10 mins ago"); an
+  // all-day occurrence counts whole days, as its cell does ("Tomorrow", "in 3 days", "Now").
+  virtual std::string timeIntervalToString() const;
   // The relative text for an interval of t seconds to the start (positive for the future).
   std::string timeIntervalToRelativeString(double t) const;
   // Whole seconds until the relative text can next change (1 to 86400).
-  std::int32_t whenWillRemainingTimeTextChangeNext() const;
-  // The start's time and day ("9:30 - 5 March"), in the user's time and date formats.
+  virtual std::int32_t whenWillRemainingTimeTextChangeNext() const;
+  // The start's time and day ("9:30 - 5 March", "9:30 AM - March 5", "09:30 - 5. März") in the
+  // locale's own patterns; the day alone for an all-day occurrence.
   std::string makeDateTimeText() const;
 
   // The relative text for t seconds to the start and endIn seconds to the end, with the
@@ -64,7 +66,7 @@ class Occurrence {
   // granularity that suits an interval of x seconds.
   static std::int32_t secondsUntilTextChange(double x, long long now);
 
-  // Day of month and month name in the user's order ("5 March" or "March 5").
+  // Day of month and month name in the locale's own pattern ("5 March", "March 5", "5. März").
   static std::string asDayMonthString(const CalendarDate& date);
 
  private:

@@ -103,7 +103,11 @@ std::vector<AgendaPrinter::Row> AgendaPrinter::specialRows(const OccurrenceList&
   std::vector<Row> rows;
   rows.reserve(upcoming.size());
   for (const auto& event : upcoming)
-    rows.push_back({event, event->timeIntervalToRelativeString(event->getStart().instant() - now),
+    // An all-day occurrence counts days, as its cell and the list do.
+    rows.push_back({event,
+                    event->isAllDay()
+                        ? event->timeIntervalToString()
+                        : event->timeIntervalToRelativeString(event->getStart().instant() - now),
                     event->makeDateTimeText(), event->summary()});
   return rows;
 }

@@ -50,7 +50,11 @@ int SpecialEventRow::getNextTimeToUpdate() const {
 
 void SpecialEventRow::setTheTexts() {
   dateTimeText_ = eventCell_->makeDateTimeText();
-  timeLeftText_ = eventCell_->timeIntervalToRelativeString(getStart().instant() - currentTime());
+  // An all-day occurrence (a birthday) counts days, as its cell and the list view do.
+  timeLeftText_ =
+      eventCell_->isAllDay()
+          ? eventCell_->timeIntervalToString()
+          : eventCell_->timeIntervalToRelativeString(getStart().instant() - currentTime());
 }
 
 float SpecialEventRow::titleHeight(float lineHeight, float width, const TextLayout& layout,

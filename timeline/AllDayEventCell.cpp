@@ -1,5 +1,7 @@
 #include "timeline/AllDayEventCell.h"
 
+#include "calendar/AllDayOccurrence.h"
+
 #include "base/StringFormat.h"
 #include "base/StringTables.h"
 #include "timeline/TimelineView.h"
@@ -8,12 +10,7 @@ namespace tw {
 
 namespace {
 
-constexpr std::string_view kLocalised = "Localised";
 constexpr double kOneDay = 86400;
-
-std::string localised(std::string_view key) {
-  return localizedString(key, kLocalised);
-}
 
 }  // namespace
 
@@ -28,36 +25,12 @@ double AllDayEventCell::duration() const {
 }
 
 std::string AllDayEventCell::relativeTimeString() const {
-  if (dayNumber(getStart()) == today() + 1) return localised("Tomorrow");
   return dayIntervalToString();
 }
 
 std::string AllDayEventCell::dayIntervalToString() const {
-  const int now = today();
-  const int sd = dayNumber(getStart());
-  const int ed = dayNumber(getEnd());
-  int reference;
-  if (sd > now) {
-    reference = sd;
-  } else if (ed >= now) {
-    return localizedString("Now");
-  } else {
-    reference = ed;
-  }
-  const long long n = reference > now ? reference - now : now - reference;
-  std::string count;
-  if (n >= 8) {
-    const long long weeks = n / 7, days = n - 7 * weeks;
-    std::string weekWord = localised(n >= 14 ? "weeks" : "week");
-    if (days == 0)
-      count = formatString("%u %@", {weeks, weekWord});
-    else
-      count = formatString("%u %@ %u %@",
-                           {weeks, weekWord, days, localised(days == 1 ? "day" : "days")});
-  } else {
-    count = formatString("%u %@", {n, localised(n == 1 ? "day" : "days")});
-  }
-  return formatString(localised(reference < now ? "since ended1" : "away1"), {count});
+  // The same text as the list view's and the panels' for the occurrence.
+  return AllDayOccurrence::dayIntervalText(getStart(), getEnd(), today());
 }
 
 EventCell::DateLine AllDayEventCell::dateLine(float width) const {

@@ -26,8 +26,10 @@ TEST(DateFormatter, FormatsTheLocaleStyles) {
       {Style::Medium, Style::None, "d MMM y", "14 Mar 2008"},
       {Style::Long, Style::None, "d MMMM y", "14 March 2008"},
       {Style::Full, Style::None, "EEEE, d MMMM y", "Friday, 14 March 2008"},
-      {Style::None, Style::Short, "HH:mm", "21:05"},
-      {Style::None, Style::Medium, "HH:mm:ss", "21:05:09"},
+      // A time alone: the locale's hours, 12 or 24 as the C library's locale chooses (24 for
+      // the tests' C locale), without a leading zero.
+      {Style::None, Style::Short, "H:mm", "21:05"},
+      {Style::None, Style::Medium, "H:mm:ss", "21:05:09"},
       {Style::Medium, Style::Short, "d MMM y, HH:mm", "14 Mar 2008, 21:05"},
       {Style::None, Style::None, "", ""},
   };

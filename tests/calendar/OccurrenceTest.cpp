@@ -43,10 +43,12 @@ class ScopedZone {
   test::ScopedEnv env_;
 };
 
-// Sets LC_TIME for one test and puts the previous one back.
+// Sets LC_TIME for one test, in the C library and in the environment (where the date
+// patterns' locale is read), and puts the previous one back.
 class ScopedTimeLocale {
  public:
-  explicit ScopedTimeLocale(const char* name) {
+  explicit ScopedTimeLocale(const char* name)
+      : all_("LC_ALL", std::nullopt), time_("LC_TIME", name) {
     TimeLocale::ensureLoaded();
     previous_ = std::setlocale(LC_TIME, nullptr);
     ok_ = std::setlocale(LC_TIME, name) != nullptr;
@@ -55,6 +57,7 @@ class ScopedTimeLocale {
   bool ok() const { return ok_; }
 
  private:
+  test::ScopedEnv all_, time_;
   std::string previous_;
   bool ok_ = false;
 };
@@ -228,19 +231,21 @@ TEST_F(OccurrenceTest, KeepsLocalCopiesAndTheReplacedStart) {
   EXPECT_EQ(occurrence.summary(), "Standup");
 }
 
-TEST_F(OccurrenceTest, DateTimeTextFollowsTheUserFormats) {
+// Every date text in the locale's own patterns, with the C library's one choice of 12 or 24
+// hours; an all-day occurrence shows its day alone.
+TEST_F(OccurrenceTest, DateTimeTextsFollowTheLocalesPatterns) {
   CalendarDate morning = CalendarDate::fromFields(2008, 3, 5, 9, 5, 0, TimeZone::utc());
-  CalendarDate evening = CalendarDate::fromFields(2008, 3, 5, 21, 5, 0, TimeZone::utc());
+  CalendarDate evening = CalendarDate::fromFields(2008, 1, 2, 21, 5, 0, TimeZone::utc());
   struct Case {
     const char* locale;
-    const CalendarDate& date;
-    const char* text;
+    const char* morning;
+    const char* evening;
+    const char* allDay;
   } cases[] = {
-      {"en_US.utf8", morning, "9:05 AM - March 5"},  // %r holds %p; month first
-      {"en_US.utf8", evening, "9:05 PM - March 5"},
-      {"en_GB.utf8", morning, "9:05 - 5 March"},  // 24-hour; day first
-      {"en_GB.utf8", evening, "21:05 - 5 March"},
-      {"C", evening, "21:05 - March 5"},
+      {"en_US.utf8", "9:05\u202FAM - March 5", "9:05\u202FPM - January 2", "March 5"},
+      {"en_GB.utf8", "9:05 - 5 March", "21:05 - 2 January", "5 March"},
+      {"de_DE.utf8", "9:05 - 5. M\u00e4rz", "21:05 - 2. Januar", "5. M\u00e4rz"},
+      {"C", "9:05 - March 5", "21:05 - January 2", "March 5"},
   };
   for (const auto& c : cases) {
     ScopedTimeLocale locale(c.locale);
@@ -248,8 +253,17 @@ TEST_F(OccurrenceTest, DateTimeTextFollowsTheUserFormats) {
       ADD_FAILURE() << "locale " << c.locale << " is not installed";
       continue;
     }
-    Occurrence occurrence(event("u"), c.date, c.date);
-    EXPECT_EQ(occurrence.makeDateTimeText(), c.text) << c.locale;
+    EXPECT_EQ(Occurrence(event("u"), morning, morning).makeDateTimeText(), c.morning) << c.locale;
+    EXPECT_EQ(Occurrence(event("u"), evening, evening).makeDateTimeText(), c.evening) << c.locale;
+    auto allDayEvent = event("day");
+    allDayEvent->setAllDayEvent(true);
+    EXPECT_EQ(AllDayOccurrence(allDayEvent, morning, morning.addingDays(1)).makeDateTimeText(),
+              c.allDay)
+        << c.locale;
+    const std::string eveningText = c.evening;
+    EXPECT_EQ(Occurrence::asDayMonthString(evening),
+              eveningText.substr(eveningText.find(" - ") + 3))
+        << c.locale;
   }
 }
 

@@ -48,9 +48,9 @@ const char* const kVdirList =
     "in 30 mins           9:30 - March 14   Review\n"
     "in 24 hours 30 mins  9:30 - March 15   Stand-up\n"
     "in 1 day 5 hours     14:00 - March 15  Plan next\\tsteps\n"
-    "in 1 day 15 hours    0:00 - March 16   Party\n"
+    "in 2 days            March 16          Party\n"
     "in 2 days            9:30 - March 16   Stand-up\n"
-    "in 2 days 15 hours   0:00 - March 17   Ann Lee's Birthday, 40 years old\n";
+    "in 3 days            March 17          Ann Lee's Birthday, 40 years old\n";
 
 TEST_F(AgendaCommandTest, ListsAndCountsTheCalendarsOfEachLayout) {
   struct Case {
@@ -140,8 +140,8 @@ TEST_F(AgendaCommandTest, ListsInJsonWithLocalTimesAndKeys) {
     "calendar": "work"
   },
   {
-    "timeLeft": "in 1 day 15 hours",
-    "date": "0:00 - March 16",
+    "timeLeft": "in 2 days",
+    "date": "March 16",
     "title": "Party",
     "start": "2030-03-16T00:00:00+01:00",
     "end": "2030-03-16T23:59:59+01:00",
@@ -167,9 +167,9 @@ TEST_F(AgendaCommandTest, BirthdaysAreSpecialTwoWeeksAheadWithoutAnySetting) {
   auto human = run(on("special", cli("vdir"), {"--contacts", cli("contacts")}));
   EXPECT_EQ(human.status, 0);
   EXPECT_EQ(human.out,
-            "in 2 days 15 hours  0:00 - March 17   Ann Lee's Birthday, 40 years old\n"
-            "in 2 weeks          10:00 - March 28  Board meeting\n"
-            "in 2 weeks 5 days   20:00 - April 2   Concert\n");
+            "in 3 days          March 17          Ann Lee's Birthday, 40 years old\n"
+            "in 2 weeks         10:00 - March 28  Board meeting\n"
+            "in 2 weeks 5 days  20:00 - April 2   Concert\n");
   // The first record is not written: the settings file holds none for the birthdays.
   std::string settings = test::readText(home_.path() + "/.config/tidewell/preferences.plist");
   EXPECT_EQ(settings.find("tidewell-birthdays"), std::string::npos) << settings;

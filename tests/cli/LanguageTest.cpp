@@ -28,8 +28,10 @@ TEST(LanguageTest, TheAgendaSpeaksTheLocalesLanguage) {
       {"list", "--store", store, "--contacts", contacts, "--now", "2030-03-14T09:00:00"},
       home.path(), german);
   EXPECT_EQ(list.status, 0) << list.err;
-  for (const char* text : {"in 30 Min.", "in 1 Tag 15 Stunden", "in 2 Tagen", "16 März",
-                           "Geburtstag von Ann Lee, 40 Jahre alt"})
+  // The day and month in German's own pattern ("16. März"); an all-day row counts days, as its
+  // cell does.
+  for (const char* text : {"in 30 Min.", "in 2 Tagen             16. März          Party",
+                           "9:30 - 14. März", "Geburtstag von Ann Lee, 40 Jahre alt"})
     EXPECT_NE(list.out.find(text), std::string::npos) << text << " not in\n" << list.out;
 
   auto special = test::runTidewell({"special", "--store", store, "--now", "2030-03-14T09:00:00"},

@@ -53,7 +53,7 @@ TEST_F(NextCommandTest, ShowsTheRunningOccurrenceElseTheNextWithItsClass) {
       {"2030-03-14T09:15:00", "Review (in 15 mins)", "soon"},
       {"2030-03-14T11:00:00", "Lunch (in 2 hours)", "later"},
       // Nothing timed ahead today: the all-day occurrence that runs.
-      {"2030-03-14T20:00:00", "Holiday (3 hours 59 mins)", "now"},
+      {"2030-03-14T20:00:00", "Holiday (Now)", "now"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.now);
@@ -76,7 +76,7 @@ TEST_F(NextCommandTest, ShowsTheRunningOccurrenceElseTheNextWithItsClass) {
   auto waybar = next("2030-03-14T09:20:00", {"--format", "waybar"});
   EXPECT_NE(
       waybar.out.find(
-          R"("tooltip":"14 hours 39 mins  0:00 - March 14  Holiday\nin 10 mins  9:30 - March 14  Review\nin 3 hours 40 mins  13:00 - March 14  Lunch","class":"soon"})"),
+          R"("tooltip":"Now  March 14  Holiday\nin 10 mins  9:30 - March 14  Review\nin 3 hours 40 mins  13:00 - March 14  Lunch","class":"soon"})"),
       std::string::npos)
       << waybar.out;
 }
