@@ -153,6 +153,13 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
     else if (choice.error.empty() && choice.defaulted)
       NSLog("Reading the calendars of " + choice.summary);
     if (!choice.error.empty()) NSLog(choice.error);
+    if (choice.location.isDemo) {
+      // The log keeps the places looked in, which the short line leaves out.
+      std::string places;
+      for (const std::string& place : StoreLocation::defaultPlaces())
+        places += (places.empty() ? "" : "; ") + place;
+      NSLog("No calendars in any of these places: " + places);
+    }
     DataModel::configureGlobal(choice.location, &defaults);
     subscriptions = std::make_unique<SubscriptionUpdater>(
         fetcher, [] { NotificationCenter::Global().post(notifications::kCalendarsUpdate); });
