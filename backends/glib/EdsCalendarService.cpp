@@ -126,7 +126,11 @@ struct EdsCalendarService::Watcher {
     for (auto& [uid, calendar] : opened) {
       if (calendar.subscription) g_dbus_connection_signal_unsubscribe(bus, calendar.subscription);
     }
-    if (bus) g_object_unref(bus);
+    if (bus) {
+      // Closing ends the calendars opened through it, which the service then lets go.
+      g_dbus_connection_close_sync(bus, nullptr, nullptr);
+      g_object_unref(bus);
+    }
     if (loop) g_main_loop_unref(loop);
     if (context) g_main_context_unref(context);
   }
