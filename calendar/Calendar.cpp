@@ -112,7 +112,8 @@ void Calendar::setSetting(std::string_view name, PlistValue value) {
 
 bool Calendar::remindersOn() {
   const PlistValue* value = setting(kReminders);
-  return value ? value->asBool(remindersByDefault_) : remindersByDefault_;
+  const bool byDefault = sourceKind_ != CalendarSource::Kind::Desktop;
+  return value ? value->asBool(byDefault) : byDefault;
 }
 
 void Calendar::setRemindersOn(bool value) {

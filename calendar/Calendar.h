@@ -59,11 +59,11 @@ class Calendar {
   void setSpecialNumber(long long value);
   long long specialUnits();
   void setSpecialUnits(long long value);
-  // Whether the calendar's own alarms remind (the "reminders" setting); without a setting, the
-  // calendar's default (on, unless setRemindersByDefault turned it off).
+  // Whether the calendar's own alarms remind (the "reminders" setting); without a setting, on,
+  // except for the desktop's calendars (Evolution Data Server), whose alarms the desktop's own
+  // reminders already show.
   bool remindersOn();
   void setRemindersOn(bool value);
-  void setRemindersByDefault(bool value) { remindersByDefault_ = value; }
   // The default reminder: minutes before every timed event without a shown alarm of its own;
   // 0 (the default) for none.
   long long defaultReminderMinutes();
@@ -95,7 +95,6 @@ class Calendar {
   PlistValue::Dictionary initialPreferences_;
   bool preferencesLoaded_ = false;
   bool writeInitialPreferences_ = true;
-  bool remindersByDefault_ = true;
   DefaultsStore* defaults_ = nullptr;
   CalendarSource::Kind sourceKind_ = CalendarSource::Kind::Folder;
   std::string sourceName_;

@@ -119,9 +119,9 @@ const FiringCase kFiringCases[] = {
     {"DesktopCalendarAlarmsOffByDefaultAndOnWhenAsked",
      [](ReminderFixture& f) {
        f.calendar("eds", event("Theirs", kHour, alarm("TRIGGER:-PT10M\r\n")))
-           .setRemindersByDefault(false);
+           .setSource(CalendarSource::Kind::Desktop, "Evolution Data Server");
        Calendar& on = f.calendar("eds-on", event("Asked", kHour, alarm("TRIGGER:-PT20M\r\n")));
-       on.setRemindersByDefault(false);
+       on.setSource(CalendarSource::Kind::Desktop, "Evolution Data Server");
        on.setRemindersOn(true);
      },
      2 * kHour,
