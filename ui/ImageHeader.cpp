@@ -70,6 +70,10 @@ std::optional<ImageHeader> jpeg(std::string_view b) {
     bool startOfFrame =
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (startOfFrame) {
+      // Only the Huffman-coded frames photos come in: baseline, extended and progressive. The
+      // arithmetic-coded, lossless and hierarchical kinds, which no camera writes, are refused:
+      // one of 176 bytes kept the system's JPEG loader busy for ever.
+      if (marker != 0xC0 && marker != 0xC1 && marker != 0xC2) return std::nullopt;
       if (length < 8 || i + 7 > b.size()) return std::nullopt;
       // Precision, then height and width; a height of 0 (given later by DNL) is refused.
       return made(ImageHeader::Format::Jpeg, big16(b, i + 5), big16(b, i + 3), b.size());

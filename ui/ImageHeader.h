@@ -8,9 +8,9 @@
 
 namespace tw {
 
-// Only the raster formats a photo comes in are known: JPEG, PNG, GIF (its first frame) and
-// WebP. Anything else (SVG and other vector formats, BMP, TIFF, ICO, ...) gives no header, so it
-// is never handed to a decoder.
+// Only the raster formats a photo comes in are known: JPEG (baseline, extended or progressive
+// Huffman coding), PNG, GIF (its first frame) and WebP. Anything else (SVG and other vector
+// formats, BMP, TIFF, ICO, ...) gives no header, so it is never handed to a decoder.
 struct ImageHeader {
   enum class Format { Jpeg, Png, Gif, Webp };
 

@@ -107,6 +107,13 @@ TEST(ImageHeader, RefusesOtherFormatsCutHeadersAndPhotosOverTheLimits) {
       {"cut jpeg", jpeg(10, 10).substr(0, 14)},
       {"jpeg without a frame", bytes({0xff, 0xd8, 0xff, 0xda, 0, 2, 0xff, 0xd9})},
       {"jpeg of height 0", jpeg(10, 0)},
+      // Arithmetic coding (SOF9): a file of this kind kept the system's JPEG loader busy for ever.
+      {"arithmetic jpeg",
+       [] {
+         std::string arithmetic = jpeg(86, 3);
+         arithmetic[10] = static_cast<char>(0xc9);
+         return arithmetic;
+       }()},
       {"gif without a frame", gif(1, 0)},
       // The sizes that took gigabytes: a GIF of 54227 x 54227, a JPEG of 65500 x 65500 and a PNG
       // of 30000 x 30000; over a side of 4096, and over 16 megapixels in all.
