@@ -20,6 +20,7 @@
 #include "cli/NextPrinter.h"
 #include "cli/OutputStream.h"
 #include "cli/QuitOnSignal.h"
+#include "cli/RemindersCommand.h"
 #include "cli/SourcesPrinter.h"
 #include "model/CalloutQueue.h"
 #include "model/CalloutTarget.h"
@@ -138,6 +139,8 @@ std::string printOnce(const CommandOptions& options, DataModel& model, Preferenc
                                  form);
     case Command::Calendars:
       return AgendaPrinter::calendars(model.calendarsByOrder(), form);
+    case Command::Reminders:
+      return RemindersCommand::listing(model, preferences, form != Form::Human);
     case Command::Sources:
       return SourcesPrinter::print(model.icalParser().sourceReports(), form != Form::Human);
     default:

@@ -10,7 +10,6 @@
 #include "cli/AgendaCommand.h"
 #include "cli/CommandOptionTable.h"
 #include "cli/CommandOptions.h"
-#include "cli/RemindersCommand.h"
 
 namespace tw {
 
@@ -132,8 +131,6 @@ int CommandLine::run(const std::vector<std::string>& arguments, bool& wantsAppli
       return 0;
     case CommandOptions::Command::Render:
       return runGuarded(*options, render);
-    case CommandOptions::Command::Reminders:
-      return runGuarded(*options, RemindersCommand::run);
     default:
       return runGuarded(*options);
   }

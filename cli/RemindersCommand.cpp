@@ -4,17 +4,11 @@
 
 #include "base/Clock.h"
 #include "base/DateFormatter.h"
-#include "base/DefaultsStore.h"
-#include "base/FixedClock.h"
-#include "base/ScopedClock.h"
 #include "base/TimeZone.h"
 #include "calendar/Occurrence.h"
-#include "calendar/StoreLocation.h"
 #include "cli/HumanText.h"
 #include "cli/JsonText.h"
-#include "cli/OutputStream.h"
 #include "model/DataModel.h"
-#include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "reminders/FiredAlarmStore.h"
 #include "reminders/ReminderNotice.h"
@@ -68,36 +62,14 @@ std::string RemindersCommand::text(const std::vector<Reminder>& reminders,
   return JsonText::dump(array, 2) + "\n";
 }
 
-int RemindersCommand::run(const CommandOptions& options) {
-  DefaultsStore& stored = DefaultsStore::Global();
-  // The settings are read into a store of the run's own, so that nothing the reading does (a
-  // calendar's first record) reaches the settings file.
-  DefaultsStore defaults;
-  Preferences preferences(defaults);
-  for (const PreferenceDefault& entry : Preferences::registeredDefaults())
-    if (PlistValue value = stored.objectForKey(entry.key); !value.isNone())
-      defaults.setObject(entry.key, std::move(value));
-  if (PlistValue value = stored.objectForKey(kCalendarSettings); !value.isNone())
-    defaults.setObject(kCalendarSettings, std::move(value));
-
-  StoreChoice choice = StoreLocation::choose(options.store, defaults);
-  if (!choice.ok()) {
-    std::fprintf(stderr, "tidewell: %s\n", choice.error.c_str());
-    return choice.exitStatus();
-  }
-  if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
-
-  FixedClock clock(options.now ? *options.now : Clock::now());
-  ScopedClock scoped(clock);
+std::string RemindersCommand::listing(DataModel& model, Preferences& preferences, bool json) {
   const double now = Clock::now();
-  DataModel model(choice.location, &defaults, false);
-  model.updateCalendars();
   std::vector<Reminder> reminders =
       ReminderPlanner::plan(model.calendarsByOrder(), now, now + preferences.lookaheadSeconds());
   FiredAlarmStore fired;
   if (!preferences.showReminders())
     std::fprintf(stderr, "tidewell: \"Show reminders\" is off: none of these will be shown\n");
-  return OutputStream::write(text(reminders, &fired, options.json)) ? 0 : 1;
+  return text(reminders, &fired, json);
 }
 
 }  // namespace tw

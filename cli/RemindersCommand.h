@@ -10,14 +10,16 @@
 
 namespace tw {
 
+class DataModel;
 class FiredAlarmStore;
+class Preferences;
 
 struct RemindersCommand {
-  // Prints the reminders firing from now to the end of the timeline's look-ahead, in time order,
-  // as the application would fire them (the "Show reminders" switch aside, which the listing
-  // names when it is off). Reads the settings and the fired store, writes neither. Exit status
-  // as AgendaCommand's.
-  static int run(const CommandOptions& options);
+  // The reminders firing from now to the end of the timeline's look-ahead, in time order, as
+  // the application would fire them (the "Show reminders" switch aside, which a line on standard
+  // error names when it is off), from the model's calendars as read. Reads the fired store and
+  // writes nothing. AgendaCommand runs it over the same sources as its other listings.
+  static std::string listing(DataModel& model, Preferences& preferences, bool json);
 
   // The listing: a table (when it fires, the title, the occurrence's time, the calendar and
   // whether it has fired or is the calendar's default reminder) or a JSON array.
