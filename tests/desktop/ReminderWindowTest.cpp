@@ -19,11 +19,12 @@ TEST_F(ReminderWindowTest, ATenMinuteAlarmShowsOnceThroughRestarts) {
              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:talk\r\nSUMMARY:Quarterly "
              "talk\r\nDTSTART:20300314T100000Z\r\nDTEND:20300314T110000Z\r\nBEGIN:VALARM\r\n"
              "ACTION:DISPLAY\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-  // Three seconds before the alarm.
+  // Fifteen seconds before the alarm: room for a slow start (a sanitizer build on a busy
+  // machine), which would otherwise catch the alarm up late and read "in 9 mins".
   const std::vector<std::string> arguments = {"--store", temp.file("store"),    "--layout", "vdir",
-                                              "--now",   "2030-03-14T09:49:57Z"};
+                                              "--now",   "2030-03-14T09:49:45Z"};
   tidewell.start(arguments);
-  ASSERT_TRUE(waitUntil([&] { return service.calls().size() == 1; }, 20)) << tidewell.output();
+  ASSERT_TRUE(waitUntil([&] { return service.calls().size() == 1; }, 40)) << tidewell.output();
   EXPECT_EQ(service.calls()[0].summary, "Quarterly talk");
   EXPECT_NE(service.calls()[0].body.find("(in 10 mins)"), std::string::npos)
       << service.calls()[0].body;
