@@ -407,7 +407,24 @@ std::unique_ptr<GtkControlWindow> GtkControlWindow::load(const std::string& fold
     if (raw->closeHandler) raw->closeHandler();
     return true;  // hidden, not destroyed: the window goes with its controller
   });
-  return std::unique_ptr<GtkControlWindow>(new GtkControlWindow(std::move(impl)));
+  std::unique_ptr<GtkControlWindow> made(new GtkControlWindow(std::move(impl)));
+  // Escape and Ctrl+W close the window, as a desktop's dialogs do; a value being typed is kept
+  // first. Asked before the focused widget, so a field does not swallow them; an open pop-up
+  // list has the keyboard to itself and closes on its own Escape.
+  GtkControlWindow* window = made.get();
+  raw->window->signal_key_press_event().connect(
+      [window](GdkEventKey* key) {
+        const guint modifiers = key->state & gtk_accelerator_get_default_mod_mask();
+        const bool escape = key->keyval == GDK_KEY_Escape && modifiers == 0;
+        const bool controlW =
+            (key->keyval == GDK_KEY_w || key->keyval == GDK_KEY_W) && modifiers == GDK_CONTROL_MASK;
+        if (!escape && !controlW) return false;
+        window->endEditing();
+        window->close();
+        return true;
+      },
+      false);
+  return made;
 }
 
 GtkControlWindow::GtkControlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

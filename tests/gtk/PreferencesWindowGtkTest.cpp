@@ -11,6 +11,7 @@
 #include <gtkmm/spinbutton.h>
 #include <gtkmm/togglebutton.h>
 #include <gtkmm/treeview.h>
+#include <gtkmm/window.h>
 
 #include <cstdlib>
 
@@ -184,6 +185,58 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   controller.window().close();
   EXPECT_EQ(defaults.integerForKey(kHoursLookAheadValue), 9);
   NotificationCenter::Global().removeObserver(&observer);
+}
+
+// Escape and Ctrl+W close the window, keeping what was being typed in a field; other keys and
+// other modifiers do not.
+TEST_F(PreferencesWindowGtkTest, EscapeAndControlWCloseTheWindowKeepingATypedValue) {
+  auto made = GtkControlWindow::load(Resources::folder(), "TDWPreferences");
+  ASSERT_NE(made, nullptr);
+  window = made.get();
+  int closed = 0;
+  window->setCloseHandler([&] { ++closed; });
+  std::string committed;
+  auto& entry = widget<Gtk::Entry>("calendarApplicationCommandTF");
+  entry.signal_activate().connect([&] { committed = entry.get_text(); });
+  auto* toplevel = dynamic_cast<Gtk::Window*>(window->widget("TDWPreferences"));
+  ASSERT_NE(toplevel, nullptr);
+
+  auto press = [&](guint keyval, guint state) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window =
+        GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(toplevel->gobj()))));
+    event->key.keyval = keyval;
+    event->key.state = state;
+    event->key.send_event = TRUE;
+    gtk_widget_event(GTK_WIDGET(toplevel->gobj()), event);
+    gdk_event_free(event);
+    settle();
+  };
+  struct Case {
+    guint keyval;
+    guint state;
+    bool closes;
+  };
+  const Case cases[] = {{GDK_KEY_a, 0, false},
+                        {GDK_KEY_Escape, GDK_SHIFT_MASK, false},
+                        {GDK_KEY_w, 0, false},
+                        {GDK_KEY_Escape, 0, true},
+                        {GDK_KEY_w, GDK_CONTROL_MASK, true}};
+  for (const Case& c : cases) {
+    window->showCentred();
+    settle();
+    entry.grab_focus();
+    entry.set_text("khal interactive " + std::to_string(c.keyval));
+    committed.clear();
+    closed = 0;
+    press(c.keyval, c.state);
+    EXPECT_EQ(toplevel->get_visible(), !c.closes) << c.keyval << " " << c.state;
+    EXPECT_EQ(closed, c.closes ? 1 : 0) << c.keyval;
+    if (c.closes) {
+      EXPECT_EQ(committed, "khal interactive " + std::to_string(c.keyval));
+    }
+  }
+  window = nullptr;
 }
 
 }  // namespace
