@@ -17,7 +17,7 @@
 #include "base/Timer.h"
 #include "calendar/SubscriptionCache.h"
 #include "services/CurlFetcher.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpsServer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
@@ -25,9 +25,7 @@ namespace {
 
 // /feed serves the file "feed" with an ETag of its content and answers 304 to a matching
 // If-None-Match; every request is noted in "requests" (path and whether it was conditional).
-constexpr const char* kServer = R"(
-import hashlib, http.server, ssl, socketserver, sys, threading
-folder = sys.argv[3]
+constexpr const char* kHandler = R"(
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(folder + '/requests', 'a') as f:
@@ -55,17 +53,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
     def log_message(self, *args):
         pass
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-server = Server(('127.0.0.1', 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1], sys.argv[2])
-server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(folder + '/port.tmp', 'w') as f:
-    f.write(str(server.server_address[1]))
-import os; os.rename(folder + '/port.tmp', folder + '/port')
-threading.Timer(120, server.shutdown).start()
-server.serve_forever()
 )";
 
 std::string feed(const std::string& summary, const std::string& extra = "") {
@@ -77,30 +64,17 @@ std::string feed(const std::string& summary, const std::string& extra = "") {
 class SubscriptionUpdaterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = new TempDir;
-    std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-        "-subj /CN=localhost -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-        dir->file("key.pem") + "' -out '" + dir->file("cert.pem") + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return;
-    dir->write("server.py", kServer);
-    dir->write("feed", feed("Match"));
-    server = new ChildProcess({"python3", dir->file("server.py"), dir->file("cert.pem"),
-                               dir->file("key.pem"), dir->path()},
-                              {}, dir->file("server.log"));
-    for (int i = 0; i < 400 && !FileSystem::exists(dir->file("port")); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    port = FileSystem::readFile(dir->file("port")).value_or("");
+    server = new LocalHttpsServer(kHandler);
+    server->write("feed", feed("Match"));
+    port = server->port();
   }
   static void TearDownTestSuite() {
     delete server;
     server = nullptr;
-    delete dir;
-    dir = nullptr;
   }
   void SetUp() override {
     if (port.empty()) GTEST_SKIP() << "no test server (openssl or python3 missing)";
-    updater.setCaFile(dir->file("cert.pem"));
+    updater.setCaFile(server->caFile());
     Log::Global().setSink([this](std::string_view line) { log += std::string(line) + "\n"; });
   }
   void TearDown() override { Log::Global().setSink(nullptr); }
@@ -123,10 +97,11 @@ class SubscriptionUpdaterTest : public ::testing::Test {
     limit->invalidate();
     EXPECT_TRUE(done);
   }
-  std::string requests() const { return FileSystem::readFile(dir->file("requests")).value_or(""); }
+  std::string requests() const {
+    return FileSystem::readFile(server->file("requests")).value_or("");
+  }
 
-  static TempDir* dir;
-  static ChildProcess* server;
+  static LocalHttpsServer* server;
   static std::string port;
   TempDir home;
   ScopedEnv cache{"XDG_CACHE_HOME", home.path()};
@@ -136,14 +111,13 @@ class SubscriptionUpdaterTest : public ::testing::Test {
   std::string log;
 };
 
-TempDir* SubscriptionUpdaterTest::dir = nullptr;
-ChildProcess* SubscriptionUpdaterTest::server = nullptr;
+LocalHttpsServer* SubscriptionUpdaterTest::server = nullptr;
 std::string SubscriptionUpdaterTest::port;
 
 TEST_F(SubscriptionUpdaterTest, AnUnchangedFeedCostsOneConditionalRequestAndAChangedOneIsKept) {
   CalendarSource club = source("/feed/secret-token");
-  std::remove(dir->file("requests").c_str());
-  dir->write("feed", feed("Match", "X-PUBLISHED-TTL:PT6H\r\n"));
+  std::remove(server->file("requests").c_str());
+  server->write("feed", feed("Match", "X-PUBLISHED-TTL:PT6H\r\n"));
   fetch({club});
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(FileSystem::readFile(SubscriptionCache::copyPath(club)),
@@ -162,7 +136,7 @@ TEST_F(SubscriptionUpdaterTest, AnUnchangedFeedCostsOneConditionalRequestAndACha
   EXPECT_EQ(requests(), "/feed/secret-token plain\n/feed/secret-token conditional\n");
   EXPECT_GE(SubscriptionCache::readState(club).checkedAt, first.checkedAt);
 
-  dir->write("feed", feed("Final"));
+  server->write("feed", feed("Final"));
   fetch({club});
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(FileSystem::readFile(SubscriptionCache::copyPath(club)), feed("Final"));
@@ -176,7 +150,7 @@ TEST_F(SubscriptionUpdaterTest, AnUnchangedFeedCostsOneConditionalRequestAndACha
 TEST_F(SubscriptionUpdaterTest, AFailedFetchKeepsTheCopyAndSaysWhyWithoutTheSecret) {
   updater.setMaxBytes(100000);
   CalendarSource club = source("/feed/secret-token");
-  dir->write("feed", feed("Match"));
+  server->write("feed", feed("Match"));
   fetch({club});
   ASSERT_EQ(SubscriptionCache::readState(club).lastError, "");
 

@@ -18,15 +18,14 @@
 #include "headless/RecordingLauncher.h"
 #include "preferences/PreferenceKeys.h"
 #include "services/CurlFetcher.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpsServer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace tw::test {
 namespace {
 
-// Serves each kind of list; ends by itself after a minute.
-constexpr const char* kServer = R"(
-import http.server, ssl, socketserver, sys, threading, time
+// Serves each kind of list.
+constexpr const char* kHandler = R"(
 def plist(body):
     return ('<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>' + body +
             '</dict></plist>').encode()
@@ -59,17 +58,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
     def log_message(self, *args):
         pass
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-server = Server(('127.0.0.1', 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1], sys.argv[2])
-server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(sys.argv[3] + '.tmp', 'w') as f:
-    f.write(str(server.server_address[1]))
-import os; os.rename(sys.argv[3] + '.tmp', sys.argv[3])
-threading.Timer(60, server.shutdown).start()
-server.serve_forever()
 )";
 
 // Answers every name as unreachable, so that "Continue" can be tried without the network.
@@ -81,25 +69,12 @@ class UnreachableResolver : public HostResolver {
 class VersionCheckTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = new TempDir;
-    std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-        "-subj /CN=localhost -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
-        dir->file("key.pem") + "' -out '" + dir->file("cert.pem") + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return;
-    dir->write("server.py", kServer);
-    server = new ChildProcess({"python3", dir->file("server.py"), dir->file("cert.pem"),
-                               dir->file("key.pem"), dir->file("port")},
-                              {}, dir->file("server.log"));
-    for (int i = 0; i < 200 && !FileSystem::exists(dir->file("port")); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    port = FileSystem::readFile(dir->file("port")).value_or("");
+    server = new LocalHttpsServer(kHandler);
+    port = server->port();
   }
   static void TearDownTestSuite() {
     delete server;
     server = nullptr;
-    delete dir;
-    dir = nullptr;
   }
   void SetUp() override {
     if (port.empty()) GTEST_SKIP() << "no test server (openssl or python3 missing)";
@@ -117,11 +92,9 @@ class VersionCheckTest : public ::testing::Test {
                        page.find("://") == std::string::npos ? address(page) : page);
     alerts.shown.clear();
     alerts.answers = std::move(answers);
-    VersionCheck::Services services{defaults, resolver,
-                                    fetcher,  alerts,
-                                    launcher, [this] { ++activations; },
-                                    "1.2.0",  timeout,
-                                    1 << 20,  dir->file("cert.pem")};
+    VersionCheck::Services services{
+        defaults, resolver, fetcher, alerts,          launcher, [this] { ++activations; },
+        "1.2.0",  timeout,  1 << 20, server->caFile()};
     VersionCheck versionCheck(services);
     versionCheck.checkForUpdatesAction();
     auto start = std::chrono::steady_clock::now();
@@ -135,8 +108,7 @@ class VersionCheckTest : public ::testing::Test {
     return alerts.shown;
   }
 
-  static TempDir* dir;
-  static ChildProcess* server;
+  static LocalHttpsServer* server;
   static std::string port;
   DefaultsStore defaults;
   GioHostResolver resolver;
@@ -147,8 +119,7 @@ class VersionCheckTest : public ::testing::Test {
   double elapsed = 0;
 };
 
-TempDir* VersionCheckTest::dir = nullptr;
-ChildProcess* VersionCheckTest::server = nullptr;
+LocalHttpsServer* VersionCheckTest::server = nullptr;
 std::string VersionCheckTest::port;
 
 TEST_F(VersionCheckTest, EachKindOfListGetsItsAlert) {
