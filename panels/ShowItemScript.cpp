@@ -84,46 +84,56 @@ const std::string& TimelineItem::scriptTextFormatForRecurringEvents() const {
   return ShowItemScript::scriptTextFormatForRecurringEvents();
 }
 
-void TimelineItem::doDoubleClick(const DoubleClickServices& services) const {
+DoubleClickRequest TimelineItem::doubleClickRequest(const AddressBook* addressBook) const {
   static constexpr std::string_view kAddressBookScheme = "addressbook://";
+  DoubleClickRequest request;
   std::shared_ptr<CalendarColours> colours = calendarColours();
   const std::string key = colours ? colours->key() : std::string();
   const std::string itemUid = uid();
-  if (itemUid.empty() && key.empty()) return;  // a panel without a selected row
+  if (itemUid.empty() && key.empty()) return request;  // a panel without a selected row
 
   // Only the birthdays made from the address book's cards are persons; a calendar's event is
   // an event whatever its uid says.
   std::shared_ptr<Event> event = icalEvent();
   if (std::dynamic_pointer_cast<BirthdayEvent>(event)) {
-    PersonRequest person;
+    PersonRequest& person = request.person.emplace();
     person.uid = itemUid.rfind(kAddressBookScheme, 0) == 0
                      ? itemUid.substr(kAddressBookScheme.size())
                      : itemUid;
-    if (services.addressBook) {
-      if (const AddressBookPerson* card = services.addressBook->personWithUid(person.uid)) {
+    if (addressBook) {
+      if (const AddressBookPerson* card = addressBook->personWithUid(person.uid)) {
         person.file = card->file;
-        person.name =
-            BirthdaysCalendar::displayName(*card, services.addressBook->defaultNameOrdering());
+        person.name = BirthdaysCalendar::displayName(*card, addressBook->defaultNameOrdering());
       }
     }
-    if (services.runner) services.runner->showPerson(person);
-    return;
+    return request;
   }
 
-  ScriptRequest request;
-  request.calendarKey = key;
-  request.uid = itemUid;
-  request.file = file();
+  ScriptRequest& script = request.item.emplace();
+  script.calendarKey = key;
+  script.uid = itemUid;
+  script.file = file();
   const std::string item = scriptTextItem();
-  request.kind = item == "todos" ? "todo" : "event";
+  script.kind = item == "todos" ? "todo" : "event";
   std::optional<CalendarDate> start = occurrenceStart();
   if (event && event->recurs() && start) {
-    request.scriptText = ShowItemScript::recurringEventScript(formatCalendarDate(*start, "%x"));
-    request.date = start->iso8601();
+    script.scriptText = ShowItemScript::recurringEventScript(formatCalendarDate(*start, "%x"));
+    script.date = start->iso8601();
   } else {
-    request.scriptText = ShowItemScript::itemScript(key, item, itemUid);
+    script.scriptText = ShowItemScript::itemScript(key, item, itemUid);
   }
-  if (services.runner) services.runner->runScript(request);
+  return request;
+}
+
+void TimelineItem::doDoubleClick(const DoubleClickServices& services) const {
+  DoubleClickRequest request = doubleClickRequest(services.addressBook);
+  if (request.person) {
+    // The full-screen view stays.
+    if (services.runner) services.runner->showPerson(*request.person);
+    return;
+  }
+  if (!request.item) return;
+  if (services.runner) services.runner->runScript(*request.item);
   if (services.closeFullScreenView)
     services.closeFullScreenView();
   else

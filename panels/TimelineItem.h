@@ -9,6 +9,7 @@
 
 #include "base/CalendarDate.h"
 
+#include "services/ScriptRunner.h"
 #include "ui/TextLayout.h"
 
 namespace tw {
@@ -25,6 +26,14 @@ struct DoubleClickServices {
   ScriptRunner* runner = nullptr;
   const AddressBook* addressBook = nullptr;
   std::function<void()> closeFullScreenView;
+};
+
+// What a double click on an item asks the runner for: the item shown (the calendar command) or,
+// for a birthday of the address book, the person (the contacts command); neither when there is
+// nothing to show.
+struct DoubleClickRequest {
+  std::optional<ScriptRequest> item;
+  std::optional<PersonRequest> person;
 };
 
 class TimelineItem {
@@ -57,6 +66,9 @@ class TimelineItem {
   // the full-screen view. Without a uid and a calendar (a panel with no selected row) it does
   // nothing.
   void doDoubleClick(const DoubleClickServices& services) const;
+  // What doDoubleClick hands the runner, with the cards of the address book (none: a person's
+  // file and name are not known).
+  DoubleClickRequest doubleClickRequest(const AddressBook* addressBook) const;
 };
 
 }  // namespace tw

@@ -1,5 +1,7 @@
 #include "preferences_window/PreferencesWindowController.h"
 
+#include <algorithm>
+
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
 #include "base/NotificationCenter.h"
@@ -11,12 +13,23 @@
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/CalendarTableController.h"
+#include "services/CommandScriptRunner.h"
 #include "services/CommandTemplate.h"
 #include "ui/Screens.h"
 #include "ui/WindowService.h"
 
 namespace tw {
 namespace {
+
+// The command fields with their settings; the contacts field's command shows people.
+struct CommandField {
+  const char* field;
+  std::string_view key;
+  bool contacts;
+};
+const CommandField kCommandFields[] = {
+    {"calendarApplicationCommandTF", kCalendarApplicationCommand, false},
+    {"contactsApplicationCommandTF", kContactsApplicationCommand, true}};
 
 // The store layouts of the Store tab's menu, by item: automatic first.
 constexpr std::string_view kLayoutNames[] = {"", "folder", "nodes", "vdir"};
@@ -48,6 +61,9 @@ PreferencesWindowController::PreferencesWindowController(Services services)
   };
   insetObservation_ = defaults_.observe(kInsetDesktopWindow, screenChanged);
   insetValueObservation_ = defaults_.observe(kInsetDesktopWindowValue, screenChanged);
+  // A re-read may bring another next item.
+  NotificationCenter::Global().addObserver(this, notifications::kDataChanged,
+                                           [this](const Notification&) { comingItemsChanged(); });
   awakeFromNib();
 }
 
@@ -55,6 +71,7 @@ PreferencesWindowController::~PreferencesWindowController() {
   defaults_.stopObserving(menubarObservation_);
   defaults_.stopObserving(insetObservation_);
   defaults_.stopObserving(insetValueObservation_);
+  NotificationCenter::Global().removeObserver(this);
   window_->setCloseHandler(nullptr);
   calendarTable_.reset();
   liveWrites_.finish();
@@ -141,12 +158,10 @@ void PreferencesWindowController::wireControls() {
   on(c.popUpButton("calendarStoreLayoutPopup"), &C::calendarStoreAction, this);
   on(c.textField("addressBookPathChooser"), &C::addressBookAction, this);
   on(c.popUpButton("addressBookNameOrderPopup"), &C::addressBookNameOrderAction, this);
-  for (auto [field, key] :
-       {std::pair{"calendarApplicationCommandTF", kCalendarApplicationCommand},
-        std::pair{"contactsApplicationCommandTF", kContactsApplicationCommand}}) {
-    TextField& text = c.textField(field);
-    std::string name = field;
-    std::string_view settingKey = key;
+  for (const CommandField& command : kCommandFields) {
+    TextField& text = c.textField(command.field);
+    std::string name = command.field;
+    std::string_view settingKey = command.key;
     text.setEditHandler([this, name] { checkCommandField(name); });
     text.setAction([this, name, settingKey] { commandFieldAction(name, settingKey); });
   }
@@ -294,8 +309,7 @@ void PreferencesWindowController::fillStoreTab() {
       .setStringValue(defaults_.stringForKey(kCalendarApplicationCommand).value_or(""));
   c.textField("contactsApplicationCommandTF")
       .setStringValue(defaults_.stringForKey(kContactsApplicationCommand).value_or(""));
-  checkCommandField("calendarApplicationCommandTF");
-  checkCommandField("contactsApplicationCommandTF");
+  comingItemsChanged();
 }
 
 void PreferencesWindowController::windowWillClose() {
@@ -684,6 +698,60 @@ void PreferencesWindowController::checkCommandField(std::string_view fieldName) 
   TextField& field = controls().textField(fieldName);
   CommandTemplate command = CommandTemplate::parse(field.stringValue());
   field.setMessage(command.valid() ? command.shellCodeProblem() : command.error());
+  showCommandPreview(fieldName);
+}
+
+void PreferencesWindowController::comingItemsChanged() {
+  coming_ = services_.delegate.comingItems ? services_.delegate.comingItems() : ComingItems{};
+  for (const CommandField& command : kCommandFields) checkCommandField(command.field);
+}
+
+void PreferencesWindowController::showCommandPreview(std::string_view fieldName) {
+  for (const CommandField& command : kCommandFields) {
+    if (fieldName != command.field) continue;
+    const std::string text = controls().textField(fieldName).stringValue();
+    controls()
+        .textField(std::string(fieldName) + "Preview")
+        .setStringValue(commandPreview(text, command.contacts, coming_));
+  }
+}
+
+std::string PreferencesWindowController::commandPreview(std::string_view commandText, bool contacts,
+                                                        const ComingItems& coming) {
+  const std::vector<std::string>& names = contacts ? CommandScriptRunner::contactsPlaceholders()
+                                                   : CommandScriptRunner::calendarPlaceholders();
+  std::string text = "Placeholders:";
+  for (const std::string& name : names) text += " {" + name + "}";
+
+  // The same plan a double click follows; only its outcome is shown.
+  const bool known = contacts ? coming.person.has_value() : coming.event.has_value();
+  CommandScriptRunner::Values values;
+  if (coming.person && contacts) values = CommandScriptRunner::contactsValues(*coming.person);
+  if (coming.event && !contacts) values = CommandScriptRunner::calendarValues(*coming.event);
+  CommandScriptRunner::Plan plan = CommandScriptRunner::plan(commandText, values);
+  CommandTemplate command = CommandTemplate::parse(commandText);
+  const std::string fieldProblem = command.valid() ? command.shellCodeProblem() : command.error();
+  text += "\n";
+  if (plan.kind == CommandScriptRunner::Plan::Kind::DefaultApplication) {
+    text += contacts ? "Empty: a double click on a birthday starts the default contacts program."
+                     : "Empty: a double click starts the default calendar program.";
+    return text;
+  }
+  if (plan.kind == CommandScriptRunner::Plan::Kind::Refused && plan.whyNot == fieldProblem)
+    return text + "Nothing runs while the command has the problem shown above.";
+  if (!known)
+    return text + (contacts ? "No birthday of the address book is coming: nothing to show it with."
+                            : "No event is coming: nothing to show it with.");
+  const std::string& what = contacts ? coming.personText : coming.eventText;
+  text += (contacts ? "For the next birthday, " : "For the next event, ") + what + ", ";
+  if (plan.kind == CommandScriptRunner::Plan::Kind::Refused)
+    text += "it runs nothing: " + plan.whyNot;
+  else
+    text += "it runs: " + CommandTemplate::quotedLine(plan.arguments);
+  for (const std::string& name : command.placeholderNames())
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      text += "\n{" + name + "} is no placeholder of this command: it is passed as written.";
+  return text;
 }
 
 void PreferencesWindowController::commandFieldAction(std::string_view fieldName,

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "preferences_window/LiveWriteLimiter.h"
+#include "services/ScriptRunner.h"
 #include "ui/ControlWindow.h"
 
 namespace tw {
@@ -20,6 +22,16 @@ class Screens;
 class Slider;
 class ColourWell;
 
+// The next coming items as a double click on them asks the runner, so that a command field can
+// show what its command would run: the next event shown with the calendar command, and the next
+// birthday of the address book shown with the contacts command, each with a text naming it.
+struct ComingItems {
+  std::optional<ScriptRequest> event;
+  std::string eventText;
+  std::optional<PersonRequest> person;
+  std::string personText;
+};
+
 // What the window asks of the application delegate.
 struct PreferencesDelegate {
   std::function<void(int index)> setHotKey;
@@ -30,6 +42,8 @@ struct PreferencesDelegate {
   std::function<void()> performScreenChangedNotification;
   // How the hot key reaches Tidewell on this desktop, in a short sentence ("" for nothing to say).
   std::function<std::string()> hotKeySource;
+  // The next coming items (none: the command fields say nothing is coming).
+  std::function<ComingItems()> comingItems;
 };
 
 class PreferencesWindowController {
@@ -123,6 +137,11 @@ class PreferencesWindowController {
   void addressBookNameOrderAction();
   void checkCommandField(std::string_view fieldName);
   void commandFieldAction(std::string_view fieldName, std::string_view key);
+  // The line under a command field ("<field>Preview"): its placeholders, and what the command as
+  // typed would run for the next coming item, quoted as its parts are passed. Nothing is run.
+  void showCommandPreview(std::string_view fieldName);
+  static std::string commandPreview(std::string_view commandText, bool contacts,
+                                    const ComingItems& coming);
 
   // The look-ahead's largest value in a unit (ten years; 0 seconds .. 4 weeks).
   static long long maximumLookahead(long long unit);
@@ -137,6 +156,8 @@ class PreferencesWindowController {
   // The Store tab's list of the sources read, under the folder chooser.
   void showSources();
   void fillStoreTab();
+  // Asks for the coming items again and shows both command fields' previews.
+  void comingItemsChanged();
 
   Services services_;
   DefaultsStore& defaults_;
@@ -146,6 +167,7 @@ class PreferencesWindowController {
   int menubarObservation_ = 0;
   int insetObservation_ = 0;
   int insetValueObservation_ = 0;
+  ComingItems coming_;
 };
 
 }  // namespace tw

@@ -11,6 +11,47 @@ CommandScriptRunner::CommandScriptRunner(CommandSource calendarCommand,
       contactsCommand_(std::move(contactsCommand)),
       launcher_(launcher) {}
 
+const std::vector<std::string>& CommandScriptRunner::calendarPlaceholders() {
+  static const std::vector<std::string> names{"uid", "calendar", "kind", "date", "file"};
+  return names;
+}
+
+const std::vector<std::string>& CommandScriptRunner::contactsPlaceholders() {
+  static const std::vector<std::string> names{"uid", "file", "name"};
+  return names;
+}
+
+CommandScriptRunner::Values CommandScriptRunner::calendarValues(const ScriptRequest& request) {
+  return {{"uid", request.uid},
+          {"calendar", request.calendarKey},
+          {"kind", request.kind},
+          {"date", request.date},
+          {"file", request.file}};
+}
+
+CommandScriptRunner::Values CommandScriptRunner::contactsValues(const PersonRequest& request) {
+  return {{"uid", request.uid}, {"file", request.file}, {"name", request.name}};
+}
+
+CommandScriptRunner::Plan CommandScriptRunner::plan(std::string_view commandText,
+                                                    const Values& values) {
+  Plan plan;
+  CommandTemplate command = CommandTemplate::parse(commandText);
+  if (!command.valid()) {
+    plan.whyNot = command.error();
+    return plan;
+  }
+  if (command.empty()) {
+    plan.kind = Plan::Kind::DefaultApplication;
+    return plan;
+  }
+  std::optional<std::vector<std::string>> arguments = command.expand(values, &plan.whyNot);
+  if (!arguments) return plan;
+  plan.kind = Plan::Kind::Run;
+  plan.arguments = std::move(*arguments);
+  return plan;
+}
+
 void CommandScriptRunner::runScript(const ScriptRequest& request) {
   run({"calendarApplicationCommand", "text/calendar",
        "No calendar command is set: starting the default calendar application. Set "
@@ -19,12 +60,7 @@ void CommandScriptRunner::runScript(const ScriptRequest& request) {
        "No calendar command is set and no program is set to open calendar files. Set the "
        "calendar command in Tidewell's preferences (Commands) to show the item, for example "
        "with the placeholders {uid}, {calendar}, {kind}, {date} and {file}."},
-      calendarCommand_ ? calendarCommand_() : std::string(),
-      {{"uid", request.uid},
-       {"calendar", request.calendarKey},
-       {"kind", request.kind},
-       {"date", request.date},
-       {"file", request.file}});
+      calendarCommand_ ? calendarCommand_() : std::string(), calendarValues(request));
 }
 
 void CommandScriptRunner::showPerson(const PersonRequest& request) {
@@ -35,34 +71,28 @@ void CommandScriptRunner::showPerson(const PersonRequest& request) {
        "No contacts command is set and no program is set to open contact cards. Set the "
        "contacts command in Tidewell's preferences (Commands) to show the person, for example "
        "with the placeholders {uid}, {file} and {name}."},
-      contactsCommand_ ? contactsCommand_() : std::string(),
-      {{"uid", request.uid}, {"file", request.file}, {"name", request.name}});
+      contactsCommand_ ? contactsCommand_() : std::string(), contactsValues(request));
 }
 
 void CommandScriptRunner::run(const Setting& setting, const std::string& commandText,
-                              const std::map<std::string, std::string>& values) {
-  CommandTemplate command = CommandTemplate::parse(commandText);
-  if (!command.valid()) {
-    NSLog(std::string(setting.key) + " is not run: " + command.error());
-    cannotOpen("The command \"" + commandText + "\" is not run: " + command.error());
-    return;
+                              const Values& values) {
+  Plan planned = plan(commandText, values);
+  switch (planned.kind) {
+    case Plan::Kind::Refused:
+      NSLog(std::string(setting.key) + " is not run: " + planned.whyNot);
+      cannotOpen("The command \"" + commandText + "\" is not run: " + planned.whyNot);
+      return;
+    case Plan::Kind::DefaultApplication:
+      NSLog(setting.noCommandMessage);
+      if (!launcher_.openDefaultApplication(setting.contentType))
+        cannotOpen(std::string(setting.noProgramMessage));
+      return;
+    case Plan::Kind::Run:
+      if (!launcher_.run(planned.arguments))
+        cannotOpen("The program \"" + planned.arguments.front() + "\" of the command \"" +
+                   commandText + "\" cannot be started.");
+      return;
   }
-  if (command.empty()) {
-    NSLog(setting.noCommandMessage);
-    if (!launcher_.openDefaultApplication(setting.contentType))
-      cannotOpen(std::string(setting.noProgramMessage));
-    return;
-  }
-  std::string whyNot;
-  std::optional<std::vector<std::string>> arguments = command.expand(values, &whyNot);
-  if (!arguments) {
-    NSLog(std::string(setting.key) + " is not run: " + whyNot);
-    cannotOpen("The command \"" + commandText + "\" is not run: " + whyNot);
-    return;
-  }
-  if (!launcher_.run(*arguments))
-    cannotOpen("The program \"" + arguments->front() + "\" of the command \"" + commandText +
-               "\" cannot be started.");
 }
 
 void CommandScriptRunner::cannotOpen(const std::string& message) const {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/Launcher.h"
 #include "services/ScriptRunner.h"
@@ -34,6 +35,26 @@ class CommandScriptRunner : public ScriptRunner {
   using CannotOpen = std::function<void(const std::string& message)>;
   void setCannotOpen(CannotOpen cannotOpen) { cannotOpen_ = std::move(cannotOpen); }
 
+  using Values = std::map<std::string, std::string>;
+  // The placeholders of each command, by name, in the order they are listed to the user.
+  static const std::vector<std::string>& calendarPlaceholders();
+  static const std::vector<std::string>& contactsPlaceholders();
+  // The placeholders' values for a request, under those names.
+  static Values calendarValues(const ScriptRequest& request);
+  static Values contactsValues(const PersonRequest& request);
+
+  // What a command text does with those values: start the default program (no command), run
+  // a program with its arguments (one element each, passed without a shell), or nothing (the
+  // command cannot be read, or a value would be taken for an option: whyNot says why).
+  // runScript and showPerson follow it; the preferences window shows it.
+  struct Plan {
+    enum class Kind { DefaultApplication, Run, Refused };
+    Kind kind = Kind::Refused;
+    std::vector<std::string> arguments;
+    std::string whyNot;
+  };
+  static Plan plan(std::string_view commandText, const Values& values);
+
  private:
   struct Setting {
     std::string_view key;          // the preference holding the command
@@ -42,8 +63,7 @@ class CommandScriptRunner : public ScriptRunner {
     std::string_view noProgramMessage;  // no command and no default program either
   };
   void cannotOpen(const std::string& message) const;
-  void run(const Setting& setting, const std::string& commandText,
-           const std::map<std::string, std::string>& values);
+  void run(const Setting& setting, const std::string& commandText, const Values& values);
 
   CommandSource calendarCommand_, contactsCommand_;
   Launcher& launcher_;

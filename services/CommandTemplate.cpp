@@ -1,5 +1,6 @@
 #include "services/CommandTemplate.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tw {
@@ -43,14 +44,14 @@ std::string baseName(const std::string& word) {
 // Programs that run their argument of -c or -e as code: shells and script interpreters. A
 // versioned name ("python3.11", "perl5.36") counts as its family.
 bool runsCodeFromArguments(const std::string& program) {
-  static const char* const kNames[] = {"sh",   "bash",  "dash",   "zsh",  "ksh",  "mksh",
-                                       "ash",  "yash",  "fish",   "csh",  "tcsh", "busybox",
-                                       "python", "python2", "python3", "pypy", "pypy3",
-                                       "perl", "ruby",  "node",   "nodejs", "php", "lua",
-                                       "luajit", "tclsh", "wish", "osascript", "pwsh", "rc", "es"};
+  static const char* const kNames[] = {"sh",     "bash",    "dash",      "zsh",  "ksh",   "mksh",
+                                       "ash",    "yash",    "fish",      "csh",  "tcsh",  "busybox",
+                                       "python", "python2", "python3",   "pypy", "pypy3", "perl",
+                                       "ruby",   "node",    "nodejs",    "php",  "lua",   "luajit",
+                                       "tclsh",  "wish",    "osascript", "pwsh", "rc",    "es"};
   std::string name = program;
-  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) ||
-                           name.back() == '.'))
+  while (!name.empty() &&
+         (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.'))
     name.pop_back();
   for (const char* known : kNames)
     if (name == known || program == known) return true;
@@ -205,6 +206,49 @@ std::string CommandTemplate::shellCodeProblem() const {
            "their own after the script instead, e.g. sh -c 'open \"$1\"' sh {uid}.";
   }
   return {};
+}
+
+std::vector<std::string> CommandTemplate::placeholderNames() const {
+  std::vector<std::string> names;
+  for (const std::string& word : words_) {
+    for (std::size_t i = 0; i < word.size();) {
+      if (word.compare(i, 2, "{{") == 0 || word.compare(i, 2, "}}") == 0) {
+        i += 2;
+      } else if (std::size_t length = placeholderAt(word, i)) {
+        std::string name = word.substr(i + 1, length - 2);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+          names.push_back(std::move(name));
+        i += length;
+      } else {
+        ++i;
+      }
+    }
+  }
+  return names;
+}
+
+std::string CommandTemplate::quotedLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) {
+    if (!line.empty()) line += ' ';
+    bool plain = !argument.empty();
+    for (char c : argument)
+      if (!isNameChar(c) && std::string_view("-./:=@%+,").find(c) == std::string_view::npos)
+        plain = false;
+    if (plain) {
+      line += argument;
+      continue;
+    }
+    line += '\'';
+    for (char c : argument) {
+      if (c == '\'')
+        line += "'\\''";
+      else
+        line += c;
+    }
+    line += '\'';
+  }
+  return line;
 }
 
 }  // namespace tw

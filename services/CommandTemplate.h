@@ -41,6 +41,14 @@ class CommandTemplate {
   // ("sh -c 'open \"$1\"' sh {uid}"). "" when there is no such problem.
   std::string shellCodeProblem() const;
 
+  // The names of the placeholders the words hold, each once, in the order they first appear.
+  std::vector<std::string> placeholderNames() const;
+
+  // The arguments as one line that parse() reads back into the same arguments: a word of
+  // anything but letters, digits and "-_./:=@%+," stands in single quotes (a single quote in it
+  // as '\''), an empty one as ''. What the user sees of a command that is run without a shell.
+  static std::string quotedLine(const std::vector<std::string>& arguments);
+
  private:
   std::vector<std::string> words_;
   // For each word, whether it is exactly one placeholder written without quotes or with.

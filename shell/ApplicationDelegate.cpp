@@ -1,5 +1,6 @@
 #include "shell/ApplicationDelegate.h"
 
+#include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
@@ -14,9 +15,11 @@
 #include "reminders/ReminderScheduler.h"
 #include "services/ClockChangeWatch.h"
 #include "services/DistributedNotificationCenter.h"
+#include "shell/ComingItemsFinder.h"
 #include "shell/FullScreenView.h"
 #include "shell/FullScreenViewLockGuard.h"
 #include "shell/HousekeepingCommands.h"
+#include "shell/ListViewWindow.h"
 #include "shell/LoginItem.h"
 #include "shell/ScreenSaverMode.h"
 #include "shell/StatusHostPresence.h"
@@ -254,6 +257,12 @@ PreferencesWindowController::Services ApplicationDelegate::preferencesServices()
   };
   delegate.performScreenChangedNotification = [this] { performScreenChangedNotification(); };
   delegate.hotKeySource = [this] { return services_.hotKeySource; };
+  delegate.comingItems = [this] {
+    DataModel& model = services_.model ? *services_.model : DataModel::Global();
+    ListViewWindow* list = modes_.listViewWindow();
+    return ComingItemsFinder::find(modes_.myView(), list ? list->controller() : nullptr,
+                                   &model.icalParser().addressBook(), Clock::now());
+  };
   WindowService& windows = services_.windows;
   return {
       defaults_,

@@ -6,6 +6,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/main.h>
+#include <gtkmm/notebook.h>
 #include <gtkmm/radiobutton.h>
 #include <gtkmm/scale.h>
 #include <gtkmm/spinbutton.h>
@@ -13,7 +14,10 @@
 #include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include "backends/gtk/GtkControlWindow.h"
 #include "base/DefaultsStore.h"
@@ -26,6 +30,7 @@
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindowController.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tests/support/X11Probe.h"
 #include "tests/support/XTestSession.h"
 #include "ui/Screens.h"
 #include "ui/TableView.h"
@@ -56,6 +61,19 @@ class PreferencesWindowGtkTest : public ::testing::Test {
 
   static void settle() {
     for (int i = 0; i < 50 && gtk_events_pending(); ++i) gtk_main_iteration_do(false);
+  }
+  // The whole screen into $TIDEWELL_SCREENSHOTS/<name>.png when that folder is set.
+  void screenshot(const std::string& name) {
+    const char* folder = std::getenv("TIDEWELL_SCREENSHOTS");
+    if (!folder || !*folder) return;
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 10; ++i) {
+      settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    X11Probe probe(session.display());
+    probe.sync();
+    probe.screenshot(std::string(folder) + "/" + name + ".png");
   }
 
   template <class Widget>
@@ -185,6 +203,71 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   controller.window().close();
   EXPECT_EQ(defaults.integerForKey(kHoursLookAheadValue), 9);
   NotificationCenter::Global().removeObserver(&observer);
+}
+
+// The command fields' preview lines under the real widgets: shown at opening, following what is
+// typed, the parts quoted as they are passed.
+TEST_F(PreferencesWindowGtkTest, TheCommandFieldsPreviewWhatTheyRunAsTheUserTypes) {
+  defaults.setString(kCalendarApplicationCommand, "gnome-calendar --uuid {uid}");
+  PreferencesDelegate delegate;
+  delegate.comingItems = [] {
+    ComingItems coming;
+    coming.event = ScriptRequest{"",
+                                 "work",
+                                 "event",
+                                 "standup-1",
+                                 "2027-01-04T09:30:00Z",
+                                 "/home/ann/My Calendars/work/standup.ics"};
+    coming.eventText = "\u201cStand-up\u201d (9:30 - January 4)";
+    return coming;
+  };
+  PreferencesWindowController::Services services{defaults,
+                                                 preferences,
+                                                 screens,
+                                                 [this] {
+                                                   auto made = GtkControlWindow::load(
+                                                       Resources::folder(), "TDWPreferences");
+                                                   window = made.get();
+                                                   return made;
+                                                 },
+                                                 std::move(delegate),
+                                                 nullptr,
+                                                 {}};
+  PreferencesWindowController controller(std::move(services));
+  ASSERT_NE(window, nullptr);
+  controller.window().showCentred();
+  widget<Gtk::Notebook>("tabs").set_current_page(5);
+  settle();
+  Gtk::Label& calendar = widget<Gtk::Label>("calendarApplicationCommandTFPreview");
+  Gtk::Label& contacts = widget<Gtk::Label>("contactsApplicationCommandTFPreview");
+  EXPECT_TRUE(calendar.get_visible());
+  EXPECT_EQ(calendar.get_text(),
+            "Placeholders: {uid} {calendar} {kind} {date} {file}\n"
+            "For the next event, \u201cStand-up\u201d (9:30 - January 4), it runs: "
+            "gnome-calendar --uuid standup-1");
+  EXPECT_EQ(contacts.get_text(),
+            "Placeholders: {uid} {file} {name}\n"
+            "Empty: a double click on a birthday starts the default contacts program.");
+
+  Gtk::Entry& entry = widget<Gtk::Entry>("calendarApplicationCommandTF");
+  entry.grab_focus();
+  entry.set_text("gnome-calendar --uuid {uid} {file} {date}");
+  settle();
+  EXPECT_EQ(calendar.get_text(),
+            "Placeholders: {uid} {calendar} {kind} {date} {file}\n"
+            "For the next event, \u201cStand-up\u201d (9:30 - January 4), it runs: "
+            "gnome-calendar --uuid standup-1 '/home/ann/My Calendars/work/standup.ics' "
+            "2027-01-04T09:30:00Z");
+  EXPECT_EQ(defaults.stringForKey(kCalendarApplicationCommand), "gnome-calendar --uuid {uid}")
+      << "typing shows; only a commit stores";
+  screenshot("preferences-command-preview");
+  entry.set_text("sh -c 'gnome-calendar {uid}'");
+  settle();
+  EXPECT_EQ(calendar.get_text(),
+            "Placeholders: {uid} {calendar} {kind} {date} {file}\n"
+            "Nothing runs while the command has the problem shown above.");
+  EXPECT_FALSE(widget<Gtk::Label>("calendarApplicationCommandTF_message").get_text().empty());
+  controller.window().close();
 }
 
 // Escape and Ctrl+W close the window, keeping what was being typed in a field; other keys and

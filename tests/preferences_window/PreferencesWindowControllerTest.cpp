@@ -7,11 +7,14 @@
 #include "base/FileSystem.h"
 #include "base/PropertyList.h"
 #include "calendar/Calendar.h"
+#include "headless/RecordingLauncher.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences_window/CalendarTableController.h"
 #include "preferences_window/PreferencesWindow.h"
+#include "services/CommandScriptRunner.h"
+#include "services/CommandTemplate.h"
 #include "tests/preferences_window/PreferencesWindowTestSupport.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
@@ -491,6 +494,103 @@ TEST_F(PreferencesWindowTest, CommandFieldsAreCheckedAsTypedAndAnUnbalancedQuote
   EXPECT_EQ(defaults.stringForKey(kContactsApplicationCommand), "khard show --uid {uid}");
   contacts.userEdit("sh -c 'khard show \"$1\"' sh {uid}");
   EXPECT_EQ(contacts.message(), "");
+}
+
+// The line under a command field: its placeholders and what the command as typed runs for the
+// next coming item, which is what a double click on that item hands the launcher.
+TEST_F(PreferencesWindowTest, CommandFieldsShowTheirPlaceholdersAndWhatTheNextItemWouldRun) {
+  ScriptRequest event;
+  event.calendarKey = "work";
+  event.kind = "event";
+  event.uid = "it's-1";
+  event.date = "2001-09-10T09:30:00Z";
+  event.file = "/home/ann/My Calendars/stand up.ics";
+  PersonRequest person{"ann-1", "/home/ann/contacts/ann.vcf", "Ann Lee"};
+  delegate.coming = {event, "\u201cStand-up\u201d (9:30 - September 10)", person,
+                     "\u201cAnn Lee\u201d (September 12)"};
+  auto controller = open();
+  ControlSet& c = controller->controls();
+  TextField& calendar = c.textField("calendarApplicationCommandTF");
+  TextField& contacts = c.textField("contactsApplicationCommandTF");
+  auto preview = [&](TextField& field) -> std::string {
+    const std::string& all =
+        c.textField((&field == &calendar ? std::string("calendarApplicationCommandTF")
+                                         : std::string("contactsApplicationCommandTF")) +
+                    "Preview")
+            .stringValue();
+    std::size_t line = all.find('\n');
+    EXPECT_NE(line, std::string::npos) << all;
+    return line == std::string::npos ? all : all.substr(line + 1);
+  };
+  EXPECT_EQ(c.textField("calendarApplicationCommandTFPreview").stringValue().substr(0, 52),
+            "Placeholders: {uid} {calendar} {kind} {date} {file}\n");
+  EXPECT_EQ(c.textField("contactsApplicationCommandTFPreview").stringValue().substr(0, 34),
+            "Placeholders: {uid} {file} {name}\n");
+
+  struct Case {
+    TextField* field;
+    std::string command;
+    std::string shown;
+  } cases[] = {
+      {&calendar, "", "Empty: a double click starts the default calendar program."},
+      {&contacts, "", "Empty: a double click on a birthday starts the default contacts program."},
+      {&calendar, "cal --uid {uid} --in={calendar} {kind} {date} {file}",
+       "For the next event, \u201cStand-up\u201d (9:30 - September 10), it runs: cal --uid "
+       "'it'\\''s-1' --in=work event 2001-09-10T09:30:00Z '/home/ann/My Calendars/stand up.ics'"},
+      {&contacts, "card-show \"{name}\" {file}",
+       "For the next birthday, \u201cAnn Lee\u201d (September 12), it runs: card-show 'Ann Lee' "
+       "/home/ann/contacts/ann.vcf"},
+      // A placeholder of the other command is passed as written.
+      {&calendar, "cal {name}",
+       "For the next event, \u201cStand-up\u201d (9:30 - September 10), it runs: cal '{name}'\n"
+       "{name} is no placeholder of this command: it is passed as written."},
+      {&calendar, "cal '{uid}", "Nothing runs while the command has the problem shown above."},
+      {&contacts, "sh -c \"show {uid}\"",
+       "Nothing runs while the command has the problem shown above."},
+  };
+  for (const Case& test : cases) {
+    test.field->userEdit(test.command);
+    EXPECT_EQ(preview(*test.field), test.shown) << test.command;
+  }
+
+  // Read back, the line gives the very arguments a double click hands the launcher.
+  const std::string command = "cal --uid {uid} --in={calendar} {kind} {date} {file}";
+  calendar.userEdit(command);
+  RecordingLauncher launcher;
+  CommandScriptRunner runner([&] { return command; }, [] { return std::string(); }, launcher);
+  runner.runScript(event);
+  ASSERT_EQ(launcher.ran.size(), 1u);
+  const std::string line = preview(calendar);
+  EXPECT_EQ(CommandTemplate::parse(line.substr(line.find("it runs: ") + 9)).words(),
+            launcher.ran[0]);
+
+  // The coming items are asked again when the data changes: a value that would be read as an
+  // option then refuses the command for that item.
+  event.uid = "--help";
+  delegate.coming.event = event;
+  calendar.userEdit("cal {uid}");
+  EXPECT_EQ(preview(calendar),
+            "For the next event, \u201cStand-up\u201d (9:30 - September 10), "
+            "it runs: cal 'it'\\''s-1'");
+  NotificationCenter::Global().post(notifications::kDataChanged);
+  EXPECT_EQ(preview(calendar),
+            "For the next event, \u201cStand-up\u201d (9:30 - September 10), "
+            "it runs nothing: The value for {uid} starts with '-' and would "
+            "be read as an option.");
+}
+
+// Nothing coming: the field says so and still lists its placeholders.
+TEST_F(PreferencesWindowTest, CommandFieldsSayWhenNothingIsComing) {
+  defaults.setString(kCalendarApplicationCommand, "cal {uid}");
+  defaults.setString(kContactsApplicationCommand, "card {uid}");
+  auto controller = open();
+  ControlSet& c = controller->controls();
+  EXPECT_EQ(c.textField("calendarApplicationCommandTFPreview").stringValue(),
+            "Placeholders: {uid} {calendar} {kind} {date} {file}\n"
+            "No event is coming: nothing to show it with.");
+  EXPECT_EQ(c.textField("contactsApplicationCommandTFPreview").stringValue(),
+            "Placeholders: {uid} {file} {name}\n"
+            "No birthday of the address book is coming: nothing to show it with.");
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ struct DelegateRecorder {
   std::vector<std::string> calls;
   bool desktop = false;
   std::string hotKeySource;
+  ComingItems coming;
   PreferencesDelegate delegate() {
     PreferencesDelegate d;
     d.setHotKey = [this](int index) { calls.push_back("setHotKey " + std::to_string(index)); };
@@ -60,6 +61,7 @@ struct DelegateRecorder {
     d.setStatusItemImage = [this] { calls.push_back("setStatusItemImage"); };
     d.desktop = [this] { return desktop; };
     d.hotKeySource = [this] { return hotKeySource; };
+    d.comingItems = [this] { return coming; };
     d.openDefaultWindow = [this] { calls.push_back("openDefaultWindow"); };
     d.performScreenChangedNotification = [this] {
       calls.push_back("performScreenChangedNotification");

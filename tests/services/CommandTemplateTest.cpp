@@ -71,13 +71,13 @@ TEST(CommandTemplate, RefusesAnyArgumentWhoseFirstCharacterIsAValuesDash) {
     const char* text;
     bool runs;
   } cases[] = {
-      {"show {uid}.ics", false},       // the value begins the argument
-      {"show {date}{uid}", false},     // an empty value before it leaves the dash first
-      {"show '{uid}'suffix", false},   //
-      {"show x{uid}", true},           // a literal first character
-      {"show -{uid}", true},           // the dash is the user's own
-      {"show --name={name}", true},    //
-      {"show {date}", true},           // empty: nothing taken for an option
+      {"show {uid}.ics", false},      // the value begins the argument
+      {"show {date}{uid}", false},    // an empty value before it leaves the dash first
+      {"show '{uid}'suffix", false},  //
+      {"show x{uid}", true},          // a literal first character
+      {"show -{uid}", true},          // the dash is the user's own
+      {"show --name={name}", true},   //
+      {"show {date}", true},          // empty: nothing taken for an option
   };
   for (const auto& c : cases) {
     std::string why;
@@ -99,9 +99,9 @@ TEST(CommandTemplate, RefusesValuesHandedToAShellOrInterpreterAsCode) {
       {"perl -e 'print \"{uid}\"'", false},
       {"sh -c 'open \"$1\"' sh x{uid}", false},  // after the script, but not on its own
       {"sh -c 'open \"$1\"' sh {uid}", true},    // the safe form: $1 is data
-      {"sh script.sh {uid}", true},                // a script file, no code in the arguments
+      {"sh script.sh {uid}", true},              // a script file, no code in the arguments
       {"khard show {uid}", true},
-      {"bash -c 'echo {{uid}}'", true},            // literal braces, no placeholder
+      {"bash -c 'echo {{uid}}'", true},  // literal braces, no placeholder
   };
   for (const auto& c : cases) {
     auto command = CommandTemplate::parse(c.text);
@@ -109,6 +109,37 @@ TEST(CommandTemplate, RefusesValuesHandedToAShellOrInterpreterAsCode) {
     EXPECT_EQ(command.expand(values, &why).has_value(), c.runs) << c.text << ": " << why;
     EXPECT_EQ(command.shellCodeProblem().empty(), c.runs) << c.text;
   }
+}
+
+// The line the preferences window shows for an argument vector reads back as the same vector,
+// whatever the arguments hold; plain words stay unquoted.
+TEST(CommandTemplate, AQuotedLineReadsBackAsTheSameArguments) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* line;
+  } cases[] = {
+      {{"gnome-calendar", "--uuid=abc-1", "/home/ann/cal.ics"},
+       "gnome-calendar --uuid=abc-1 /home/ann/cal.ics"},
+      {{"show", "/home/ann/My Calendars/a b.ics"}, "show '/home/ann/My Calendars/a b.ics'"},
+      {{"show", "it's"}, "show 'it'\\''s'"},
+      {{"show", ""}, "show ''"},
+      {{"show", "$(reboot)", "a;b", "\"q\"", "back\\slash", "{uid}", "tab\there"},
+       "show '$(reboot)' 'a;b' '\"q\"' 'back\\slash' '{uid}' 'tab\there'"},
+      {{"show", "Zo\u00eb"}, "show 'Zo\u00eb'"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = CommandTemplate::quotedLine(c.arguments);
+    EXPECT_EQ(line, c.line);
+    CommandTemplate back = CommandTemplate::parse(line);
+    ASSERT_TRUE(back.valid()) << line << ": " << back.error();
+    EXPECT_EQ(back.words(), c.arguments) << line;
+  }
+}
+
+TEST(CommandTemplate, NamesThePlaceholdersItHoldsOnceEach) {
+  EXPECT_EQ(
+      CommandTemplate::parse("cal {uid} --at={date}{uid} '{{kind}}' \"{file}\"").placeholderNames(),
+      (std::vector<std::string>{"uid", "date", "file"}));
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // and its icon, the observers it installs and removes, and the requests of a second start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "base/Clock.h"
+
 #include "base/LogCapture.h"
 #include "base/NotificationCenter.h"
 #include "calendar/StoreLocation.h"
@@ -16,6 +21,8 @@
 #include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "reminders/ReminderScheduler.h"
+#include "services/CommandScriptRunner.h"
+#include "services/CommandTemplate.h"
 #include "services/DistributedNotificationCenter.h"
 #include "services/HostResolver.h"
 #include "services/HttpFetcher.h"
@@ -186,6 +193,68 @@ TEST_F(ApplicationDelegateTest, ADoubleClickOnTheTimelinesCellReachesTheScriptRu
   ASSERT_EQ(runner.scripts.size(), 1u);
   EXPECT_EQ(runner.scripts[0].uid, target->uid());
   EXPECT_FALSE(runner.scripts[0].date.empty()) << "a daily event shows its occurrence's day";
+}
+
+// The preferences window's command fields show what a double click on the timeline's next
+// event and next birthday would run: the very arguments the cell's own double click gives the
+// launcher. Nothing runs meanwhile.
+TEST_F(ApplicationDelegateTest, TheCommandFieldsPreviewTheTimelinesNextItems) {
+  // A birthday three days ahead (the present is 2001-09-09 01:46:40 UTC).
+  std::filesystem::create_directories(home.file("contacts"));
+  std::ofstream(home.file("contacts/ann.vcf"))
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-card\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
+         "BDAY:1990-09-12\r\nEND:VCARD\r\n";
+  const std::string calendarCommand = "cal-show --uid {uid} {calendar} {date} {file}";
+  const std::string contactsCommand = "card-show {name} {file}";
+  defaults.setString(kCalendarApplicationCommand, calendarCommand);
+  defaults.setString(kContactsApplicationCommand, contactsCommand);
+  defaults.setInteger(kFullScreenMode, 0);
+  auto delegate = make(true);
+  launch(*delegate);
+  TimelineView* view = delegate->windowModes().myView();
+  ASSERT_NE(view, nullptr);
+
+  // What the soonest coming cell of each kind runs when double-clicked.
+  RecordingLauncher launcher;
+  CommandScriptRunner real([&] { return calendarCommand; }, [&] { return contactsCommand; },
+                           launcher);
+  DoubleClickServices services;
+  services.runner = &real;
+  services.addressBook = &model.icalParser().addressBook();
+  services.closeFullScreenView = [] {};
+  const EventCell* nextEvent = nullptr;
+  const EventCell* nextBirthday = nullptr;
+  for (const auto& cell : view->displayEvents()) {
+    if (cell->dataEvent()->getStart().instant() < Clock::now()) continue;
+    const bool birthday = cell->doubleClickRequest(services.addressBook).person.has_value();
+    const EventCell*& slot = birthday ? nextBirthday : nextEvent;
+    if (!slot || cell->dataEvent()->getStart().instant() < slot->dataEvent()->getStart().instant())
+      slot = cell.get();
+  }
+  ASSERT_TRUE(nextEvent && nextBirthday) << "the daily events and Ann's birthday are coming";
+  nextEvent->doDoubleClick(services);
+  nextBirthday->doDoubleClick(services);
+  ASSERT_EQ(launcher.ran.size(), 2u);
+
+  delegate->statusMenu().menu().itemWithTitle("Preferences\xE2\x80\xA6")->activate();
+  ASSERT_NE(windows.lastControlWindow, nullptr);
+  ControlSet& c = windows.lastControlWindow->controls();
+  const std::string calendarLine = c.textField("calendarApplicationCommandTFPreview").stringValue();
+  const std::string contactsLine = c.textField("contactsApplicationCommandTFPreview").stringValue();
+  EXPECT_NE(calendarLine.find("\u201c" + nextEvent->dataEvent()->summary() + "\u201d"),
+            std::string::npos)
+      << calendarLine;
+  EXPECT_NE(calendarLine.find("it runs: " + CommandTemplate::quotedLine(launcher.ran[0])),
+            std::string::npos)
+      << calendarLine;
+  EXPECT_NE(contactsLine.find("it runs: card-show 'Ann Lee' " + home.file("contacts/ann.vcf")),
+            std::string::npos)
+      << contactsLine;
+  EXPECT_NE(contactsLine.find("it runs: " + CommandTemplate::quotedLine(launcher.ran[1])),
+            std::string::npos)
+      << contactsLine;
+  EXPECT_EQ(launcher.ran.size(), 2u) << "the preview runs nothing";
+  EXPECT_TRUE(runner.scripts.empty() && runner.people.empty());
 }
 
 TEST_F(ApplicationDelegateTest, ScreenChangesRefitTheDesktopWindowATenthOfASecondLater) {
