@@ -63,17 +63,23 @@ FileInfo FileSystem::info(const std::string& path) {
   return fromStat(st);
 }
 
-std::optional<std::string> FileSystem::readFile(const std::string& path, std::uint64_t maxBytes) {
+std::optional<std::string> FileSystem::readFile(const std::string& path, std::uint64_t maxBytes,
+                                                FileInfo* opened) {
   if (observing().load(std::memory_order_acquire)) {
     std::lock_guard lock(observerMutex());
     if (readObserver()) readObserver()(path);
   }
+  if (opened) *opened = {};
   // O_NONBLOCK so that opening a FIFO never waits for a writer; only regular files are read.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (opened) *opened = fromStat(st);
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return std::nullopt;
   }
@@ -165,23 +171,32 @@ std::vector<std::string> FileSystem::listDirectory(const std::string& path) {
   return names;
 }
 
-std::vector<DirectoryEntry> FileSystem::readDirectory(const std::string& path, unsigned threads) {
+std::vector<DirectoryEntry> FileSystem::readDirectory(const std::string& path, unsigned threads,
+                                                      bool lookUpRegularFiles) {
   std::vector<DirectoryEntry> entries;
   DIR* dir = ::opendir(path.c_str());
   if (!dir) return entries;
+  std::vector<std::size_t> lookups;
   while (dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    entries.push_back({std::string(name), {}});
+    DirectoryEntry& found = entries.emplace_back();
+    found.name = name;
+    if (!lookUpRegularFiles && entry->d_type == DT_REG) {
+      found.info.type = FileInfo::Type::Regular;
+      found.lookedUp = false;
+    } else {
+      lookups.push_back(entries.size() - 1);
+    }
   }
   // The lookups of a big folder (a calendar of thousands of files) are shared out to the pool.
   const int folder = ::dirfd(dir);
   WorkerPool(threads).forEach(
-      entries.size(),
+      lookups.size(),
       [&](std::size_t index) {
+        DirectoryEntry& entry = entries[lookups[index]];
         struct stat st;
-        if (::fstatat(folder, entries[index].name.c_str(), &st, 0) == 0)
-          entries[index].info = fromStat(st);
+        if (::fstatat(folder, entry.name.c_str(), &st, 0) == 0) entry.info = fromStat(st);
       },
       kLookupsPerThread);
   ::closedir(dir);

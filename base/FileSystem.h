@@ -25,6 +25,9 @@ struct FileInfo {
 struct DirectoryEntry {
   std::string name;
   FileInfo info;  // of what the name leads to, symbolic links followed
+  // False for a regular file known from the folder's listing alone (see readDirectory): info
+  // holds its type, not its device, inode, size or times.
+  bool lookedUp = true;
 };
 
 struct FileSystem {
@@ -35,15 +38,22 @@ struct FileSystem {
   }
   static bool exists(const std::string& path) { return info(path).type != FileInfo::Type::Missing; }
   // The whole content of a regular file (opened read-only, non-blocking, so a FIFO never
-  // blocks), or none for anything else or on error. Files above maxBytes give none.
+  // blocks), or none for anything else or on error. Files above maxBytes give none. With opened,
+  // also what was opened, from the open file's own status (no second look-up of the path):
+  // type Missing when nothing could be opened.
   static std::optional<std::string> readFile(const std::string& path,
-                                             std::uint64_t maxBytes = 1ull << 31);
+                                             std::uint64_t maxBytes = 1ull << 31,
+                                             FileInfo* opened = nullptr);
   // Names in a folder (no "." and ".."), in byte order; empty on error.
   static std::vector<std::string> listDirectory(const std::string& path);
   // The same names with what each leads to, looked up relative to the open folder (no walk of
   // the whole path per name); a name that leads nowhere has type Missing. The lookups of a big
-  // folder run on up to threads threads (0: WorkerPool's default).
-  static std::vector<DirectoryEntry> readDirectory(const std::string& path, unsigned threads = 0);
+  // folder run on up to threads threads (0: WorkerPool's default). Without lookUpRegularFiles,
+  // a name the listing itself gives as a regular file is not looked up (lookedUp false): whoever
+  // opens it learns the rest from the open file. Folders, links and names of an unknown type
+  // are always looked up.
+  static std::vector<DirectoryEntry> readDirectory(const std::string& path, unsigned threads = 0,
+                                                   bool lookUpRegularFiles = true);
   // The kind of pseudo file system the folder is on ("proc", "sysfs", "devtmpfs", ...), whose
   // entries are the kernel's state and devices, not files: "" for a file system that holds
   // files (and for a path that is missing). Decided by the file system's type; the file system

@@ -31,7 +31,7 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
     std::size_t next = 0;
   };
   std::vector<Level> stack;
-  stack.push_back({folder, FileSystem::readDirectory(folder, threads_)});
+  stack.push_back({folder, FileSystem::readDirectory(folder, threads_, filesLookedUp_)});
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next >= level.entries.size()) {
@@ -41,16 +41,17 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
     DirectoryEntry& found = level.entries[level.next++];
     if (found.info.type != FileInfo::Type::Regular && found.info.type != FileInfo::Type::Directory)
       continue;
-    if (!visit(found.info)) continue;
+    if (found.lookedUp && !visit(found.info)) continue;
     Entry entry;
     entry.name = std::move(found.name);
     entry.path = FileSystem::join(level.path, entry.name);
     entry.depth = static_cast<int>(stack.size()) - 1;
     entry.info = found.info;
+    entry.lookedUp = found.lookedUp;
     bool descend = visitor(entry);
     if (descend && entry.info.type == FileInfo::Type::Directory && holdsFiles(entry.path)) {
       std::string path = entry.path;
-      stack.push_back({path, FileSystem::readDirectory(path, threads_)});
+      stack.push_back({path, FileSystem::readDirectory(path, threads_, filesLookedUp_)});
     }
   }
 }

@@ -23,6 +23,9 @@ class FolderWalk {
     std::string name;
     FileInfo info;
     int depth = 0;  // 0 for the entries of the walked folder itself
+    // False for a regular file that was not looked up (see setFilesLookedUp): info holds its type
+    // only, and the walk has not marked it as met.
+    bool lookedUp = true;
   };
   // Answers whether to descend into the entry (asked for folders; ignored for files).
   using Visitor = std::function<bool(const Entry& entry)>;
@@ -37,6 +40,12 @@ class FolderWalk {
   static bool holdsFiles(const std::string& folder);
   // The threads that look up a big folder's entries (0: WorkerPool's default).
   void setThreads(unsigned threads) { threads_ = threads; }
+  // Off: the regular files that the folders' listings name as such are handed over without a
+  // look-up of their own (one look-up a file fewer for a reader that opens each file anyway and
+  // learns from the open file what it is); the reader then tells a file met twice (through a
+  // link, or a second hard link) by the open file's device and inode. Folders, links and names
+  // of an unknown type are still looked up and met once. On by default.
+  void setFilesLookedUp(bool lookedUp) { filesLookedUp_ = lookedUp; }
 
  private:
   struct FileIdHash {
@@ -46,6 +55,7 @@ class FolderWalk {
   };
   std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileIdHash> visited_;
   unsigned threads_ = 0;
+  bool filesLookedUp_ = true;
 };
 
 }  // namespace tw

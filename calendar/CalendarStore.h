@@ -37,8 +37,9 @@ class CalendarStore {
   // gigabytes once read); a larger one is refused with a log line naming it.
   static constexpr std::uint64_t kLargestFileBytes = 256ull << 20;
   // Reads the file's bytes, at most kLargestFileBytes of them; none (with the log line for one
-  // too large) when it cannot be read.
-  static std::optional<std::string> readCalendarBytes(const std::string& path);
+  // too large) when it cannot be read. With opened, what was opened (see FileSystem::readFile).
+  static std::optional<std::string> readCalendarBytes(const std::string& path,
+                                                      FileInfo* opened = nullptr);
   // Reads, decodes, splits and unfolds the file, then parses it; none when the file cannot be
   // used (unreadable, not a regular file, empty). Text that is not valid UTF-8 has each byte that
   // is no part of a UTF-8 sequence read as Windows-1252, with one log line naming the file.
@@ -147,10 +148,12 @@ class CalendarStore {
     std::string path;
     Calendar* calendar;  // owned by calendarsByOrder_
     bool walked;         // found by the folder walk (else named by the store, as corestorage.ics)
-    FileInfo info;       // as the walk found it (looked up before reading otherwise)
+    FileInfo info;       // as the walk found it, then as the file was opened
     std::optional<ComponentList> components;
     std::vector<std::string> logLines;  // what reading the file logged, in order
     bool unreadable = false;            // there, but could not be opened (permissions)
+    bool lookedUp = true;    // info is a file's status (not only the type the listing gave)
+    bool duplicate = false;  // the same file as one queued before (a link, a hard link)
   };
   std::vector<QueuedFile> queuedFiles_;
   unsigned readThreads_ = 0;

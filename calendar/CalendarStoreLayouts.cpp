@@ -2,6 +2,8 @@
 // layout.
 #include <array>
 #include <cctype>
+#include <unordered_set>
+#include <utility>
 
 #include "base/DefaultsStore.h"
 #include "base/FileSystem.h"
@@ -94,10 +96,11 @@ std::string vdirColour(const std::string& path) {
 }
 
 // A calendar file the walk has found to be a regular file: read it without asking again
-// (FileSystem::readFile still reads regular files only).
-std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar& calendar) {
+// (FileSystem::readFile still reads regular files only), with what was opened in opened.
+std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar& calendar,
+                                              FileInfo& opened) {
   LogCap perFile;  // a broken file logs each kind of problem ten times at most
-  std::optional<std::string> bytes = CalendarStore::readCalendarBytes(path);
+  std::optional<std::string> bytes = CalendarStore::readCalendarBytes(path, &opened);
   if (!bytes) return std::nullopt;
   return CalendarStore::scanFile(*bytes, path, calendar);
 }
@@ -128,6 +131,12 @@ std::optional<ComponentList> copiesAsRead(const ComponentList& read, const Calen
   return copies;
 }
 
+struct FileIdHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const {
+    return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
+  }
+};
+
 }  // namespace
 
 void CalendarStore::reuseParsedFiles(std::shared_ptr<const ParsedFileCache> files) {
@@ -151,6 +160,8 @@ void CalendarStore::readPropertyList() {
   searchedHorizon_ = CalendarDate::distantPast();
   walk_ = FolderWalk();
   walk_.setThreads(readThreads_);
+  // Each calendar file is looked up once, when it is opened (see readQueuedFiles).
+  walk_.setFilesLookedUp(false);
   queuedFiles_.clear();
   addressBook_.reset();
   calendarSources_.clear();
@@ -246,8 +257,10 @@ void CalendarStore::readCalendarFiles(const std::string& folder, Calendar& calen
   };
   if (!readable(folder)) return;
   walk_.walk(folder, [&](const FolderWalk::Entry& entry) {
-    if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics")
+    if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics") {
       queuedFiles_.push_back({entry.path, &calendar, true, entry.info, std::nullopt, {}});
+      queuedFiles_.back().lookedUp = entry.lookedUp;
+    }
     return entry.info.type != FileInfo::Type::Directory || readable(entry.path);
   });
 }
@@ -268,7 +281,12 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
       queuedFiles_.size(),
       [&](std::size_t index) {
         QueuedFile& file = queuedFiles_[index];
-        if (files && !file.walked) file.info = FileSystem::info(file.path);
+        // A file the walk did not look up is looked up here only to be compared with the last
+        // reading; otherwise what is opened tells what the file is.
+        if ((files && !file.walked) || (reusable && !file.lookedUp)) {
+          file.info = FileSystem::info(file.path);
+          file.lookedUp = true;
+        }
         const ParsedFileCache::Entry* entry =
             reusable ? reusable->find(file.path, file.info, index) : nullptr;
         if (entry && !entry->components) {
@@ -284,8 +302,18 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
         }
         if (!reused[index]) {
           LogBuffer buffer;
-          file.components = file.walked ? readCalendarFile(file.path, *file.calendar)
-                                        : scanDocument(file.path, *file.calendar);
+          if (file.walked) {
+            FileInfo opened;
+            file.components = readCalendarFile(file.path, *file.calendar, opened);
+            // The status of what was read (a file changed since its look-up is kept as read).
+            if (opened.type != FileInfo::Type::Missing)
+              file.info = opened;
+            else if (!file.lookedUp)
+              file.info = FileSystem::info(file.path);  // there but not opened, or gone
+            file.lookedUp = true;
+          } else {
+            file.components = scanDocument(file.path, *file.calendar);
+          }
           // A file that is there but cannot be opened: one line, and its calendar is marked.
           if (!file.components) {
             if (std::string problem = unreadableReason(file.path); !problem.empty()) {
@@ -313,7 +341,14 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
                        std::move(file.logLines));
       },
       kFilesPerThread);
-  for (char copied : reused) filesParsed_ += copied ? 0 : 1;
+  // A file the walk met twice (through a link, or as a second hard link) counts once, where it
+  // was met first, as the walk's folders do.
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileIdHash> metFiles;
+  for (QueuedFile& file : queuedFiles_)
+    if (file.walked && file.info.type != FileInfo::Type::Missing)
+      file.duplicate = !metFiles.emplace(file.info.device, file.info.inode).second;
+  for (std::size_t index = 0; index < queuedFiles_.size(); ++index)
+    filesParsed_ += reused[index] || queuedFiles_[index].duplicate ? 0 : 1;
 
   for (std::size_t first = 0; first < queuedFiles_.size();) {
     Calendar* calendar = queuedFiles_[first].calendar;
@@ -321,6 +356,7 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
     std::size_t end = first;
     for (; end < queuedFiles_.size() && queuedFiles_[end].calendar == calendar; ++end) {
       QueuedFile& file = queuedFiles_[end];
+      if (file.duplicate) continue;
       if (file.unreadable) calendar->setPartlyRead();
       // Kept files stay as they are read; the calendar shares their components.
       const std::vector<std::string>& logLines = files ? files->at(end).logLines : file.logLines;

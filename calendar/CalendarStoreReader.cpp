@@ -306,15 +306,15 @@ std::optional<ComponentList> CalendarStore::scanDocument(const std::string& path
   return scanFile(*bytes, path, calendar);
 }
 
-std::optional<std::string> CalendarStore::readCalendarBytes(const std::string& path) {
-  std::optional<std::string> bytes = FileSystem::readFile(path, kLargestFileBytes);
-  if (!bytes) {
-    // Only a failed read asks why: a file that is there but too large gets its line.
-    FileInfo info = FileSystem::info(path);
-    if (info.type == FileInfo::Type::Regular && info.size > kLargestFileBytes)
-      NSLog("Calendar file " + path + " is not read: it is larger than 256 MB (" +
-            std::to_string(info.size >> 20) + " MB)");
-  }
+std::optional<std::string> CalendarStore::readCalendarBytes(const std::string& path,
+                                                            FileInfo* opened) {
+  FileInfo info;
+  std::optional<std::string> bytes = FileSystem::readFile(path, kLargestFileBytes, &info);
+  // A file that is there but too large gets its line.
+  if (!bytes && info.type == FileInfo::Type::Regular && info.size > kLargestFileBytes)
+    NSLog("Calendar file " + path + " is not read: it is larger than 256 MB (" +
+          std::to_string(info.size >> 20) + " MB)");
+  if (opened) *opened = info;
   return bytes;
 }
 

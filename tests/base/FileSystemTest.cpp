@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "base/FolderWalk.h"
 #include "base/LogCapture.h"
@@ -29,6 +30,56 @@ TEST(FileSystem, ReadsRegularFilesOnlyAndListsInByteOrder) {
 
   std::vector<std::string> expected = {"B.ics", "a.ics", "b.ics", "fifo.ics"};
   EXPECT_EQ(FileSystem::listDirectory(dir.path()), expected);
+}
+
+// A reader that opens every file learns what it opened from the open file, so a listing need
+// not look the regular files up first; folders, links and special files still are.
+TEST(FileSystem, AReadSaysWhatWasOpenedAndAListingNeedNotLookUpRegularFiles) {
+  test::TempDir dir;
+  dir.write("a.ics", "one");
+  dir.write("sub/b.ics", "two");
+  ASSERT_EQ(::mkfifo(dir.file("fifo.ics").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.file("a.ics"), dir.file("link.ics"));
+
+  struct Case {
+    std::string path;
+    std::uint64_t maxBytes;
+    bool read;
+    FileInfo::Type type;
+  } cases[] = {
+      {dir.file("a.ics"), 100, true, FileInfo::Type::Regular},
+      {dir.file("a.ics"), 2, false, FileInfo::Type::Regular},  // too large: its size tells why
+      {dir.file("fifo.ics"), 100, false, FileInfo::Type::Other},
+      {dir.file("missing.ics"), 100, false, FileInfo::Type::Missing},
+      {dir.path(), 100, false, FileInfo::Type::Directory},
+  };
+  const FileInfo a = FileSystem::info(dir.file("a.ics"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.maxBytes));
+    FileInfo opened;
+    opened.size = 99;
+    EXPECT_EQ(FileSystem::readFile(c.path, c.maxBytes, &opened).has_value(), c.read);
+    EXPECT_EQ(opened.type, c.type);
+    if (c.type == FileInfo::Type::Regular) {
+      EXPECT_EQ(opened.size, 3u);
+      EXPECT_EQ(opened.inode, a.inode);
+      EXPECT_EQ(opened.modifiedNanoseconds, a.modifiedNanoseconds);
+    }
+  }
+
+  std::map<std::string, DirectoryEntry> entries;
+  for (DirectoryEntry& entry : FileSystem::readDirectory(dir.path(), 0, false))
+    entries[entry.name] = entry;
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_FALSE(entries["a.ics"].lookedUp);
+  EXPECT_EQ(entries["a.ics"].info.type, FileInfo::Type::Regular);
+  EXPECT_EQ(entries["a.ics"].info.inode, 0u);
+  for (const char* looked : {"sub", "fifo.ics", "link.ics"}) EXPECT_TRUE(entries[looked].lookedUp);
+  EXPECT_EQ(entries["sub"].info.type, FileInfo::Type::Directory);
+  EXPECT_EQ(entries["fifo.ics"].info.type, FileInfo::Type::Other);
+  EXPECT_EQ(entries["link.ics"].info.inode, a.inode);  // the link followed
+  for (const DirectoryEntry& entry : FileSystem::readDirectory(dir.path()))
+    EXPECT_TRUE(entry.lookedUp) << entry.name;
 }
 
 TEST(FileSystem, PseudoFileSystemsAreKnownByTheirTypeAndNeverWalked) {

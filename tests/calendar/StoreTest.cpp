@@ -225,7 +225,7 @@ TEST_F(StoreTest, ReReadingReplacesEverythingAndResetsTheHorizon) {
   EXPECT_TRUE(read(parser).empty());  // a vanished store: no calendars, no message
 }
 
-TEST_F(StoreTest, LinksAreFollowedButEveryRealFolderIsReadOnce) {
+TEST_F(StoreTest, LinksAreFollowedButEveryRealFolderAndFileIsReadOnce) {
   test::TempDir copy;
   std::string store = copy.file("store");
   fs::copy(test::fixture("stores/folder"), store, fs::copy_options::recursive);
@@ -236,6 +236,14 @@ TEST_F(StoreTest, LinksAreFollowedButEveryRealFolderIsReadOnce) {
   fs::create_directory_symlink(store + "/Home.calendar", store + "/Alias.calendar");
   fs::create_symlink(store + "/nowhere", store + "/Dangling.calendar");
   ASSERT_EQ(::mkfifo((store + "/Home.calendar/pipe.ics").c_str(), 0600), 0);
+  // Files: a second hard link to Home's file in its own folder, a link to it and a hard link to
+  // Work's file in Other: each file counts once, in the calendar that meets it first (the walk
+  // does not look the files up; the reader tells them by the open file).
+  fs::create_hard_link(store + "/Home.calendar/Events/home.ics",
+                       store + "/Home.calendar/Events/home-again.ics");
+  fs::create_symlink(store + "/Home.calendar/Events/home.ics", store + "/Other.calendar/home.ics");
+  fs::create_hard_link(store + "/Office.caldav/Work.calendar/standup.ics",
+                       store + "/Other.calendar/standup.ics");
 
   CalendarStore parser(locationOf(StoreLocation::Layout::Folder, store), &defaults);
   auto found = read(parser);
@@ -246,6 +254,8 @@ TEST_F(StoreTest, LinksAreFollowedButEveryRealFolderIsReadOnce) {
   EXPECT_EQ(keys, (std::vector<std::string>{"home-key", "birthdays-key", "exchange-key", "imap-key",
                                             "work-key", "other-key"}));
   EXPECT_EQ(found[0].summaries, (std::vector<std::string>{"Dinner", "Nested event"}));
+  EXPECT_EQ(found[4].summaries, (std::vector<std::string>{"Stand-up"}));
+  EXPECT_EQ(found[5].summaries, (std::vector<std::string>{"Stand-up elsewhere"}));
 }
 
 TEST_F(StoreTest, TheStoreIsOnlyRead) {
