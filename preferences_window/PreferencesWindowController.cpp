@@ -64,6 +64,9 @@ PreferencesWindowController::PreferencesWindowController(Services services)
   // A re-read may bring another next item.
   NotificationCenter::Global().addObserver(this, notifications::kDataChanged,
                                            [this](const Notification&) { comingItemsChanged(); });
+  // The display's compositing manager may start or stop while the window is open.
+  NotificationCenter::Global().addObserver(this, kApplicationDidChangeScreenParametersNotification,
+                                           [this](const Notification&) { showCompositorNote(); });
   awakeFromNib();
 }
 
@@ -243,6 +246,7 @@ void PreferencesWindowController::awakeFromNib() {
   c.textField("hotKeySourceText")
       .setStringValue(services_.delegate.hotKeySource ? services_.delegate.hotKeySource() : "");
   c.checkBox("normalWindowOnDesktopCB").setState(p.normalWindowOnDesktop());
+  showCompositorNote();
   c.colourWell("exposeColourCW").setColour(p.shadeColour());
   c.colourWell("finishLineColourCW").setColour(p.finishLineColour());
   c.colourWell("normalWindowBackgroundColourCW").setColour(p.normalWindowBackgroundColour());
@@ -429,6 +433,7 @@ void PreferencesWindowController::hotKeyAction() {
   if (index < 0) return;
   defaults_.setInteger(kHotkeyValue, index);
   if (services_.delegate.setHotKey) services_.delegate.setHotKey(index);
+  showCompositorNote();
 }
 
 void PreferencesWindowController::shadeColourAction() {
@@ -446,6 +451,28 @@ void PreferencesWindowController::appearsOverScreenSaverAction() {
   bool on = controls().checkBox("appearsOverScreenSaverCB").state();
   defaults_.setBool(kAppearsOverScreenSaver, on);
   if (on) quartzExtremeCheck();
+}
+
+void PreferencesWindowController::showCompositorNote() {
+  controls()
+      .textField("desktopCompositorNote")
+      .setStringValue(
+          compositorNote(services_.screens.mainScreen().usesQuartzExtreme,
+                         controls().popUpButton("exposeHotkeyPuP").indexOfSelectedItem()));
+}
+
+std::string PreferencesWindowController::compositorNote(bool composited, int hotKeyIndex) {
+  if (composited) return {};
+  const std::string hotKey =
+      hotKeyIndex > 0 ? "the full-screen view of the hot key (F" + std::to_string(hotKeyIndex) + ")"
+                      : "the full-screen view of a hot key (chosen below)";
+  return "No compositing manager runs, so the desktop view cannot be see-through: it covers the "
+         "wallpaper with its background colour, and clicks on it go to the desktop, so its menu "
+         "cannot be reached there. While the timeline is on the desktop, reach the menu through "
+         "the status item, " +
+         hotKey +
+         ", or the normal window (tidewell --window-mode 0). A compositing manager (the "
+         "desktop's own, or xcompmgr or picom) makes the view see-through.";
 }
 
 void PreferencesWindowController::quartzExtremeCheck() {

@@ -142,6 +142,13 @@ class PreferencesWindowController {
   void showCommandPreview(std::string_view fieldName);
   static std::string commandPreview(std::string_view commandText, bool contacts,
                                     const ComingItems& coming);
+  // The note under the desktop choices ("desktopCompositorNote"), shown while no compositing
+  // manager runs: the desktop view cannot be see-through, and how to reach the menu while the
+  // timeline is on the desktop. Follows the screens' changes (a compositor starting or stopping).
+  void showCompositorNote();
+  // Its text for the main screen's compositing and the hot key's menu index (0: none); "" while
+  // the display composites.
+  static std::string compositorNote(bool composited, int hotKeyIndex);
 
   // The look-ahead's largest value in a unit (ten years; 0 seconds .. 4 weeks).
   static long long maximumLookahead(long long unit);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "backends/gtk/GtkControlWindow.h"
+#include "backends/gtk/GtkWindowService.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/Resources.h"
@@ -29,7 +30,9 @@
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindowController.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/X11Probe.h"
 #include "tests/support/XTestSession.h"
 #include "ui/Screens.h"
@@ -267,6 +270,57 @@ TEST_F(PreferencesWindowGtkTest, TheCommandFieldsPreviewWhatTheyRunAsTheUserType
             "Placeholders: {uid} {calendar} {kind} {date} {file}\n"
             "Nothing runs while the command has the problem shown above.");
   EXPECT_FALSE(widget<Gtk::Label>("calendarApplicationCommandTF_message").get_text().empty());
+  controller.window().close();
+}
+
+// The note about the desktop view without a compositing manager, on the display's own answer
+// (GDK follows the owner of the _NET_WM_CM_S0 selection): shown while none runs, gone while
+// xcompmgr runs, back when it stops.
+TEST_F(PreferencesWindowGtkTest, TheCompositorNoteFollowsACompositingManagerStartingAndStopping) {
+  GtkWindowService display(defaults);
+  PreferencesWindowController::Services services{defaults,
+                                                 preferences,
+                                                 display,
+                                                 [this] {
+                                                   auto made = GtkControlWindow::load(
+                                                       Resources::folder(), "TDWPreferences");
+                                                   window = made.get();
+                                                   return made;
+                                                 },
+                                                 {},
+                                                 nullptr,
+                                                 {}};
+  PreferencesWindowController controller(std::move(services));
+  ASSERT_NE(window, nullptr);
+  controller.window().showCentred();
+  widget<Gtk::Notebook>("tabs").set_current_page(1);
+  settle();
+  Gtk::Label& note = widget<Gtk::Label>("desktopCompositorNote");
+  ASSERT_FALSE(display.isComposited()) << "openbox alone composites nothing";
+  EXPECT_TRUE(note.get_visible());
+  EXPECT_NE(note.get_text().find("tidewell --window-mode 0"), std::string::npos)
+      << note.get_text();
+  screenshot("preferences-no-compositor");
+
+  auto compositor = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"xcompmgr"},
+      ChildProcess::Environment{{"DISPLAY", session.displayName()}});
+  ASSERT_TRUE(compositor->started()) << "xcompmgr (scripts/setup test installs it)";
+  auto settled = [this](const std::function<bool()>& condition) {
+    return waitUntil(
+        [&] {
+          settle();
+          return condition();
+        },
+        10);
+  };
+  EXPECT_TRUE(settled([&] { return !note.get_visible(); }))
+      << "xcompmgr runs: " << (compositor->running() ? "yes" : "no, it ended");
+  EXPECT_TRUE(display.isComposited());
+  screenshot("preferences-with-compositor");
+  compositor->terminate();
+  EXPECT_TRUE(settled([&] { return note.get_visible(); }));
+  EXPECT_FALSE(display.isComposited());
   controller.window().close();
 }
 

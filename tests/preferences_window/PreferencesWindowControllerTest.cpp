@@ -18,6 +18,7 @@
 #include "tests/preferences_window/PreferencesWindowTestSupport.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/WindowService.h"
 
 namespace tw {
 namespace {
@@ -577,6 +578,32 @@ TEST_F(PreferencesWindowTest, CommandFieldsShowTheirPlaceholdersAndWhatTheNextIt
             "For the next event, \u201cStand-up\u201d (9:30 - September 10), "
             "it runs nothing: The value for {uid} starts with '-' and would "
             "be read as an option.");
+}
+
+// Without a compositing manager the window says, under the desktop choices, that the desktop
+// view cannot be see-through and how to reach the menu; it follows the compositor starting and
+// stopping, and the hot key chosen.
+TEST_F(PreferencesWindowTest, WithoutACompositorANoteSaysHowToReachTheMenuFromTheDesktop) {
+  defaults.setInteger(kHotkeyValue, 5);
+  screens.list[0].usesQuartzExtreme = false;
+  auto controller = open();
+  ControlSet& c = controller->controls();
+  const std::string& note = c.textField("desktopCompositorNote").stringValue();
+  EXPECT_EQ(note, PreferencesWindowController::compositorNote(false, 5));
+  for (const char* part : {"No compositing manager runs", "see-through", "the status item",
+                           "hot key (F5)", "tidewell --window-mode 0"})
+    EXPECT_NE(note.find(part), std::string::npos) << part << " in: " << note;
+
+  c.popUpButton("exposeHotkeyPuP").userSelectItem(0);
+  EXPECT_NE(note.find("a hot key (chosen below)"), std::string::npos) << note;
+
+  // A compositor starts: the screens change and the note goes; it comes back when it stops.
+  screens.list[0].usesQuartzExtreme = true;
+  NotificationCenter::Global().post(kApplicationDidChangeScreenParametersNotification);
+  EXPECT_EQ(note, "");
+  screens.list[0].usesQuartzExtreme = false;
+  NotificationCenter::Global().post(kApplicationDidChangeScreenParametersNotification);
+  EXPECT_NE(note.find("No compositing manager runs"), std::string::npos);
 }
 
 // Nothing coming: the field says so and still lists its placeholders.
