@@ -58,7 +58,7 @@ void CommandScriptRunner::runScript(const ScriptRequest& request) {
        "\"calendarApplicationCommand\" in the preferences to show the item itself "
        "(placeholders {uid}, {calendar}, {kind}, {date}, {file}).",
        "No calendar command is set and no program is set to open calendar files. Set the "
-       "calendar command in Tidewell's preferences (Commands) to show the item, for example "
+       "calendar command in Tidewell's preferences (the Store tab) to show the item, for example "
        "with the placeholders {uid}, {calendar}, {kind}, {date} and {file}."},
       calendarCommand_ ? calendarCommand_() : std::string(), calendarValues(request));
 }
@@ -69,7 +69,7 @@ void CommandScriptRunner::showPerson(const PersonRequest& request) {
        "\"contactsApplicationCommand\" in the preferences to show the person's card "
        "(placeholders {uid}, {file}, {name}).",
        "No contacts command is set and no program is set to open contact cards. Set the "
-       "contacts command in Tidewell's preferences (Commands) to show the person, for example "
+       "contacts command in Tidewell's preferences (the Store tab) to show the person, for example "
        "with the placeholders {uid}, {file} and {name}."},
       contactsCommand_ ? contactsCommand_() : std::string(), contactsValues(request));
 }

@@ -49,7 +49,7 @@ void HousekeepingCommands::openiCalAction() {
     if (!launcher_.openDefaultApplication("text/calendar"))
       failed(OpenFailureNotice::kCalendar, localizedString("No calendar program"),
              "No calendar command is set and no program is set to open calendar files. Set the "
-             "calendar command in Tidewell's preferences (Commands).");
+             "calendar command in Tidewell's preferences (the Store tab).");
     return;
   }
   if (!launcher_.run(argv))

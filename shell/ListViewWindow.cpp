@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/StringTables.h"
+#include "model/DataModel.h"
 #include "model/ListViewController.h"
 #include "panels/OccurrenceItem.h"
 #include "ui/WindowService.h"
@@ -31,6 +32,7 @@ ListViewWindow::ListViewWindow(WindowService& windows, DataModel* model, Prefere
     : table_(windows.makeTableView(columns())),
       window_(windows.makeWindow(defaultFrame(windows.mainScreen()),
                                  WindowStyle{true, true, true, true})),
+      model_(model),
       closed_(std::move(closed)) {
   window_->setMinSize({300, 150});
   window_->setFrameAutosaveName(kFrameAutosaveName);
@@ -62,6 +64,9 @@ void ListViewWindow::doubleClickSelectedRow() {
   // The list view is no full-screen view: nothing of it is closed.
   DoubleClickServices services = services_;
   if (!services.closeFullScreenView) services.closeFullScreenView = [] {};
+  // A birthday shows its person with the card's file and name, as on its cell.
+  if (!services.addressBook)
+    services.addressBook = &(model_ ? *model_ : DataModel::Global()).icalParser().addressBook();
   OccurrenceItem(rows[row].event).doDoubleClick(services);
 }
 

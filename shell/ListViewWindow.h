@@ -59,6 +59,7 @@ class ListViewWindow : public WindowDelegate, public TableDataSource {
  private:
   std::unique_ptr<TableView> table_;  // shown by the window, so it outlives it
   std::unique_ptr<Window> window_;
+  DataModel* model_;  // none: DataModel::Global()
   std::unique_ptr<ListViewController> controller_;
   std::function<void(ListViewWindow&)> closed_;
   std::function<void()> closeRequested_;

@@ -298,13 +298,12 @@ TEST_F(PreferencesWindowGtkTest, TheCompositorNoteFollowsACompositingManagerStar
   Gtk::Label& note = widget<Gtk::Label>("desktopCompositorNote");
   ASSERT_FALSE(display.isComposited()) << "openbox alone composites nothing";
   EXPECT_TRUE(note.get_visible());
-  EXPECT_NE(note.get_text().find("tidewell --window-mode 0"), std::string::npos)
-      << note.get_text();
+  EXPECT_NE(note.get_text().find("tidewell --window-mode 0"), std::string::npos) << note.get_text();
   screenshot("preferences-no-compositor");
 
-  auto compositor = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"xcompmgr"},
-      ChildProcess::Environment{{"DISPLAY", session.displayName()}});
+  auto compositor =
+      std::make_unique<ChildProcess>(std::vector<std::string>{"xcompmgr"},
+                                     ChildProcess::Environment{{"DISPLAY", session.displayName()}});
   ASSERT_TRUE(compositor->started()) << "xcompmgr (scripts/setup test installs it)";
   auto settled = [this](const std::function<bool()>& condition) {
     return waitUntil(

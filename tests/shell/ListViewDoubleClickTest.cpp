@@ -2,11 +2,17 @@
 // same parts: calendar, kind, uid, the date of a recurring event's occurrence and the file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "base/Clock.h"
+
 #include "calendar/StoreLocation.h"
 #include "headless/HeadlessTableView.h"
 #include "headless/RecordingScriptRunner.h"
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
+#include "shell/ComingItemsFinder.h"
 #include "shell/ListViewWindow.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -68,6 +74,51 @@ TEST_F(ListViewDoubleClickTest, RunsTheCellsCommandWithTheRowsParts) {
   EXPECT_EQ(runner.scripts[1].uid, "standup");
   EXPECT_EQ(runner.scripts[1].date.rfind("2001-09-09T", 0), 0u) << runner.scripts[1].date;
   EXPECT_EQ(runner.scripts[1].file, store.file("work/standup.ics"));
+}
+
+// A birthday's row shows the person with the card's file and name, as the birthday's cell does.
+TEST_F(ListViewDoubleClickTest, ABirthdaysRowShowsThePersonWithTheCardsFileAndName) {
+  std::filesystem::create_directories(home.file("contacts"));
+  std::ofstream(home.file("contacts/ann.vcf"))
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-card\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
+         "BDAY:1990-09-12\r\nEND:VCARD\r\n";
+  ListViewWindow list(windows, &model, &preferences, [](ListViewWindow&) {});
+  DoubleClickServices services;
+  services.runner = &runner;
+  list.setDoubleClickServices(services);
+  auto& table = static_cast<HeadlessTableView&>(list.table());
+  int row = -1;
+  for (int r = 0; r < list.numberOfRows(); ++r)
+    if (list.objectValue("title", r).find("Ann Lee") != std::string::npos) row = r;
+  ASSERT_GE(row, 0) << "the birthday three days ahead is listed";
+  table.userSelectRow(row);
+  table.doubleClick();
+  ASSERT_EQ(runner.people.size(), 1u);
+  EXPECT_EQ(runner.people[0].uid, "ann-card");
+  EXPECT_EQ(runner.people[0].name, "Ann Lee");
+  EXPECT_EQ(runner.people[0].file, home.file("contacts/ann.vcf"));
+  EXPECT_TRUE(runner.scripts.empty());
+}
+
+// The preferences window's command previews take the list view's rows when no timeline is
+// shown: the soonest coming row of each kind, as its own double click asks.
+TEST_F(ListViewDoubleClickTest, TheNextItemsForTheCommandPreviewsComeFromTheRows) {
+  std::filesystem::create_directories(home.file("contacts"));
+  std::ofstream(home.file("contacts/ann.vcf"))
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-card\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
+         "BDAY:1990-09-12\r\nEND:VCARD\r\n";
+  ListViewWindow list(windows, &model, &preferences, [](ListViewWindow&) {});
+  ComingItems coming = ComingItemsFinder::find(nullptr, list.controller(),
+                                               &model.icalParser().addressBook(), Clock::now());
+  // The stand-up at 10:00 comes before the review at 12:00 (the present is 01:46:40).
+  ASSERT_TRUE(coming.event);
+  EXPECT_EQ(coming.event->uid, "standup");
+  EXPECT_EQ(coming.event->date.rfind("2001-09-09T", 0), 0u) << coming.event->date;
+  EXPECT_EQ(coming.event->file, store.file("work/standup.ics"));
+  EXPECT_EQ(coming.eventText.rfind("\u201cStand-up\u201d (", 0), 0u) << coming.eventText;
+  ASSERT_TRUE(coming.person);
+  EXPECT_EQ(coming.person->name, "Ann Lee");
+  EXPECT_EQ(coming.person->file, home.file("contacts/ann.vcf"));
 }
 
 }  // namespace
