@@ -8,6 +8,7 @@
 
 #include "base/RunLoop.h"
 #include "base/Timer.h"
+#include "services/CurlLibrary.h"
 
 namespace tw {
 
@@ -24,6 +25,9 @@ struct CurlFetcher::Impl {
     std::string url;
   };
 
+  // Loaded at the first transfer (a fetcher that never fetches loads nothing).
+  std::unique_ptr<CurlLibrary> curl;
+  std::string loadError;
   CURLM* multi = nullptr;
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
   std::shared_ptr<Timer> timer;
@@ -84,11 +88,22 @@ struct CurlFetcher::Impl {
     return text;
   }
 
+  // The library and the multi handle, loaded on first use; false (with loadError) when they
+  // cannot be had.
+  bool ready() {
+    if (multi) return true;
+    if (!loadError.empty()) return false;
+    curl = CurlLibrary::load(loadError);
+    if (curl) multi = curl->multi_init();
+    if (curl && !multi) loadError = "the network library could not start";
+    return multi != nullptr;
+  }
+
   void poll() {
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl->multi_perform(multi, &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = curl->multi_info_read(multi, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
       auto found = transfers.find(easy);
@@ -96,10 +111,10 @@ struct CurlFetcher::Impl {
       std::unique_ptr<Transfer> transfer = std::move(found->second);
       transfers.erase(found);
       CURLcode result = message->data.result;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
-      curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
-      curl_slist_free_all(transfer->headers);
+      curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
+      curl->multi_remove_handle(multi, easy);
+      curl->easy_cleanup(easy);
+      curl->slist_free_all(transfer->headers);
       HttpResponse& response = transfer->response;
       if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         response.error =
@@ -111,7 +126,7 @@ struct CurlFetcher::Impl {
         response.error = "the server redirected too many times";
       } else if (result != CURLE_OK) {
         response.error = withoutAddress(
-            transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result),
+            transfer->errorText[0] ? transfer->errorText : curl->easy_strerror(result),
             transfer->url);
       } else if (response.status == 304 && transfer->conditional) {
         response.ok = true;
@@ -133,68 +148,68 @@ struct CurlFetcher::Impl {
   }
 };
 
-CurlFetcher::CurlFetcher() : impl_(std::make_unique<Impl>()) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  impl_->multi = curl_multi_init();
-}
+CurlFetcher::CurlFetcher() : impl_(std::make_unique<Impl>()) {}
 
 CurlFetcher::~CurlFetcher() {
   impl_->alive.reset();
   if (impl_->timer) impl_->timer->invalidate();
+  if (!impl_->multi) return;
+  CurlLibrary& curl = *impl_->curl;
   for (auto& [easy, transfer] : impl_->transfers) {
-    curl_multi_remove_handle(impl_->multi, easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(transfer->headers);
+    curl.multi_remove_handle(impl_->multi, easy);
+    curl.easy_cleanup(easy);
+    curl.slist_free_all(transfer->headers);
   }
   impl_->transfers.clear();
-  curl_multi_cleanup(impl_->multi);
+  curl.multi_cleanup(impl_->multi);
 }
 
 void CurlFetcher::fetch(const HttpRequest& request, std::function<void(HttpResponse)> done) {
   auto transfer = std::make_unique<Impl::Transfer>();
   transfer->maxBytes = request.maxBytes;
   transfer->done = std::move(done);
-  CURL* easy = curl_easy_init();
-  if (!easy || !impl_->multi) {
+  CURL* easy = impl_->ready() ? impl_->curl->easy_init() : nullptr;
+  if (!easy) {
     HttpResponse response;
-    response.error = "the network library could not start";
+    response.error =
+        impl_->loadError.empty() ? "the network library could not start" : impl_->loadError;
     impl_->deliver(std::move(transfer->done), std::move(response));
-    if (easy) curl_easy_cleanup(easy);
     return;
   }
+  CurlLibrary& curl = *impl_->curl;
   transfer->easy = easy;
   transfer->url = request.url;
-  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.allowsHttp ? "https,http" : "https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+  curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.allowsHttp ? "https,http" : "https");
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.caFile.empty()) curl.easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
+  curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
   if (request.connectTimeoutSeconds > 0)
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(request.connectTimeoutSeconds * 1000));
   if (!request.ifNoneMatch.empty())
     transfer->headers =
-        curl_slist_append(transfer->headers, ("If-None-Match: " + request.ifNoneMatch).c_str());
+        curl.slist_append(transfer->headers, ("If-None-Match: " + request.ifNoneMatch).c_str());
   if (!request.ifModifiedSince.empty())
-    transfer->headers = curl_slist_append(
+    transfer->headers = curl.slist_append(
         transfer->headers, ("If-Modified-Since: " + request.ifModifiedSince).c_str());
   transfer->conditional = transfer->headers != nullptr;
-  if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::header);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tidewell");
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+  if (transfer->headers) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+  curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::header);
+  curl.easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_USERAGENT, "Tidewell");
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::write);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
   impl_->transfers.emplace(easy, std::move(transfer));
-  curl_multi_add_handle(impl_->multi, easy);
+  curl.multi_add_handle(impl_->multi, easy);
   if (!impl_->timer) {
     Impl* impl = impl_.get();
     impl_->timer = RunLoop::Global().scheduleTimer(0.02, true, [impl] { impl->poll(); });

@@ -1,6 +1,6 @@
 // The subcommands start without the desktop's libraries: GTK, AppIndicator, the D-Bus menu and
 // the drawing's Cairo and Pango are loaded only by the desktop program (the application and
-// render).
+// render); libcurl is loaded only when a subscription is fetched.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -50,6 +50,38 @@ TEST(StartUpTest, SubcommandsRunWhenTheDesktopLibrariesCannotBeLoaded) {
   test::CliResult version = test::runTidewell({"--version"}, home.path(), broken.environment());
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_EQ(version.out.rfind("tidewell ", 0), 0u) << version.out;
+}
+
+// libcurl (and the thirty libraries it brings) is loaded when a subscription is fetched, not at
+// start: with a broken one, a listing without subscriptions is unchanged, and a subscription
+// says why it could not be fetched while the other sources are still read.
+TEST(StartUpTest, TheNetworkLibraryIsLoadedOnlyWhenASubscriptionIsFetched) {
+  test::TempDir home, broken;
+  broken.write("libcurl.so.4", "not a shared object\n");
+  const test::Environment plainEnvironment = {{"XDG_CACHE_HOME", home.file("cache")}};
+  test::Environment brokenEnvironment = plainEnvironment;
+  brokenEnvironment["LD_LIBRARY_PATH"] = broken.path();
+  const std::vector<std::string> list = {
+      "list", "--store", test::fixture("stores/vdir"), "--now", "2030-03-14T09:00:00", "--json"};
+  test::CliResult plain = test::runTidewell(list, home.path(), plainEnvironment);
+  test::CliResult withBroken = test::runTidewell(list, home.path(), brokenEnvironment);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(withBroken.status, 0) << withBroken.err;
+  EXPECT_EQ(withBroken.out, plain.out);
+
+  // Port 1 of the loopback refuses: the real library gets as far as connecting.
+  const std::vector<std::string> sources = {"sources", "--store", test::fixture("stores/vdir"),
+                                            "--store", "https://127.0.0.1:1/feed.ics"};
+  test::CliResult fetched = test::runTidewell(sources, home.path(), plainEnvironment);
+  test::CliResult notLoaded = test::runTidewell(sources, home.path(), brokenEnvironment);
+  EXPECT_EQ(fetched.status, 0) << fetched.err;
+  EXPECT_EQ(notLoaded.status, 0) << notLoaded.err;
+  EXPECT_NE(notLoaded.out.find("folder  "), std::string::npos) << notLoaded.out;
+  EXPECT_NE(notLoaded.out.find("failed: the network library could not be loaded ("),
+            std::string::npos)
+      << notLoaded.out;
+  EXPECT_EQ(fetched.out.find("network library"), std::string::npos) << fetched.out;
+  EXPECT_NE(fetched.out.find("failed: "), std::string::npos) << fetched.out;
 }
 
 // The folder above does break a program that needs those libraries: the desktop program.
