@@ -201,6 +201,8 @@ std::optional<CalendarSource> CalendarSource::fromRecord(const PlistValue& recor
       if (fetchAddress(source.path).empty()) return std::nullopt;
       break;
     case Kind::Desktop:
+      // Its calendars arrive through the feed, as for the one a newcomer is given.
+      source.desktop = std::make_shared<DesktopCalendars::Feed>();
       break;
   }
   if (*kind == Kind::Folder) {

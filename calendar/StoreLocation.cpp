@@ -213,6 +213,11 @@ std::string summaryOf(const StoreLocation& location) {
 
 }  // namespace
 
+std::optional<CalendarSource> StoreLocation::sourceNamed(const std::string& text,
+                                                         std::string& error, std::string& warning) {
+  return requestedSource(text, error, warning);
+}
+
 StoreChoice StoreLocation::choose(const Request& request, const DefaultsStore& defaults) {
   StoreChoice choice = chooseSources(request, defaults);
   choice.summary = summaryOf(choice.location);

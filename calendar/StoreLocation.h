@@ -62,6 +62,10 @@ struct StoreLocation {
   // the request, else the configured "calendarStorePath"/"calendarStoreLayout", else the first
   // default folder that exists, else the demo store (with a notice to show).
   static StoreChoice choose(const Request& request, const DefaultsStore& defaults);
+  // The source a --store (or the Store tab) names: an address, a file or a folder; none with the
+  // reason in error; warning says when an address is read without encryption.
+  static std::optional<CalendarSource> sourceNamed(const std::string& text, std::string& error,
+                                                   std::string& warning);
   static StoreChoice chooseSources(const Request& request, const DefaultsStore& defaults);
   // The default store folders in the order they are looked at, with their layouts.
   static std::vector<std::pair<std::string, Layout>> defaultFolders();

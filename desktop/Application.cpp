@@ -28,6 +28,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandOptions.h"
 #include "model/DataModel.h"
+#include "model/DesktopCalendarsFollower.h"
 #include "model/Notifications.h"
 #include "model/SubscriptionUpdater.h"
 #include "preferences/PreferenceKeys.h"
@@ -141,6 +142,7 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
   std::unique_ptr<ApplicationDelegate> delegate;
   // Subscriptions are fetched on the main loop, never holding up the start.
   std::unique_ptr<SubscriptionUpdater> subscriptions;
+  std::unique_ptr<DesktopCalendarsFollower> desktopFollower;
   ApplicationSession::Handlers handlers;
   // A window mode asked of a Tidewell that was not running is the one it starts in (the
   // session passes the request on after launching: that first one is already served).
@@ -166,13 +168,11 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
     if (const char* caFile = std::getenv("TIDEWELL_CA_FILE"); caFile && *caFile)
       subscriptions->setCaFile(caFile);
     subscriptions->follow(DataModel::Global());
-    // The desktop's calendars are read on a thread of their own and followed through views.
-    for (const CalendarSource& source : choice.location.sources)
-      if (source.kind == CalendarSource::Kind::Desktop && source.desktop)
-        desktopCalendars.watch([feed = source.desktop](auto reading) {
-          feed->set(std::move(reading));
-          NotificationCenter::Global().post(notifications::kCalendarsUpdate);
-        });
+    // The desktop's calendars are read on a thread of their own and followed through views,
+    // from the first time the sources hold them (at start, or added in the preferences window).
+    desktopFollower =
+        std::make_unique<DesktopCalendarsFollower>(desktopCalendars, DataModel::Global());
+    desktopFollower->follow();
     ApplicationDelegate::Services services{
         session.windowService(), session.distributedNotificationCenter(),
         [&session] { return session.makeStatusItem(); }, [&session] { session.quit(); }};
@@ -251,6 +251,7 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
   };
   handlers.terminating = [&] {
     subscriptions.reset();
+    desktopFollower.reset();
     delegate.reset();          // closes the windows, saving their frames
     RunLoop::Global().quit();  // releases a file watcher waiting on the main loop
   };

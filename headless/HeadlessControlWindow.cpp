@@ -6,14 +6,27 @@ TableView* HeadlessControlWindow::tableView(std::string_view name) {
   return headlessTableView(name);
 }
 
-HeadlessTableView* HeadlessControlWindow::headlessTableView(std::string_view name) {
+TableView* HeadlessControlWindow::tableView(std::string_view name,
+                                            const std::vector<TableColumn>& columns) {
+  return headlessTableView(name, columns);
+}
+
+HeadlessTableView* HeadlessControlWindow::headlessTableView(std::string_view name,
+                                                            std::vector<TableColumn> columns) {
   auto found = tables_.find(name);
   if (found == tables_.end())
-    found = tables_
-                .emplace(std::string(name), std::make_unique<HeadlessTableView>(
-                                                std::vector<TableColumn>{{"title", "Calendar"}}))
-                .first;
+    found =
+        tables_.emplace(std::string(name), std::make_unique<HeadlessTableView>(std::move(columns)))
+            .first;
   return found->second.get();
+}
+
+bool HeadlessControlWindow::answerPath(const std::string& path) {
+  if (pathRequests.empty()) return false;
+  PathChooser chooser = std::move(pathRequests.front());
+  pathRequests.pop_front();
+  if (!path.empty() && chooser.chosen) chooser.chosen(path);
+  return true;
 }
 
 void HeadlessControlWindow::endEditing() {

@@ -13,6 +13,7 @@
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/CalendarTableController.h"
+#include "preferences_window/SourceListController.h"
 #include "services/CommandScriptRunner.h"
 #include "services/CommandTemplate.h"
 #include "ui/Screens.h"
@@ -49,8 +50,11 @@ PreferencesWindowController::PreferencesWindowController(Services services)
       liveWrites_(defaults_) {
   wireControls();
   bindStraight();
-  if (services_.model)
+  if (services_.model) {
     calendarTable_ = std::make_unique<CalendarTableController>(*window_, *services_.model);
+    sourceList_ = std::make_unique<SourceListController>(*window_, defaults_, *services_.model,
+                                                         [this] { storeChanged(); });
+  }
   window_->setCloseHandler([this] { windowWillClose(); });
   menubarObservation_ = defaults_.observe(kMenubarIconIndex, [this](std::string_view) {
     if (services_.delegate.setStatusItemImage) services_.delegate.setStatusItemImage();
@@ -76,6 +80,7 @@ PreferencesWindowController::~PreferencesWindowController() {
   defaults_.stopObserving(insetValueObservation_);
   NotificationCenter::Global().removeObserver(this);
   window_->setCloseHandler(nullptr);
+  sourceList_.reset();
   calendarTable_.reset();
   liveWrites_.finish();
 }
@@ -157,7 +162,6 @@ void PreferencesWindowController::wireControls() {
       .setItemTitles(localized({"Automatic", "Calendar folders", "nodes.plist", "vdir folders"}));
   c.popUpButton("addressBookNameOrderPopup")
       .setItemTitles(localized({"First name first", "Last name first"}));
-  on(c.textField("calendarStorePathChooser"), &C::calendarStoreAction, this);
   on(c.popUpButton("calendarStoreLayoutPopup"), &C::calendarStoreAction, this);
   on(c.textField("addressBookPathChooser"), &C::addressBookAction, this);
   on(c.popUpButton("addressBookNameOrderPopup"), &C::addressBookNameOrderAction, this);
@@ -294,11 +298,6 @@ void PreferencesWindowController::awakeFromNib() {
 
 void PreferencesWindowController::fillStoreTab() {
   ControlSet& c = controls();
-  // With no folder set, the folder chooser shows the one in use.
-  std::string storePath = defaults_.stringForKey(kCalendarStorePath).value_or("");
-  if (storePath.empty() && services_.model) storePath = services_.model->location().storePath;
-  c.textField("calendarStorePathChooser").setStringValue(storePath);
-  showSources();
   std::string layout = defaults_.stringForKey(kCalendarStoreLayout).value_or("");
   int layoutItem = 0;
   for (int i = 0; i < 4; ++i)
@@ -666,18 +665,16 @@ void PreferencesWindowController::maximumDisplayPopupAction() {
 // ---- The Store tab.
 
 void PreferencesWindowController::calendarStoreAction() {
-  ControlSet& c = controls();
-  int layoutItem = c.popUpButton("calendarStoreLayoutPopup").indexOfSelectedItem();
+  int layoutItem = controls().popUpButton("calendarStoreLayoutPopup").indexOfSelectedItem();
   if (layoutItem < 0 || layoutItem > 3) layoutItem = 0;
-  std::string path = c.textField("calendarStorePathChooser").stringValue();
-  std::string current = defaults_.stringForKey(kCalendarStorePath).value_or("");
-  if (current.empty() && services_.model && path == services_.model->location().storePath)
-    path.clear();  // still the folder in use
-  if (path == current &&
-      kLayoutNames[layoutItem] == defaults_.stringForKey(kCalendarStoreLayout).value_or(""))
-    return;
-  defaults_.setString(kCalendarStorePath, path);
-  defaults_.setString(kCalendarStoreLayout, std::string(kLayoutNames[layoutItem]));
+  std::string layout(kLayoutNames[layoutItem]);
+  if (layout == defaults_.stringForKey(kCalendarStoreLayout).value_or("")) return;
+  // The sources in use become the configuration first (the first folder as
+  // "calendarStorePath"), so that the layout applies to that folder and a newcomer's automatic
+  // sources are kept.
+  if (sourceList_ && !sourceList_->sources().empty())
+    sourceList_->keep(sourceList_->sources(), false);
+  defaults_.setString(kCalendarStoreLayout, layout);
   storeChanged();
 }
 
@@ -700,25 +697,7 @@ void PreferencesWindowController::storeChanged() {
   // The same decision as at start, from the settings just written.
   StoreChoice choice = StoreLocation::choose({}, defaults_);
   services_.model->setLocation(choice.location);
-  showSources();
-}
-
-void PreferencesWindowController::showSources() {
-  if (!services_.model) return;
-  // Every source read, with whole paths (the home folder as ~) and addresses without their
-  // secret part.
-  std::string text;
-  for (const CalendarSource& source : services_.model->location().allSources()) {
-    std::string place = source.kind == CalendarSource::Kind::Subscription
-                            ? CalendarSource::redactedAddress(source.path)
-                        : source.kind == CalendarSource::Kind::Desktop
-                            ? std::string("Evolution Data Server")
-                            : CalendarSource::homeRelative(source.path);
-    text += (text.empty() ? "" : "\n") + place;
-  }
-  controls()
-      .textField("calendarStorePathChooser")
-      .setMessage(text.empty() ? std::string() : "Read now:\n" + text);
+  if (sourceList_) sourceList_->reload();
 }
 
 void PreferencesWindowController::checkCommandField(std::string_view fieldName) {

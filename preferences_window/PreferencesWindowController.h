@@ -18,6 +18,7 @@ class DataModel;
 class DefaultsStore;
 class Preferences;
 class CalendarTableController;
+class SourceListController;
 class Screens;
 class Slider;
 class ColourWell;
@@ -77,6 +78,7 @@ class PreferencesWindowController {
   ControlWindow& window() { return *window_; }
   ControlSet& controls() { return window_->controls(); }
   CalendarTableController* calendarTable() { return calendarTable_.get(); }
+  SourceListController* sourceList() { return sourceList_.get(); }
 
   // Fills the controls in their fixed order.
   void awakeFromNib();
@@ -131,7 +133,7 @@ class PreferencesWindowController {
   void todoLimitLookaheadNumberAction();
   void todoLimitLookaheadUnits();
   void maximumDisplayPopupAction();
-  // The Store tab.
+  // The Store tab: the layout of the first folder (the list of sources is the source list's).
   void calendarStoreAction();
   void addressBookAction();
   void addressBookNameOrderAction();
@@ -160,8 +162,6 @@ class PreferencesWindowController {
   // Writes a live control's value: held in memory while dragged, written at release.
   void liveWrite(bool tracking, const std::function<void()>& write);
   void storeChanged();
-  // The Store tab's list of the sources read, under the folder chooser.
-  void showSources();
   void fillStoreTab();
   // Asks for the coming items again and shows both command fields' previews.
   void comingItemsChanged();
@@ -171,6 +171,7 @@ class PreferencesWindowController {
   std::unique_ptr<ControlWindow> window_;
   LiveWriteLimiter liveWrites_;
   std::unique_ptr<CalendarTableController> calendarTable_;
+  std::unique_ptr<SourceListController> sourceList_;
   int menubarObservation_ = 0;
   int insetObservation_ = 0;
   int insetValueObservation_ = 0;

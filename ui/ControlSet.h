@@ -15,6 +15,7 @@ class ControlSet {
  public:
   // The control of that name and kind, made (and handed to the binder) on first request. Asking
   // for one name as two kinds answers a fresh control of the second kind that nothing shows.
+  Button& button(std::string_view name) { return get<Button>(name); }
   CheckBox& checkBox(std::string_view name) { return get<CheckBox>(name); }
   RadioGroup& radioGroup(std::string_view name) { return get<RadioGroup>(name); }
   PopUpButton& popUpButton(std::string_view name) { return get<PopUpButton>(name); }

@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/AlertPanel.h"
 #include "ui/ControlSet.h"
+#include "ui/TableView.h"
 
 namespace tw {
-
-class TableView;
 
 class ControlWindow {
  public:
@@ -19,6 +19,20 @@ class ControlWindow {
   virtual ControlSet& controls() = 0;
   // The table of that name in the layout, or none.
   virtual TableView* tableView(std::string_view name) = 0;
+  // The same with its own columns (taken when the table is first asked for).
+  virtual TableView* tableView(std::string_view name, const std::vector<TableColumn>& columns) = 0;
+  // What to ask the user to choose: a folder, or a file (of the given name patterns, e.g.
+  // "*.ics"; none for any file).
+  struct PathRequest {
+    enum class Kind { Folder, File };
+    Kind kind = Kind::Folder;
+    std::string title;
+    std::vector<std::string> patterns = {};
+  };
+  // Asks the user for a folder or file in a chooser modal to this window, without waiting:
+  // chosen gets the path, and is never called when the user cancels.
+  virtual void choosePath(const PathRequest& request,
+                          std::function<void(const std::string&)> chosen) = 0;
   // Alerts modal to this window.
   virtual AlertPanel& alerts() = 0;
 

@@ -1,6 +1,7 @@
 // Controls: every kind of control that a window made from a layout offers.
 #pragma once
 
+#include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ColourWell.h"
 #include "ui/Control.h"

@@ -1,11 +1,14 @@
 #include "backends/gtk/GtkControlWindow.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/box.h>
 #include <gtkmm/builder.h>
+#include <gtkmm/button.h>
 #include <gtkmm/colorbutton.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/filechooserbutton.h>
+#include <gtkmm/filechoosernative.h>
 #include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/radiobutton.h>
@@ -15,6 +18,7 @@
 // After gtkmm: Xlib's macros clash with its names.
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -58,6 +62,8 @@ struct GtkControlWindow::Impl {
     Colour original;
   };
   std::vector<std::unique_ptr<LiveColour>> liveColours;
+  // The open path choosers (each goes when answered).
+  std::vector<Glib::RefPtr<Gtk::FileChooserNative>> choosers;
 
   ~Impl() {
     tables.clear();
@@ -100,6 +106,7 @@ struct GtkControlWindow::Impl {
   }
 
   void bind(const std::string& name, Control& control);
+  void bindButton(const std::string& name, Button& control);
   void bindCheckBox(const std::string& name, CheckBox& control);
   void bindRadioGroup(const std::string& name, RadioGroup& control);
   void bindPopUp(const std::string& name, PopUpButton& control);
@@ -112,6 +119,7 @@ struct GtkControlWindow::Impl {
 void GtkControlWindow::Impl::bind(const std::string& name, Control& control) {
   if (find<Gtk::Widget>(name) || find<Gtk::Widget>(name + "_0") || find<Gtk::Widget>(name + "_1"))
     bound.insert(name);
+  if (auto* c = dynamic_cast<Button*>(&control)) return bindButton(name, *c);
   if (auto* c = dynamic_cast<CheckBox*>(&control)) return bindCheckBox(name, *c);
   if (auto* c = dynamic_cast<RadioGroup*>(&control)) return bindRadioGroup(name, *c);
   if (auto* c = dynamic_cast<PopUpButton*>(&control)) return bindPopUp(name, *c);
@@ -119,6 +127,15 @@ void GtkControlWindow::Impl::bind(const std::string& name, Control& control) {
   if (auto* c = dynamic_cast<NumberField*>(&control)) return bindNumber(name, *c);
   if (auto* c = dynamic_cast<TextField*>(&control)) return bindText(name, *c);
   if (auto* c = dynamic_cast<ColourWell*>(&control)) return bindColour(name, *c);
+}
+
+void GtkControlWindow::Impl::bindButton(const std::string& name, Button& control) {
+  auto* widget = find<Gtk::Button>(name);
+  if (!widget) return;
+  auto apply = [this, widget, &control] { common(*widget, control); };
+  control.setChangeHandler(apply);
+  apply();
+  widget->signal_clicked().connect([&control] { control.userPress(); });
 }
 
 void GtkControlWindow::Impl::bindCheckBox(const std::string& name, CheckBox& control) {
@@ -439,15 +456,54 @@ ControlSet& GtkControlWindow::controls() {
 }
 
 TableView* GtkControlWindow::tableView(std::string_view name) {
+  return tableView(name, {{"title", localizedString("Calendars"), 400}});
+}
+
+TableView* GtkControlWindow::tableView(std::string_view name,
+                                       const std::vector<TableColumn>& columns) {
   auto found = impl_->tables.find(name);
   if (found != impl_->tables.end()) return found->second.get();
   auto* box = impl_->find<Gtk::Box>(std::string(name));
   if (!box) return nullptr;
-  auto table = std::make_unique<GtkTableView>(
-      std::vector<TableColumn>{{"title", localizedString("Calendars"), 400}});
+  auto table = std::make_unique<GtkTableView>(columns);
   box->pack_start(table->widget(), true, true);
   table->widget().show();
   return impl_->tables.emplace(std::string(name), std::move(table)).first->second.get();
+}
+
+void GtkControlWindow::choosePath(const PathRequest& request,
+                                  std::function<void(const std::string&)> chosen) {
+  bool folder = request.kind == PathRequest::Kind::Folder;
+  auto chooser = Gtk::FileChooserNative::create(
+      request.title, *impl_->window,
+      folder ? Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER : Gtk::FILE_CHOOSER_ACTION_OPEN,
+      localizedString("Add"), localizedString("Cancel"));
+  chooser->set_modal(true);
+  if (!request.patterns.empty()) {
+    auto filter = Gtk::FileFilter::create();
+    filter->set_name(request.title);
+    for (const std::string& pattern : request.patterns) filter->add_pattern(pattern);
+    chooser->add_filter(filter);
+    auto any = Gtk::FileFilter::create();
+    any->set_name(localizedString("All files"));
+    any->add_pattern("*");
+    chooser->add_filter(any);
+  }
+  Impl* impl = impl_.get();
+  Gtk::FileChooserNative* raw = chooser.get();
+  chooser->signal_response().connect([impl, raw, chosen](int response) {
+    std::string path = response == Gtk::RESPONSE_ACCEPT ? raw->get_filename() : std::string();
+    // The chooser goes after this handler has returned.
+    Glib::signal_idle().connect_once([impl, raw] {
+      auto& list = impl->choosers;
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [raw](const auto& open) { return open.get() == raw; }),
+                 list.end());
+    });
+    if (!path.empty() && chosen) chosen(path);
+  });
+  impl_->choosers.push_back(chooser);
+  chooser->show();
 }
 
 AlertPanel& GtkControlWindow::alerts() {

@@ -18,8 +18,8 @@ namespace tw {
 // with the ids "<name>_<tag>"; a pop-up menu a GtkComboBoxText; a slider a GtkScale; a number
 // field a GtkSpinButton (or, shown only, a GtkLabel); a text field a GtkEntry (with its message
 // in the GtkLabel "<name>_message") or a folder's GtkFileChooserButton; a colour well a
-// GtkColorButton that offers opacity; a table a GtkBox that the table fills. Labels and buttons
-// show their texts through the default string table.
+// GtkColorButton that offers opacity; a button a GtkButton; a table a GtkBox that the table
+// fills. Labels and buttons show their texts through the default string table.
 class GtkControlWindow : public ControlWindow {
  public:
   // The window "<layoutName>" of the file "<layoutName>.ui" in the folder; none (with a log
@@ -32,6 +32,10 @@ class GtkControlWindow : public ControlWindow {
 
   ControlSet& controls() override;
   TableView* tableView(std::string_view name) override;
+  TableView* tableView(std::string_view name, const std::vector<TableColumn>& columns) override;
+  // A desktop file chooser (the portal's where one runs).
+  void choosePath(const PathRequest& request,
+                  std::function<void(const std::string&)> chosen) override;
   AlertPanel& alerts() override;
   void showCentred() override;
   void raise() override;

@@ -638,15 +638,19 @@ TEST_F(PreferencesWindowTest, ChangingTheStoreReadsTheNewOneAtOnce) {
     ASSERT_NE(controller->calendarTable(), nullptr);
     EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[0], "old");
     ControlSet& c = controller->controls();
+    // The Store tab's list: the second store added, the first removed.
+    c.textField("sourceEntryTF").userEdit(second.path());
+    c.button("addSourceButton").userPress();
+    window->headlessTableView("sourceTable")->userSelectRow(0);
+    c.button("removeSourceButton").userPress();
     c.popUpButton("calendarStoreLayoutPopup").userSelectItem(3);  // vdir
-    c.textField("calendarStorePathChooser").userCommit(second.path());
     EXPECT_EQ(defaults.stringForKey(kCalendarStorePath), second.path());
     EXPECT_EQ(defaults.stringForKey(kCalendarStoreLayout), "vdir");
     EXPECT_EQ(model.location().storePath, second.path());
     ASSERT_EQ(model.calendarsByOrder().size(), 1u);
     EXPECT_EQ(model.calendarsByOrder()[0]->key(), "new");
     // The tab lists the sources read with their whole paths.
-    EXPECT_EQ(c.textField("calendarStorePathChooser").message(), "Read now:\n" + second.path());
+    EXPECT_EQ(window->headlessTableView("sourceTable")->row(0).at(1), second.path());
     // The calendar table follows the new store.
     EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[0], "new");
     EXPECT_EQ(controller->calendarTable()->selectedCalendar(), nullptr);
