@@ -35,8 +35,8 @@ const SourceReport* reportOf(const DataModel& model, const CalendarSource& sourc
 SourceListController::SourceListController(ControlWindow& window, DefaultsStore& defaults,
                                            DataModel& model, std::function<void()> apply)
     : window_(window), defaults_(defaults), model_(model), apply_(std::move(apply)) {
-  table_ = window_.tableView("sourceTable", {{"kind", localizedString("Kind"), 110},
-                                             {"place", localizedString("Place"), 260},
+  table_ = window_.tableView("sourceTable", {{"kind", localizedString("Kind"), 140},
+                                             {"place", localizedString("Place"), 240},
                                              {"state", localizedString("State"), 180}});
   if (table_) {
     table_->setDataSource(this);
@@ -65,7 +65,10 @@ SourceListController::SourceListController(ControlWindow& window, DefaultsStore&
 
 SourceListController::~SourceListController() {
   NotificationCenter::Global().removeObserver(this);
-  if (table_) table_->setDataSource(nullptr);
+  if (table_) {
+    table_->setSelectionAction(nullptr);
+    table_->setDataSource(nullptr);
+  }
 }
 
 bool SourceListController::configured() const {

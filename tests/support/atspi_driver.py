@@ -2,8 +2,12 @@
 # Reads and drives one program's windows through the accessibility tree (AT-SPI), as a screen
 # reader or a UI test does. The program is named by its process id.
 #
-#   atspi_driver.py table PID                 the rows of the program's first table, one line
-#                                             each, cells separated by tabs
+#   atspi_driver.py table PID [COLUMN]        the rows of the program's first table (with a
+#                                             column of that title), one line each, cells
+#                                             separated by tabs
+#   atspi_driver.py text PID NAME VALUE       puts the text in the editable field of that name
+#                                             and prints what it then holds
+#   atspi_driver.py tab PID NAME              selects the notebook page of that name
 #   atspi_driver.py click PID ROLE NAME       activates the element (its first action) and prints
 #                                             "checked" or "unchecked" afterwards
 #   atspi_driver.py state PID ROLE NAME       prints "checked" or "unchecked"
@@ -127,8 +131,18 @@ def main(argv):
         print(__doc__ or "usage", file=sys.stderr)
         return 2
     command, pid = argv[1], int(argv[2])
-    if command == "table":
-        table = find(pid, lambda node: node.getRoleName() == "table")
+    if command == "table" and len(argv) in (3, 4):
+        def wanted(node):
+            if node.getRoleName() != "table":
+                return False
+            if len(argv) == 3:
+                return True
+            table = node.queryTable()
+            return any(table.getColumnDescription(column) == argv[3] or
+                       (table.getColumnHeader(column) is not None and
+                        table.getColumnHeader(column).name == argv[3])
+                       for column in range(table.nColumns))
+        table = find(pid, wanted)
         if table is None:
             print("no table", file=sys.stderr)
             return 1
@@ -160,6 +174,26 @@ def main(argv):
         value.currentValue = float(argv[4])
         time.sleep(0.3)
         print(int(value.currentValue))
+        return 0
+    if command == "text" and len(argv) == 5:
+        node = find(pid, lambda node: node.name == argv[3] and node.getRoleName() == "text")
+        if node is None:
+            print("no text field named %r" % argv[3], file=sys.stderr)
+            return 1
+        node.queryEditableText().setTextContents(argv[4])
+        time.sleep(0.3)
+        text = node.queryText()
+        print(text.getText(0, text.characterCount))
+        return 0
+    if command == "tab" and len(argv) == 4:
+        node = find(pid, named("page tab", argv[3]))
+        if node is None:
+            print("no page tab named %r" % argv[3], file=sys.stderr)
+            return 1
+        parent = node.parent
+        parent.querySelection().selectChild(node.getIndexInParent())
+        time.sleep(0.3)
+        print("selected")
         return 0
     if command == "elements" and len(argv) == 4:
         view = find(pid, lambda node: node.name == argv[3] and node.childCount > 0)
