@@ -11,6 +11,7 @@
 #include "base/Timer.h"
 #include "calendar/Calendar.h"
 #include "calendar/StoreLocation.h"
+#include "calendar/SubscriptionCache.h"
 #include "headless/FixedDesktopCalendarService.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
@@ -284,6 +285,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 TEST_F(SourceListTest, APastedAddressShowsItsEventsAndItsKeptCopyAfterARestartOffline) {
   home.write("first/home/a.ics", calendarFile("home", "first event"));
   defaults.setString(kCalendarStorePath, home.file("first"));
+  // The fetch runs on the program's own loop, in real time (not the fixture's virtual one).
+  struct ProgramLoop {
+    ProgramLoop() { RunLoop::install(nullptr); }
+    ~ProgramLoop() { RunLoop::install(virtualLoop); }
+    RunLoop* virtualLoop = RunLoop::installed();
+  } programLoop;
   std::string address, port;
   {
     test::LocalHttpsServer server(kFeedHandler);
@@ -304,7 +311,8 @@ TEST_F(SourceListTest, APastedAddressShowsItsEventsAndItsKeptCopyAfterARestartOf
     auto limit = loop.scheduleTimer(90, false, [&] { loop.quit(); });
     loop.run();  // until the feed has been fetched and read (or the limit)
     limit->invalidate();
-    EXPECT_EQ(titles(), (std::vector<std::string>{"home", "Club"}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"home", "Club"}))
+        << SubscriptionCache::readState(CalendarSource::subscription(address)).lastError;
     int club = rowOf("Subscription");
     ASSERT_GE(club, 0);
     EXPECT_EQ(table().row(club).at(1), "webcals://127.0.0.1:" + port + "/...");
@@ -316,6 +324,8 @@ TEST_F(SourceListTest, APastedAddressShowsItsEventsAndItsKeptCopyAfterARestartOf
   start();
   EXPECT_EQ(titles(), (std::vector<std::string>{"home", "Club"}));
   EXPECT_EQ(everythingShown().find(kSecret), std::string::npos) << everythingShown();
+  controller.reset();
+  model.reset();
 }
 
 }  // namespace
