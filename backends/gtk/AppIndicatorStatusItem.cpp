@@ -7,6 +7,7 @@
 #include <vector>
 
 #ifdef TIDEWELL_HAVE_APPINDICATOR
+#include <libayatana-appindicator/app-indicator-enum-types.h>
 #include <libayatana-appindicator/app-indicator.h>
 #endif
 
@@ -50,6 +51,45 @@ bool xembedTrayPresent() {
   Atom selection = XInternAtom(xdisplay, name.c_str(), False);
   return XGetSelectionOwner(xdisplay, selection) != None;
 }
+
+#ifdef TIDEWELL_HAVE_APPINDICATOR
+// The library's indicator, except that it makes no stand-in GtkStatusIcon (an XEmbed tray icon)
+// where GDK's display is not X11: there is no such tray on Wayland, and GTK's status icon there
+// has no image widget, so making one only logs a critical (gtk_widget_get_scale_factor) about a
+// tenth of a second after the start whenever no status-notifier watcher answers.
+struct TidewellIndicator {
+  AppIndicator parent;
+};
+struct TidewellIndicatorClass {
+  AppIndicatorClass parent;
+};
+G_DEFINE_TYPE(TidewellIndicator, tidewell_indicator, APP_INDICATOR_TYPE)
+
+GtkStatusIcon* fallbackOnX11Only(AppIndicator* indicator) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  auto* parent = APP_INDICATOR_CLASS(tidewell_indicator_parent_class);
+  return parent->fallback ? parent->fallback(indicator) : nullptr;
+}
+
+void tidewell_indicator_class_init(TidewellIndicatorClass* type) {
+  APP_INDICATOR_CLASS(type)->fallback = fallbackOnX11Only;
+}
+
+void tidewell_indicator_init(TidewellIndicator*) {}
+
+AppIndicator* makeIndicator(const std::string& id) {
+  auto* categories =
+      static_cast<GEnumClass*>(g_type_class_ref(APP_INDICATOR_TYPE_INDICATOR_CATEGORY));
+  const GEnumValue* category =
+      g_enum_get_value(categories, APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  auto* indicator = static_cast<AppIndicator*>(g_object_new(
+      tidewell_indicator_get_type(), "id", id.c_str(), "category",
+      category ? category->value_nick : "ApplicationStatus", "icon-name", "", nullptr));
+  g_type_class_unref(categories);
+  return indicator;
+}
+#endif
 
 }  // namespace
 
@@ -148,7 +188,7 @@ struct AppIndicatorStatusItem::Impl {
 AppIndicatorStatusItem::AppIndicatorStatusItem(const std::string& id)
     : impl_(std::make_unique<Impl>()) {
 #ifdef TIDEWELL_HAVE_APPINDICATOR
-  impl_->indicator = app_indicator_new(id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  impl_->indicator = makeIndicator(id);
   app_indicator_set_title(impl_->indicator, "Tidewell");
   impl_->owner = this;
   impl_->hasHost = statusNotifierHostRegistered() || xembedTrayPresent();

@@ -1,7 +1,7 @@
 // The real program natively on Wayland, in a headless sway of its own: the desktop mode as a
 // layer-shell surface below the windows and click-through, the full-screen view above them with
 // the timeline in front, `tidewell --full-screen-view` and Escape, pixels shot with grim, keys
-// typed with wtype and a pointer through the compositor's virtual-pointer protocol.
+// typed on the session's keyboard and a pointer through the compositor's virtual-pointer protocol.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -141,6 +141,11 @@ class WaylandSessionTest : public ::testing::Test {
       pointerDo("quit");
       close(pointerPipe);
     }
+    // No toolkit part was used wrongly on the way (a status icon made without an X11 tray gave a
+    // critical at start whenever no status-notifier watcher answered in time).
+    if (tidewell) {
+      EXPECT_EQ(output().find("-CRITICAL **"), std::string::npos) << output();
+    }
   }
 
   // A screenshot into $TIDEWELL_SCREENSHOTS/<name>.png when that folder is set.
@@ -217,18 +222,13 @@ TEST_F(WaylandSessionTest, TheFullScreenViewCoversTheWindowsWithTheTimelineInFro
   keep("wayland-full-screen-view");
   ASSERT_TRUE(shown) << output();
 
-  // Escape closes it (typed until the compositor's new keyboard is heard).
+  // One press of Escape closes it: the view takes the keyboard as it shows.
   auto viewGone = [&](const SwayTestSession::Picture& picture) {
     return near(picture.at(kOtherX + kOtherWidth - 6, kOtherY + kOtherHeight - 6), kOtherWindow) &&
            near(picture.at(60, 60), kWallpaper);
   };
-  EXPECT_TRUE(waitUntil(
-      [&] {
-        session.typeKey("Escape");
-        return showsWithin(viewGone, 0.5);
-      },
-      20))
-      << output();
+  ASSERT_TRUE(session.typeKey("Escape"));
+  EXPECT_TRUE(showsWithin(viewGone)) << output();
 
   // Once more by the command, and the command again takes it away.
   ASSERT_EQ(runTidewell({"--full-screen-view"}), 0);

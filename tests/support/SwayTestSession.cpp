@@ -1,6 +1,7 @@
 #include "tests/support/SwayTestSession.h"
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace tw::test {
 namespace {
@@ -86,14 +91,44 @@ SwayTestSession::SwayTestSession(int width, int height, const std::string& extra
     error_ = "sway did not start (is it installed?), see " + folder_ + "/sway.log";
     return;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (!screenshot().empty()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bool shot = false;
+  for (int attempt = 0; attempt < 100 && !shot; ++attempt) {
+    shot = !screenshot().empty();
+    if (!shot) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  error_ = "grim took no screenshot of the output (is it installed?)";
+  if (!shot) {
+    error_ = "grim took no screenshot of the output (is it installed?)";
+    return;
+  }
+  if (!startKeyboard())
+    error_ = "the session's keyboard did not start, see " + folder_ + "/keyboard.log";
+}
+
+bool SwayTestSession::startKeyboard() {
+#ifdef TIDEWELL_WAYLAND_KEYBOARD
+  // Before any client starts, so that every client binds it with its seat.
+  std::string pipe = folder_ + "/keyboard.pipe";
+  if (mkfifo(pipe.c_str(), 0600) != 0) return false;
+  keyboardPipe_ = open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+  if (keyboardPipe_ < 0) return false;
+  std::string log = folder_ + "/keyboard.log";
+  keyboard_ =
+      std::make_unique<ChildProcess>(std::vector<std::string>{TIDEWELL_WAYLAND_KEYBOARD, pipe},
+                                     environment(folder_ + "/home", folder_ + "/config"), log);
+  return waitUntil([&] { return readText(log).find("ready\n") != std::string::npos; }, 10);
+#else
+  return true;
+#endif
 }
 
 SwayTestSession::~SwayTestSession() {
+  if (keyboardPipe_ >= 0) {
+    static const char quit[] = "quit\n";
+    [[maybe_unused]] auto written = write(keyboardPipe_, quit, sizeof quit - 1);
+    if (keyboard_) keyboard_->waitExit(2);
+    close(keyboardPipe_);
+  }
+  keyboard_.reset();
   compositor_.reset();
   bus_.reset();
   std::error_code ignored;
@@ -144,10 +179,24 @@ SwayTestSession::Picture SwayTestSession::screenshot(const std::string& keepAs) 
   return picture;
 }
 
-bool SwayTestSession::typeKey(const std::string& name) const {
-  ChildProcess wtype({"wtype", "-k", name}, environment(folder_ + "/home", folder_ + "/config"));
-  auto status = wtype.waitExit(10);
-  return status && *status == 0;
+bool SwayTestSession::typeKey(const std::string& name) {
+  if (keyboardPipe_ < 0 || name.empty() || name.find_first_of(" \n") != std::string::npos)
+    return false;
+  std::string line = "key " + name + "\n";
+  if (write(keyboardPipe_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    return false;
+  // The keyboard answers each line once the compositor has taken it; its first line is "ready".
+  std::size_t answer = ++keysTyped_;
+  std::string reply;
+  bool answered = waitUntil(
+      [&] {
+        std::istringstream lines(readText(folder_ + "/keyboard.log"));
+        for (std::size_t i = 0; i <= answer; ++i)
+          if (!std::getline(lines, reply)) return false;
+        return true;
+      },
+      10);
+  return answered && reply == "ok";
 }
 
 }  // namespace tw::test

@@ -1,5 +1,5 @@
 // SwayTestSession: a headless Wayland compositor (sway) and a D-Bus session bus of one test's
-// own, with screenshots (grim) and keys (wtype).
+// own, with screenshots (grim) and a keyboard of the session's own.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,10 @@ class SwayTestSession {
     bool empty() const { return pixels.empty(); }
   };
   Picture screenshot(const std::string& keepAs = {}) const;
-  // Types a key by its XKB name (wtype -k); true when wtype ran.
-  bool typeKey(const std::string& name) const;
+  // Types a key by its XKB keysym name (Escape, F8) on the session's keyboard, a virtual one
+  // made with the session and kept, as a real keyboard is (clients bind it as they start, so
+  // they hear each press); true once the compositor took the press and the release.
+  bool typeKey(const std::string& name);
 
  private:
   int width_, height_;
@@ -49,6 +51,11 @@ class SwayTestSession {
   std::string waylandDisplay_;
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> compositor_;
+  std::unique_ptr<ChildProcess> keyboard_;
+  int keyboardPipe_ = -1;
+  std::size_t keysTyped_ = 0;
+
+  bool startKeyboard();
 };
 
 }  // namespace tw::test
