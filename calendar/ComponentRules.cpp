@@ -65,7 +65,10 @@ void Component::addRRule(std::vector<std::string> fields) {
       parseWKST(value);
     } else if (name == "BYYEARDAY") {
       rByYearDay_ = splitAtCommas(value);
-    } else {
+    } else if (name.substr(0, 2) != "X-") {
+      // An extension ("X-EVOLUTION-ENDDATE", which Evolution Data Server adds to every counted
+      // rule) changes no occurrence and is passed over quietly; a rule part Tidewell does not
+      // follow is said, since the occurrences may then differ.
       NSLog("Unknown parameter in the recurring rule: '" + part + "'.");
     }
   }

@@ -98,6 +98,7 @@ TEST(Rules, RuleLinesFillTheRuleFields) {
        true,
        days({1}),
        {"Unknown parameter in the recurring rule: 'BYSETPOS=-1'."}},
+      // An extension part is passed over without a word.
       {"RRULE:FREQ=YEARLY;BYWEEKNO=20;X-NAME=a=b",
        4,
        1,
@@ -106,8 +107,16 @@ TEST(Rules, RuleLinesFillTheRuleFields) {
        1,
        false,
        kNone,
-       {"Unknown parameter in the recurring rule: 'BYWEEKNO=20'.",
-        "Unknown parameter in the recurring rule: 'X-NAME=a=b'."}},
+       {"Unknown parameter in the recurring rule: 'BYWEEKNO=20'."}},
+      {"RRULE:FREQ=WEEKLY;COUNT=10;X-EVOLUTION-ENDDATE=20270313T081000Z",
+       2,
+       1,
+       10,
+       0,
+       1,
+       false,
+       kNone,
+       {}},
       // Parts without "=", empty parts and a later part of the same name.
       {"RRULE:FREQ=DAILY;;NOEQUALS;FREQ=WEEKLY;COUNT=2;COUNT=4;", 2, 1, 4, 0, 1, false, kNone, {}},
   };
