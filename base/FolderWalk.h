@@ -35,6 +35,10 @@ class FolderWalk {
   void walk(const std::string& folder, const Visitor& visitor);
   // Marks a file or folder as met; false when it was met before or is missing.
   bool visit(const FileInfo& info);
+  // Whether a file or folder of that device and inode has been met.
+  bool met(std::uint64_t device, std::uint64_t inode) const {
+    return visited_.count({device, inode}) != 0;
+  }
   // False, with a log line, for a folder on a pseudo file system (see
   // FileSystem::pseudoFileSystem), which is not to be read.
   static bool holdsFiles(const std::string& folder);

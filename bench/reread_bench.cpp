@@ -1,7 +1,8 @@
 // reread_bench: the application's re-read of a whole store after one file changed, on a real
 // GLib main loop: how long until the views have the change, and the longest the loop went
-// without running (a timer on the loop every millisecond), for the background read and for a
-// read on the main thread.
+// without running (a timer on the loop every millisecond), for the background read of the
+// changed path the watcher reports (as the application re-reads after a change), the full
+// background read (as after an overflow of the watcher's queue) and a read on the main thread.
 //
 //   reread_bench STORE [--layout folder|vdir] [--runs N]
 //
@@ -51,7 +52,7 @@ struct Result {
 };
 
 // One re-read on the loop: a timer notes every gap between its runs while the model reads.
-Result measure(tw::DataModel& model, WeekView& view) {
+Result measure(tw::DataModel& model, WeekView& view, const std::string& changed = {}) {
   tw::RunLoop& loop = tw::RunLoop::Global();
   Result result;
   Steady::time_point last = Steady::now();
@@ -63,7 +64,10 @@ Result measure(tw::DataModel& model, WeekView& view) {
   Steady::time_point start;
   loop.performAfterDelay(&view, "start", 0.05, [&] {
     start = last = Steady::now();
-    model.updateCalendars();
+    if (changed.empty())
+      model.updateCalendars();
+    else
+      model.updateChangedPaths({changed});
   });
   // Ends once the delivery has come and the loop has run the timer again after it.
   auto watch = loop.scheduleTimer(0.001, true, [&] {
@@ -111,8 +115,11 @@ int main(int argc, char** argv) {
     original.assign(std::istreambuf_iterator<char>(in), {});
   }
 
+  const std::string watched = std::filesystem::absolute(changed).lexically_normal().string();
   tw::DefaultsStore defaults;  // in memory
-  for (bool background : {true, false}) {
+  enum class Mode { ChangedPath, Background, MainThread };
+  for (Mode mode : {Mode::ChangedPath, Mode::Background, Mode::MainThread}) {
+    const bool background = mode != Mode::MainThread;
     tw::DataModel model(location, &defaults, false);
     model.setReadsInBackground(background);
     WeekView view;
@@ -132,7 +139,7 @@ int main(int argc, char** argv) {
         std::ofstream out(changed, std::ios::binary | std::ios::trunc);
         out << (run % 2 ? original : original + "\r\n");
       }
-      Result result = measure(model, view);
+      Result result = measure(model, view, mode == Mode::ChangedPath ? watched : std::string());
       shown += result.shown;
       worstShown = std::max(worstShown, result.shown);
       worstStall = std::max(worstStall, result.stall);
@@ -141,8 +148,10 @@ int main(int argc, char** argv) {
     std::printf(
         "%s: change shown after %.0f ms on average (at most %.0f), longest main-loop "
         "stall %.0f ms, %zu occurrences, %zu files parsed\n",
-        background ? "background re-read" : "main-thread re-read", shown / runs, worstShown,
-        worstStall, view.events, parsed);
+        mode == Mode::ChangedPath ? "re-read of the changed path"
+        : background              ? "full background re-read"
+                                  : "main-thread re-read",
+        shown / runs, worstShown, worstStall, view.events, parsed);
     tw::NotificationCenter::Global().removeObserver(&view);
     model.removeView(&view);
   }

@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/CalendarDate.h"
 #include "base/FolderWalk.h"
 #include "calendar/AddressBook.h"
 #include "calendar/Calendar.h"
+#include "calendar/ParsedFileCache.h"
 #include "calendar/SourceReport.h"
 #include "calendar/StoreLocation.h"
 
@@ -87,6 +89,27 @@ class CalendarStore {
   const std::shared_ptr<const ParsedFileCache>& parsedFiles() const { return parsedFiles_; }
   // The calendar files the last reading parsed; the rest of its files it reused.
   std::size_t filesParsed() const { return filesParsed_; }
+  // Makes the next reading one after changes at the given paths only (absolute and lexically
+  // normal, as the file watcher reports them): a calendar folder of the reused reading (see
+  // reuseParsedFiles) with no changed path at, below or above it is not walked; its calendar
+  // is taken over as that reading left it, its events and the occurrences handed out of them
+  // included (see takeOverKeptCalendars). Everything else is read as in a full reading.
+  void setChangedPaths(std::vector<std::string> paths) { changedPaths_ = std::move(paths); }
+  // Whether the reading took calendars over that wait for takeOverKeptCalendars.
+  bool hasKeptCalendars() const;
+  // Whether each calendar taken over is selected as it was in the reading it comes from, which
+  // must be previous, and holds what a full reading would give it (else a full reading is
+  // needed).
+  bool keptSelectionsMatch(CalendarStore& previous);
+  // Completes a reading that took calendars over, once it has searched from..to, on the thread
+  // that walks previous (the reading it was made after, whose occurrences it then shares): each
+  // calendar taken over keeps the occurrences previous handed out of it that a full reading of
+  // the window would give, and its events go on from where previous left them up to to.
+  // Answers the window's occurrences in calendar order, as a full reading gives them; none when
+  // previous is not the reading this one was made after or has not searched from `from`.
+  std::optional<OccurrenceList> takeOverKeptCalendars(CalendarStore& previous,
+                                                      const CalendarDate& from,
+                                                      const CalendarDate& to);
   // Settles the events of the reading (see Event::settleReading): from then on another
   // reading may copy them on its own thread while this one's are walked. Made once the reading
   // has been expanded, so the expansion is as without it.
@@ -121,6 +144,9 @@ class CalendarStore {
   void readNode(const PlistValue& node);
   // Reads every ".ics" file below the folder into the calendar's objects, overrides linked.
   void readCalendarFiles(const std::string& folder, Calendar& calendar);
+  // The folder of the reused reading whose calendar this reading takes over, or none.
+  const ParsedFileCache::CalendarFolder* keptFolder(const std::string& folder,
+                                                    const Calendar& calendar) const;
   void addCalendar(std::unique_ptr<Calendar> calendar);
   // Reads one source beside the first folder store (calendar/CalendarStoreSources.cpp).
   void readSource(const CalendarSource& source, SourceReport& report);
@@ -154,7 +180,30 @@ class CalendarStore {
     bool unreadable = false;            // there, but could not be opened (permissions)
     bool lookedUp = true;    // info is a file's status (not only the type the listing gave)
     bool duplicate = false;  // the same file as one queued before (a link, a hard link)
+    const ParsedFileCache::Entry* kept = nullptr;  // of a calendar taken over: its old reading
   };
+  // One calendar folder the reading met (see ParsedFileCache::CalendarFolder).
+  struct FolderRead {
+    Calendar* calendar;
+    ParsedFileCache::CalendarFolder record;
+    const ParsedFileCache::CalendarFolder* kept;  // the reused reading's, when taken over
+  };
+  std::vector<FolderRead> folderReads_;
+  // What a reading that keeps its files (see setKeepsParsedFiles) records of each calendar.
+  struct HandedOut {
+    std::uint32_t component;  // the index of its component in the calendar's objects
+    std::shared_ptr<Occurrence> occurrence;
+  };
+  struct CalendarRecord {
+    const void* keptFrom = nullptr;    // the calendar of the reused reading taken over, until done
+    std::vector<HandedOut> handedOut;  // the occurrences handed out so far, by the queries
+  };
+  std::unordered_map<const Calendar*, CalendarRecord> records_;
+  std::optional<std::vector<std::string>> changedPaths_;
+  std::shared_ptr<const ParsedFileCache> keptBase_;  // the reading calendars were taken from
+  bool keptConflict_ = false;  // a file of a calendar taken over was met before elsewhere
+  const ParsedFileCache* reusable_ = nullptr;  // during a reading
+  std::optional<double> searchedFrom_;         // the start of the first search
   std::vector<QueuedFile> queuedFiles_;
   unsigned readThreads_ = 0;
   std::optional<AddressBook> addressBook_;

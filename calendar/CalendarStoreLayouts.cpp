@@ -1,7 +1,10 @@
 // The store reader of CalendarStore: the calendars of the store in its folder, nodes or vdir
 // layout.
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -137,7 +140,45 @@ struct FileIdHash {
   }
 };
 
+// The absolute, lexically normal form of a path, as the file watcher reports paths.
+std::string normalisedPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  std::string text = absolute.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Whether a changed path is the folder, lies below it or is one of the folders above it.
+bool withinOrAbove(std::string_view changed, std::string_view folder) {
+  auto inside = [](std::string_view path, std::string_view root) {
+    if (path.size() < root.size() || path.substr(0, root.size()) != root) return false;
+    return path.size() == root.size() || root == "/" || path[root.size()] == '/';
+  };
+  return inside(changed, folder) || inside(folder, changed);
+}
+
 }  // namespace
+
+bool CalendarStore::hasKeptCalendars() const {
+  for (const auto& [calendar, record] : records_)
+    if (record.keptFrom) return true;
+  return false;
+}
+
+bool CalendarStore::keptSelectionsMatch(CalendarStore& previous) {
+  if (keptConflict_) return false;
+  for (const auto& calendar : calendarsByOrder_) {
+    auto found = records_.find(calendar.get());
+    if (found == records_.end() || !found->second.keptFrom) continue;
+    Calendar* old = nullptr;
+    for (const auto& candidate : previous.calendarsByOrder_)
+      if (candidate.get() == found->second.keptFrom) old = candidate.get();
+    if (!old || old->selected() != calendar->selected()) return false;
+  }
+  return true;
+}
 
 void CalendarStore::reuseParsedFiles(std::shared_ptr<const ParsedFileCache> files) {
   keepsParsedFiles_ = true;
@@ -145,9 +186,14 @@ void CalendarStore::reuseParsedFiles(std::shared_ptr<const ParsedFileCache> file
 }
 
 void CalendarStore::settleReading() {
-  for (const auto& calendar : calendarsByOrder_)
+  for (const auto& calendar : calendarsByOrder_) {
+    // A calendar taken over has settled in the reading it comes from, which walks it still.
+    if (auto found = records_.find(calendar.get());
+        found != records_.end() && found->second.keptFrom)
+      continue;
     for (const auto& component : calendar->objects())
       if (auto* event = dynamic_cast<Event*>(component.get())) event->settleReading();
+  }
 }
 
 void CalendarStore::readPropertyList() {
@@ -156,6 +202,12 @@ void CalendarStore::readPropertyList() {
       keepsParsedFiles_ ? std::move(parsedFiles_) : nullptr;
   parsedFiles_.reset();
   filesParsed_ = 0;
+  reusable_ = reusable.get();
+  folderReads_.clear();
+  records_.clear();
+  keptBase_.reset();
+  keptConflict_ = false;
+  searchedFrom_.reset();
   calendarsByOrder_.clear();
   searchedHorizon_ = CalendarDate::distantPast();
   walk_ = FolderWalk();
@@ -169,6 +221,8 @@ void CalendarStore::readPropertyList() {
   std::vector<CalendarSource> sources = location_.allSources();
   if (sources.empty()) {
     if (keepsParsedFiles_) parsedFiles_ = std::make_shared<ParsedFileCache>(readStart);
+    reusable_ = nullptr;
+    changedPaths_.reset();
     return;
   }
   if (location_.layoutDetected && !location_.storePath.empty())
@@ -191,6 +245,12 @@ void CalendarStore::readPropertyList() {
     readSource(sources[index], report);
   }
   readQueuedFiles(reusable.get(), readStart);
+  for (const FolderRead& read : folderReads_)
+    if (read.kept) records_[read.calendar].keptFrom = read.kept->calendar;
+  if (hasKeptCalendars()) keptBase_ = reusable;
+  folderReads_.clear();
+  reusable_ = nullptr;
+  changedPaths_.reset();
   finishSourceReports();
   addressBook_.reset();
 }
@@ -246,6 +306,27 @@ const AddressBook& CalendarStore::addressBook() {
 }
 
 void CalendarStore::readCalendarFiles(const std::string& folder, Calendar& calendar) {
+  if (const ParsedFileCache::CalendarFolder* kept = keptFolder(folder, calendar)) {
+    // Not walked: its files and what its walk met are those of the reused reading.
+    for (const auto& [device, inode] : kept->met) {
+      FileInfo met;
+      met.type = FileInfo::Type::Regular;
+      met.device = device;
+      met.inode = inode;
+      walk_.visit(met);
+    }
+    FolderRead read{&calendar, *kept, kept};
+    read.record.objects.reset();
+    read.record.first = queuedFiles_.size();
+    for (std::size_t i = kept->first; i < kept->end; ++i) {
+      const ParsedFileCache::Entry& entry = reusable_->at(i);
+      queuedFiles_.push_back({entry.path, &calendar, true, entry.info, std::nullopt, {}});
+      queuedFiles_.back().kept = &entry;
+    }
+    read.record.end = queuedFiles_.size();
+    folderReads_.push_back(std::move(read));
+    return;
+  }
   // A folder that cannot be listed leaves its events out: said, and the calendar marked.
   auto readable = [&calendar](const std::string& path) {
     const std::string problem = FileSystem::listError(path);
@@ -256,13 +337,47 @@ void CalendarStore::readCalendarFiles(const std::string& folder, Calendar& calen
     return false;
   };
   if (!readable(folder)) return;
+  // What a later reading after changes elsewhere needs to take the calendar over unwalked.
+  const bool recorded = keepsParsedFiles_;
+  FolderRead read{&calendar, {}, nullptr};
+  if (recorded) {
+    read.record.folder = normalisedPath(folder);
+    read.record.key = calendar.key();
+    read.record.colourText = calendar.colourText();
+    read.record.first = queuedFiles_.size();
+    FileInfo root = FileSystem::info(folder);
+    read.record.met.emplace_back(root.device, root.inode);
+  }
   walk_.walk(folder, [&](const FolderWalk::Entry& entry) {
+    if (recorded && entry.lookedUp)
+      read.record.met.emplace_back(entry.info.device, entry.info.inode);
     if (entry.info.type == FileInfo::Type::Regular && extensionOf(entry.name) == "ics") {
       queuedFiles_.push_back({entry.path, &calendar, true, entry.info, std::nullopt, {}});
       queuedFiles_.back().lookedUp = entry.lookedUp;
     }
     return entry.info.type != FileInfo::Type::Directory || readable(entry.path);
   });
+  if (!recorded) return;
+  read.record.end = queuedFiles_.size();
+  folderReads_.push_back(std::move(read));
+}
+
+const ParsedFileCache::CalendarFolder* CalendarStore::keptFolder(const std::string& folder,
+                                                                 const Calendar& calendar) const {
+  if (!changedPaths_ || !reusable_) return nullptr;
+  const std::string path = normalisedPath(folder);
+  const ParsedFileCache::CalendarFolder* kept = reusable_->folder(path);
+  if (!kept || !kept->objects || kept->key != calendar.key() ||
+      kept->colourText != calendar.colourText())
+    return nullptr;
+  for (const std::string& changed : *changedPaths_)
+    if (withinOrAbove(changed, path)) return nullptr;
+  // Met already by another folder of this reading (a link to it, new there): read afresh, as
+  // a full reading would leave out what was met before. The folder itself, first, has been met
+  // on the way to it.
+  for (std::size_t i = 1; i < kept->met.size(); ++i)
+    if (walk_.met(kept->met[i].first, kept->met[i].second)) return nullptr;
+  return kept;
 }
 
 void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_t readStart) {
@@ -281,6 +396,14 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
       queuedFiles_.size(),
       [&](std::size_t index) {
         QueuedFile& file = queuedFiles_[index];
+        if (file.kept) {
+          // Of a calendar taken over: as the reused reading left it, looked up by nobody.
+          reused[index] = 1;
+          if (files)
+            files->place(index, std::move(file.path), file.info, file.kept->components,
+                         file.kept->logLines);
+          return;
+        }
         // A file the walk did not look up is looked up here only to be compared with the last
         // reading; otherwise what is opened tells what the file is.
         if ((files && !file.walked) || (reusable && !file.lookedUp)) {
@@ -349,14 +472,24 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
       file.duplicate = !metFiles.emplace(file.info.device, file.info.inode).second;
   for (std::size_t index = 0; index < queuedFiles_.size(); ++index)
     filesParsed_ += reused[index] || queuedFiles_[index].duplicate ? 0 : 1;
+  // A calendar taken over holds what its files gave: one of them met before elsewhere (a link
+  // new in another calendar) needs a full reading.
+  for (const QueuedFile& file : queuedFiles_)
+    if (file.kept && file.duplicate) keptConflict_ = true;
 
   for (std::size_t first = 0; first < queuedFiles_.size();) {
     Calendar* calendar = queuedFiles_[first].calendar;
     std::optional<ComponentList> components;
     std::size_t end = first;
+    const bool kept = queuedFiles_[first].kept != nullptr;
     for (; end < queuedFiles_.size() && queuedFiles_[end].calendar == calendar; ++end) {
       QueuedFile& file = queuedFiles_[end];
       if (file.duplicate) continue;
+      if (kept) {
+        const std::vector<std::string>& logLines = file.kept->logLines;
+        for (const std::string& line : logLines) NSLog(line);
+        continue;
+      }
       if (file.unreadable) calendar->setPartlyRead();
       // Kept files stay as they are read; the calendar shares their components.
       const std::vector<std::string>& logLines = files ? files->at(end).logLines : file.logLines;
@@ -376,12 +509,29 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
       components->insert(components->end(), std::make_move_iterator(file.components->begin()),
                          std::make_move_iterator(file.components->end()));
     }
-    if (components) {
+    if (components && !kept) {
       allocateRecurrenceIds(*components);
       calendar->setObjects(std::move(*components));
     }
     first = end;
   }
+  // The calendars taken over share the components of the reading they come from; every
+  // calendar folder is recorded for the next reading, with its calendar's linked components.
+  std::vector<ParsedFileCache::CalendarFolder> folders;
+  folders.reserve(folderReads_.size());
+  for (FolderRead& read : folderReads_) {
+    if (read.kept) {
+      read.calendar->setObjects(*read.kept->objects);
+      if (read.kept->partlyRead) read.calendar->setPartlyRead();
+      read.record.objects = read.kept->objects;
+    } else {
+      read.record.objects = std::make_shared<const ComponentList>(read.calendar->objects());
+    }
+    read.record.partlyRead = read.calendar->partlyRead();
+    read.record.calendar = read.calendar;
+    if (files) folders.push_back(read.record);
+  }
+  if (files) files->setFolders(std::move(folders));
   parsedFiles_ = std::move(files);
   queuedFiles_.clear();
   queuedFiles_.shrink_to_fit();

@@ -68,6 +68,7 @@ std::optional<OccurrenceList> CalendarStore::getEventsBetween(const CalendarDate
   if (!to.isLaterThan(searchedHorizon_)) return std::nullopt;
   CalendarDate start = from.isLaterThan(searchedHorizon_) ? from : searchedHorizon_;
   CalendarDate end = to;
+  if (!searchedFrom_) searchedFrom_ = start.instant();
   OccurrenceList list = getEventsFrom(start, end);
   searchedHorizon_ = end;
   return list;
@@ -75,14 +76,42 @@ std::optional<OccurrenceList> CalendarStore::getEventsBetween(const CalendarDate
 
 OccurrenceList CalendarStore::getEventsFrom(const CalendarDate& from, const CalendarDate& to) {
   std::vector<Component*> components;
+  // A reading that keeps its files records what each calendar hands out: each component's
+  // calendar record and its place in the calendar's objects.
+  const bool recording = keepsParsedFiles_;
+  std::vector<std::pair<CalendarRecord*, std::uint32_t>> owners;
   for (const auto& calendar : calendarsByOrder_) {
     if (!calendar->selected()) continue;
-    for (const auto& component : calendar->objects()) components.push_back(component.get());
+    CalendarRecord* record = nullptr;
+    if (auto found = records_.find(calendar.get()); found != records_.end()) {
+      // Taken over with its occurrences (see takeOverKeptCalendars).
+      if (found->second.keptFrom) continue;
+      record = &found->second;
+    }
+    if (recording && !record) record = &records_[calendar.get()];
+    std::uint32_t index = 0;
+    for (const auto& component : calendar->objects()) {
+      components.push_back(component.get());
+      if (recording) owners.emplace_back(record, index++);
+    }
   }
   OccurrenceList list;
+  // How many occurrences each component gave, when recording.
+  std::vector<std::uint32_t> counts(recording ? components.size() : 0);
+  auto record = [&] {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      for (std::uint32_t k = 0; k < counts[i]; ++k)
+        owners[i].first->handedOut.push_back({owners[i].second, list[at++]});
+  };
   WorkerPool pool(readThreads_);
   if (pool.threads() == 1 || components.size() < kComponentsPerExpansionSlice * 2) {
-    for (Component* component : components) component->getEventsBetween(from, to, list);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      const std::size_t before = list.size();
+      components[i]->getEventsBetween(from, to, list);
+      if (recording) counts[i] = static_cast<std::uint32_t>(list.size() - before);
+    }
+    if (recording) record();
     return list;
   }
   // Each component expands on its own (an override belongs to the one event it overrides), so
@@ -100,8 +129,12 @@ OccurrenceList CalendarStore::getEventsFrom(const CalendarDate& from, const Cale
         LogBuffer buffer;
         const std::size_t first = index * kComponentsPerExpansionSlice;
         const std::size_t end = std::min(components.size(), first + kComponentsPerExpansionSlice);
-        for (std::size_t i = first; i < end; ++i)
-          components[i]->getEventsBetween(from, to, slices[index].events);
+        OccurrenceList& events = slices[index].events;
+        for (std::size_t i = first; i < end; ++i) {
+          const std::size_t before = events.size();
+          components[i]->getEventsBetween(from, to, events);
+          if (recording) counts[i] = static_cast<std::uint32_t>(events.size() - before);
+        }
         slices[index].logLines = buffer.take();
       },
       2);
@@ -112,6 +145,65 @@ OccurrenceList CalendarStore::getEventsFrom(const CalendarDate& from, const Cale
     for (const std::string& line : slice.logLines) NSLog(line);
     list.insert(list.end(), std::make_move_iterator(slice.events.begin()),
                 std::make_move_iterator(slice.events.end()));
+  }
+  if (recording) record();
+  return list;
+}
+
+std::optional<OccurrenceList> CalendarStore::takeOverKeptCalendars(CalendarStore& previous,
+                                                                   const CalendarDate& from,
+                                                                   const CalendarDate& to) {
+  if (!keptBase_ || previous.parsedFiles_ != keptBase_ || !previous.searchedFrom_ ||
+      from.instant() < *previous.searchedFrom_)
+    return std::nullopt;
+  keptBase_.reset();
+  // Where previous's events stand: every one has been walked up to there.
+  const CalendarDate resumeAt = previous.searchedHorizon_;
+  const double fromInstant = from.instant();
+  // Whether a full reading of a window from `from` on leaves the occurrence out: one that ends
+  // before it, by the end its event's query tests (a single event's own end, which for an
+  // all-day one lies after its occurrence's).
+  auto endsBefore = [fromInstant](const Occurrence& occurrence) {
+    const std::shared_ptr<Event>& event = occurrence.icalEvent();
+    if (event && !event->walks()) {
+      std::optional<CalendarDate> end = event->getDateEnd();
+      if (end) return end->instant() < fromInstant;
+    }
+    return occurrence.getEnd().instant() < fromInstant;
+  };
+  OccurrenceList list;
+  for (const auto& calendar : calendarsByOrder_) {
+    auto found = records_.find(calendar.get());
+    if (found == records_.end()) continue;
+    CalendarRecord& record = found->second;
+    if (record.keptFrom && calendar->selected()) {
+      std::vector<HandedOut> kept;
+      for (const auto& [old, oldRecord] : previous.records_) {
+        if (old != record.keptFrom) continue;
+        kept.reserve(oldRecord.handedOut.size());
+        for (const HandedOut& handed : oldRecord.handedOut)
+          if (!endsBefore(*handed.occurrence)) kept.push_back(handed);
+      }
+      if (to.isLaterThan(resumeAt)) {
+        OccurrenceList more;
+        std::uint32_t index = 0;
+        for (const auto& component : calendar->objects()) {
+          const std::size_t before = more.size();
+          component->getEventsBetween(resumeAt, to, more);
+          for (std::size_t k = before; k < more.size(); ++k)
+            kept.push_back({index, std::move(more[k])});
+          ++index;
+        }
+      }
+      // In the order of a full reading: component by component.
+      std::stable_sort(kept.begin(), kept.end(), [](const HandedOut& a, const HandedOut& b) {
+        return a.component < b.component;
+      });
+      record.handedOut = std::move(kept);
+    }
+    record.keptFrom = nullptr;
+    if (!calendar->selected()) continue;
+    for (const HandedOut& handed : record.handedOut) list.push_back(handed.occurrence);
   }
   return list;
 }

@@ -44,6 +44,17 @@ void ParsedFileCache::place(std::size_t index, std::string path, const FileInfo&
       Entry{std::move(path), info, std::move(components), std::move(logLines), settled};
 }
 
+void ParsedFileCache::setFolders(std::vector<CalendarFolder> folders) {
+  folders_ = std::move(folders);
+  folderIndex_.clear();
+  for (std::size_t i = 0; i < folders_.size(); ++i) folderIndex_.emplace(folders_[i].folder, i);
+}
+
+const ParsedFileCache::CalendarFolder* ParsedFileCache::folder(const std::string& path) const {
+  auto found = folderIndex_.find(path);
+  return found == folderIndex_.end() ? nullptr : &folders_[found->second];
+}
+
 std::int64_t ParsedFileCache::wallClockNanoseconds() {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);

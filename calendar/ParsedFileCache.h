@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -50,6 +52,25 @@ class ParsedFileCache {
   const Entry& at(std::size_t index) const { return entries_[index]; }
   std::size_t size() const { return entries_.size(); }
 
+  // One calendar folder of the reading (one walk below it): the calendar it filled, its files
+  // (entries first to end, in reading order), the identities of every file and folder its walk
+  // met, and the calendar's components once linked, which that reading walks. A re-read after
+  // changes elsewhere takes such a calendar over as it stands instead of walking its folder.
+  struct CalendarFolder {
+    std::string folder;
+    std::string key;         // the calendar's key as its folder gave it
+    std::string colourText;  // and its colour text
+    std::size_t first = 0, end = 0;
+    // Device and inode of the folder itself, then of everything its walk met.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> met;
+    bool partlyRead = false;
+    std::shared_ptr<const ComponentList> objects;
+    const void* calendar = nullptr;  // the reading's Calendar, as an identity only
+  };
+  void setFolders(std::vector<CalendarFolder> folders);
+  // The calendar folder at the path, or none.
+  const CalendarFolder* folder(const std::string& path) const;
+
   // The wall clock now, in nanoseconds since 1970.
   static std::int64_t wallClockNanoseconds();
 
@@ -58,6 +79,8 @@ class ParsedFileCache {
 
   std::int64_t readStart_;
   std::vector<Entry> entries_;
+  std::vector<CalendarFolder> folders_;
+  std::unordered_map<std::string_view, std::size_t> folderIndex_;
   // The entries by path, made on the first lookup whose hint misses.
   mutable std::once_flag indexed_;
   mutable std::unordered_map<std::string_view, std::size_t> index_;

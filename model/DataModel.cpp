@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
@@ -82,6 +83,8 @@ void DataModel::setLocation(StoreLocation location) {
   if (fileWatcher_) fileWatcher_->stop();
   fileWatcher_.reset();
   RunLoop::Global().cancelPerform(this, kPostAKQueueNotification);
+  watchedPaths_.clear();
+  watchedUnknown_ = false;
   icalParser_ = std::make_shared<CalendarStore>(location, defaults_);
   icalParser_->setKeepsParsedFiles(readsInBackground_);
   startWatching(location);
@@ -191,17 +194,45 @@ void DataModel::runOnWorker(std::function<void()> work) {
   }
 }
 
-void DataModel::startBackgroundRead() {
+void DataModel::updateChangedPaths(std::vector<std::string> paths) {
+  if (!readsInBackground_ || paths.empty()) {
+    updateCalendars();
+    return;
+  }
+  requestRead(false, std::move(paths));
+}
+
+void DataModel::requestRead(bool full, std::vector<std::string> paths) {
+  if (full)
+    gatheredFull_ = true;
+  else
+    gatheredPaths_.insert(gatheredPaths_.end(), std::make_move_iterator(paths.begin()),
+                          std::make_move_iterator(paths.end()));
   if (readInFlight_) {
     readAgain_ = true;
     return;
   }
+  beginRead();
+}
+
+void DataModel::restartFull() {
+  readInFlight_ = false;
+  readAgain_ = false;
+  requestRead(true, {});
+}
+
+void DataModel::beginRead() {
   readInFlight_ = true;
+  const bool full = gatheredFull_ || gatheredPaths_.empty() || !icalParser_->parsedFiles();
+  std::vector<std::string> paths = std::move(gatheredPaths_);
+  gatheredPaths_.clear();
+  gatheredFull_ = false;
   auto parser = std::make_shared<CalendarStore>(icalParser_->location(), defaults_);
   parser->setAddressBookOrdering(icalParser_->addressBookOrdering());
   // The current reading's components have settled (see backgroundReadExpanded): the new reading
   // copies those of unchanged files while the views go on walking them.
   parser->reuseParsedFiles(icalParser_->parsedFiles());
+  if (!full) parser->setChangedPaths(std::move(paths));
   RunLoop* loop = &RunLoop::Global();
   std::weak_ptr<bool> alive = alive_;
   runOnWorker([this, parser, loop, alive] {
@@ -223,9 +254,19 @@ void DataModel::backgroundReadParsed(std::shared_ptr<CalendarStore> parser) {
   double now = Clock::now();
   double from = now + earliestOffsetOfAllDisplays_;
   double until = now + latestOffsetOfAllDisplays_ + kLookForwardBuffer;
+  if (parser->hasKeptCalendars()) {
+    // The calendars taken over go on from where the reading in use has walked them: the new
+    // window reaches at least as far, and each calendar is still selected as it was.
+    if (!std::isfinite(from) || !std::isfinite(until) ||
+        !parser->keptSelectionsMatch(*icalParser_)) {
+      restartFull();
+      return;
+    }
+    until = std::max(until, icalParser_->searchedHorizon().instant());
+  }
   if (!std::isfinite(from) || !std::isfinite(until)) {
     parser->settleReading();
-    backgroundReadExpanded(std::move(parser), std::nullopt, until);
+    backgroundReadExpanded(std::move(parser), std::nullopt, from, until);
     return;
   }
   RunLoop* loop = &RunLoop::Global();
@@ -237,24 +278,32 @@ void DataModel::backgroundReadParsed(std::shared_ptr<CalendarStore> parser) {
     // Before the views walk it, so that the next reading may copy from it beside them.
     parser->settleReading();
     loop->performOnMainThread(
-        [this, parser, alive, events = std::move(events), until]() mutable {
-          if (alive.lock()) backgroundReadExpanded(parser, std::move(events), until);
+        [this, parser, alive, events = std::move(events), from, until]() mutable {
+          if (alive.lock()) backgroundReadExpanded(parser, std::move(events), from, until);
         },
         false);
   });
 }
 
 void DataModel::backgroundReadExpanded(std::shared_ptr<CalendarStore> parser,
-                                       std::optional<OccurrenceList> events, double until) {
+                                       std::optional<OccurrenceList> events, double from,
+                                       double until) {
   const StoreLocation& current = icalParser_->location();
   if (parser->location().storePath != current.storePath ||
       parser->location().addressBookPath != current.addressBookPath ||
       parser->location().sources != current.sources) {
     // The model has moved to another store meanwhile: this reading is of no use.
-    readInFlight_ = false;
-    readAgain_ = false;
-    startBackgroundRead();
+    restartFull();
     return;
+  }
+  if (parser->hasKeptCalendars()) {
+    TimeZone zone = TimeZone::defaultZone();
+    events = parser->takeOverKeptCalendars(*icalParser_, CalendarDate(from, zone),
+                                           CalendarDate(until, zone));
+    if (!events) {
+      restartFull();
+      return;
+    }
   }
   // Each source that could not be read is named once, when its problem first shows (the first
   // folder store's is said at start, with the setting it comes from).
@@ -297,15 +346,28 @@ void DataModel::backgroundReadExpanded(std::shared_ptr<CalendarStore> parser,
   }
   if (readAgain_) {
     readAgain_ = false;
-    startBackgroundRead();
+    beginRead();
   }
 }
 
 void DataModel::calendarsUpdate(const Notification&) {
-  updateCalendars();
+  if (!postingWatched_) {
+    updateCalendars();
+    return;
+  }
+  std::vector<std::string> paths;
+  if (!std::exchange(watchedUnknown_, false))
+    paths.assign(watchedPaths_.begin(), watchedPaths_.end());
+  watchedPaths_.clear();
+  updateChangedPaths(std::move(paths));
 }
 
-void DataModel::watcher(FileWatcher&, std::string_view, const std::string&) {
+void DataModel::watcher(FileWatcher&, std::string_view notification, const std::string& path) {
+  // What changed, for the re-read: a queue overflow may hide any change.
+  if (notification == FileWatcherEvent::kOverflow || path.empty())
+    watchedUnknown_ = true;
+  else if (!watchedUnknown_)
+    watchedPaths_.insert(path);
   RunLoop& loop = RunLoop::Global();
   const double now = Clock::now();
   if (!firstUnreadChange_) firstUnreadChange_ = now;
@@ -338,7 +400,9 @@ void DataModel::delayKQueueNotification() {
 void DataModel::postAKQueueNotification() {
   // The re-read that follows takes in every change so far.
   firstUnreadChange_.reset();
+  postingWatched_ = true;
   NotificationCenter::Global().post(notifications::kCalendarsUpdate);
+  postingWatched_ = false;
 }
 
 void DataModel::performCallout(Selector selector, void*) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -88,6 +89,12 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   void periodicLookForwardBufferTimeIntervalUpdate() { updateList(false); }
   // Full refresh, then "DataChanged".
   void updateCalendars();
+  // The refresh after the watched files changed at the given paths: with background reads, a
+  // reading that walks and reads only what lies at, below or above them, and takes the other
+  // calendars over with their occurrences (see CalendarStore::setChangedPaths); its result is
+  // that of a full refresh. Without background reads, or when the model has nothing to take
+  // over, a full refresh.
+  void updateChangedPaths(std::vector<std::string> paths);
   void calendarsUpdate(const Notification& notification);
 
   void getTimeOffsetsFromAllViews();
@@ -130,10 +137,16 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
  private:
   // The steps of a background read: the read on a worker, the selection of its calendars on the
   // main thread, the occurrences on a worker, the swap on the main thread.
-  void startBackgroundRead();
+  void startBackgroundRead() { requestRead(true, {}); }
+  // Gathers a request (a full read, or one after changes at the paths) into the next read, and
+  // starts it unless one is under way.
+  void requestRead(bool full, std::vector<std::string> paths);
+  void beginRead();
+  // Drops the reading under way, which could not take its calendars over, for a full one.
+  void restartFull();
   void backgroundReadParsed(std::shared_ptr<CalendarStore> parser);
   void backgroundReadExpanded(std::shared_ptr<CalendarStore> parser,
-                              std::optional<OccurrenceList> events, double until);
+                              std::optional<OccurrenceList> events, double from, double until);
   // Runs the work on the model's worker thread (after the previous work has ended).
   void runOnWorker(std::function<void()> work);
 
@@ -152,6 +165,13 @@ class DataModel : public CalloutTarget, public FileWatcherDelegate {
   bool readsInBackground_ = false;
   bool readInFlight_ = false;
   bool readAgain_ = false;  // a request came while a read was under way
+  // What the next read is for: a full read, or the paths changed since the reading in use.
+  bool gatheredFull_ = false;
+  std::vector<std::string> gatheredPaths_;
+  // The paths the watcher reported since its last re-read; unknown after a queue overflow.
+  std::set<std::string> watchedPaths_;
+  bool watchedUnknown_ = false;
+  bool postingWatched_ = false;  // the "calendarsUpdate" being posted is the watcher's
   // Lets work handed to the main loop see whether the model still exists (main thread only).
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::thread worker_;    // the background read's current step

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -199,6 +200,132 @@ TEST_F(DataModelBackgroundTest, EveryReReadAfterRandomEditsEqualsAFullRead) {
   settle(*model);
   EXPECT_EQ(model->icalParser().filesParsed(), 0u);
   EXPECT_EQ(view.deliveries.back().summaries, fullRead(offset, span));
+  model->removeView(&view);
+}
+
+// A view that keeps the last delivery as it came: summary, start and end, in the list's order.
+class OrderView : public DataModelView {
+ public:
+  OrderView(double offset, double span) : offset_(offset), span_(span) {}
+  double displayTimeOffset() const override { return offset_; }
+  double displayTimeSpan() const override { return span_; }
+  void newEvents(const OccurrenceList& list, bool trickle) override {
+    if (!trickle) last.clear();
+    for (const auto& event : list)
+      last.push_back(event->summary() + " " + std::to_string(event->getStart().instant()) + "-" +
+                     std::to_string(event->getEnd().instant()));
+  }
+  std::vector<std::string> last;
+
+ private:
+  double offset_, span_;
+};
+
+// Random sequences of edits, each re-read from the changed paths alone as the watcher reports
+// them (with the clock moving on and the model's periodic extension between some of them),
+// give what a full read of the same window gives, in the same order: files added, rewritten in
+// place, replaced by a rename and removed, series with overrides in other files, a calendar
+// folder made or removed, a calendar's colour or name file changed.
+TEST_F(DataModelBackgroundTest, AReReadOfTheChangedPathsEqualsAFullRead) {
+  namespace fs = std::filesystem;
+  const double offset = -3600, span = 3 * 86400;
+  auto model = backgroundModel();
+  OrderView view(offset, span);
+  model->addView(&view);
+  for (int c = 0; c < 4; ++c)
+    store_.event("seed" + std::to_string(c) + ".ics", "seed" + std::to_string(c), now_ + c * 3600,
+                 now_ + c * 3600 + 600, "cal" + std::to_string(c));
+  model->notifyRangeChanged();
+  settle(*model);
+  auto full = [&] {
+    DataModel reference(store_.location(), &defaults_, false);
+    OrderView seen(offset, span);
+    reference.addView(&seen);
+    reference.notifyRangeChanged();
+    reference.removeView(&seen);
+    return seen.last;
+  };
+  auto absolute = [&](const std::string& relative) {
+    return fs::absolute(store_.path() + "/" + relative).lexically_normal().string();
+  };
+
+  std::mt19937 random(31);
+  std::vector<std::string> files;  // "calendar/name.ics"
+  std::size_t kept = 0;
+  for (int step = 0; step < 80; ++step) {
+    SCOPED_TRACE(step);
+    const int action = files.empty() ? 0 : static_cast<int>(random() % 8);
+    const double now = time_.now();
+    const double start = now + static_cast<double>(random() % (4 * 86400)) - 7200;
+    const std::string summary = "s" + std::to_string(step);
+    const std::string calendar = "cal" + std::to_string(random() % 5);
+    std::vector<std::string> changed;
+    if (action == 0) {  // a new file, sometimes in a new calendar folder
+      const bool newFolder = !fs::exists(store_.path() + "/" + calendar);
+      std::string name = "f" + std::to_string(step) + ".ics";
+      store_.event(name, summary, start, start + 1800, calendar);
+      files.push_back(calendar + "/" + name);
+      changed.push_back(absolute(newFolder ? calendar : files.back()));
+    } else if (action == 1) {  // a daily series, and an override of it in another file
+      std::string uid = "series" + std::to_string(step);
+      std::string name = "f" + std::to_string(step);
+      store_.write(name + ".ics",
+                   "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary +
+                       "\r\nDTSTART:" + test::utcStamp(start) +
+                       "\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY;COUNT=6\r\nEND:VEVENT\r\n",
+                   calendar);
+      store_.write(name + "-moved.ics",
+                   "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary +
+                       " moved\r\nRECURRENCE-ID:" + test::utcStamp(start + 86400) + "\r\nDTSTART:" +
+                       test::utcStamp(start + 90000) + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\n",
+                   calendar);
+      files.push_back(calendar + "/" + name + ".ics");
+      files.push_back(calendar + "/" + name + "-moved.ics");
+      changed = {absolute(files[files.size() - 2]), absolute(files.back())};
+    } else if (action == 6) {  // a calendar's colour or name changed
+      const std::string folder = store_.path() + "/" + calendar;
+      if (!fs::exists(folder)) continue;
+      const std::string property = random() % 2 ? "color" : "displayname";
+      std::ofstream(folder + "/" + property) << (property == "color" ? "#11AA33" : summary) << "\n";
+      changed.push_back(absolute(calendar + "/" + property));
+    } else if (action == 7) {  // a calendar folder removed
+      const std::string folder = store_.path() + "/" + calendar;
+      if (!fs::exists(folder) || random() % 3 != 0) continue;
+      fs::remove_all(folder);
+      files.erase(std::remove_if(files.begin(), files.end(),
+                                 [&](const std::string& file) {
+                                   return file.substr(0, file.find('/')) == calendar;
+                                 }),
+                  files.end());
+      changed.push_back(absolute(calendar));
+    } else {
+      const std::string file = files[random() % files.size()];
+      const std::string in = file.substr(0, file.find('/'));
+      const std::string name = file.substr(file.find('/') + 1);
+      const std::string path = store_.path() + "/" + file;
+      if (action == 2 || action == 3) {  // rewritten in place, the same size, within the second
+        auto stamp = fs::last_write_time(path);
+        store_.event(name, summary.substr(0, 1) + "x" + summary.substr(1), start, start + 60, in);
+        fs::last_write_time(path, stamp);
+        changed.push_back(absolute(file));
+      } else if (action == 4) {  // replaced by a rename, as sync tools write
+        store_.event(name + ".tmp", summary, start, start + 900, in);
+        fs::rename(path + ".tmp", path);
+        changed = {absolute(file + ".tmp"), absolute(file)};
+      } else {
+        fs::remove(path);
+        files.erase(std::find(files.begin(), files.end(), file));
+        changed.push_back(absolute(file));
+      }
+    }
+    // Sometimes the clock moves on first, through the model's periodic extension.
+    if (random() % 3 == 0) time_.advance(static_cast<double>(1 + random() % 14400));
+    model->updateChangedPaths(changed);
+    settle(*model);
+    kept += model->icalParser().filesParsed() < files.size() ? 1 : 0;
+    EXPECT_EQ(view.last, full());
+  }
+  EXPECT_GT(kept, 40u);  // most re-reads took calendars over
   model->removeView(&view);
 }
 
