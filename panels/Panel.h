@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Colour.h"
+#include "base/ReadableText.h"
 #include "base/Rect.h"
 #include "base/Timer.h"
 #include "panels/PanelHost.h"
@@ -164,6 +165,12 @@ class Panel : public TimelineItem, public TrackingRectOwner {
   void startDeselectTimer() { newDeselectTimer(10); }
 
   PanelHost& host() const { return host_; }
+
+  // Where the rows show: the page composited at the panel's opacity over its background, itself
+  // over the host's background; the colours as they are where the host is see-through.
+  ReadableText::Backdrop rowBackdrop() const;
+  // The colour the rows' page lies on, as it shows (the background, over the host's).
+  Colour pageUnder() const;
 
  protected:
   // The preference key of the saved rectangle.

@@ -20,6 +20,19 @@ const Image* Panel::pictureOf(PanelPage& page, GraphicsContext& context) {
   return page.picture.get();
 }
 
+ReadableText::Backdrop Panel::rowBackdrop() const {
+  const std::optional<Colour> host = host_.panelHostBackground();
+  if (!host) return {};
+  return {opacity_, pageUnder()};
+}
+
+Colour Panel::pageUnder() const {
+  const std::optional<Colour> host = host_.panelHostBackground();
+  if (!host) return backgroundColour_.withAlpha(1);
+  // The background is filled at the panel's opacity (drawWithAlpha).
+  return ReadableText::Backdrop{opacity_ * backgroundColour_.alpha, *host}.shown(backgroundColour_);
+}
+
 void Panel::drawWithAlpha(GraphicsContext& context, float alpha) {
   context.save();
   BezierPath outline = BezierPath::roundedRectangle(bounds_, 10);

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "base/Colour.h"
 #include "base/Rect.h"
 #include "ui/TrackingRectOwner.h"
 #include "ui/ViewCursors.h"
@@ -23,6 +24,9 @@ class PanelHost {
   virtual std::optional<Point> panelPointerLocation() const = 0;
   // The window sits on the desktop level: no cursor areas then.
   virtual bool panelHostIsOnDesktop() const = 0;
+  // The opaque colour the view paints under everything; none where it is see-through (what
+  // lies under it is then not known).
+  virtual std::optional<Colour> panelHostBackground() const { return std::nullopt; }
   // Whether page changes fade (false: the desktop asks for fewer animations, pages change at
   // once).
   virtual bool panelHostAnimates() const { return true; }

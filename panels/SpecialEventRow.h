@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/CalendarDate.h"
+#include "base/ReadableText.h"
 #include "base/Rect.h"
 #include "panels/PanelRow.h"
 #include "ui/TextLayout.h"
@@ -57,8 +58,11 @@ class SpecialEventRow : public PanelRow {
   // The card: a header in the calendar's border colour with the time to go and the date, the
   // title on the calendar's gradient; a deselected card (another one is selected) has its
   // header on the calendar's background colour instead.
+  // Its texts reach the readable contrast on what they stand on as the page shows
+  // (ReadableText over the backdrop).
   void drawInRect(const Rect& rect, bool deselected, GraphicsContext& context,
-                  TextAttributes attributes, float lineHeight) const;
+                  TextAttributes attributes, float lineHeight,
+                  const ReadableText::Backdrop& backdrop) const;
 
  private:
   std::shared_ptr<Occurrence> eventCell_;

@@ -24,7 +24,8 @@ void SpecialEventRow::drawToGoInRect(const Rect& rect, GraphicsContext& context,
 }
 
 void SpecialEventRow::drawInRect(const Rect& rect, bool deselected, GraphicsContext& context,
-                                 TextAttributes attributes, float lh) const {
+                                 TextAttributes attributes, float lh,
+                                 const ReadableText::Backdrop& backdrop) const {
   static const CalendarColours kNoTheme;
   auto calendar = calendarColours();
   const CalendarColours& c = calendar ? *calendar : kNoTheme;
@@ -38,7 +39,12 @@ void SpecialEventRow::drawInRect(const Rect& rect, bool deselected, GraphicsCont
   if (!deselected) context.fillRect(header, c.borderColour());
 
   Rect text = inset(header, 3, 0);
-  attributes.colour = deselected ? c.summaryTextColour() : c.hourTextColour();
+  // A deselected card's header texts stand on its background colour, else on the border colour.
+  const Colour headerUnder = deselected ? c.backgroundColor() : c.borderColour();
+  const ReadableText headerText = ReadableText::on(
+      deselected ? c.summaryTextColour() : c.hourTextColour(), headerUnder, headerUnder, backdrop);
+  attributes.colour = headerText.text;
+  attributes.halo = headerText.halo;
   drawToGoInRect({text.x, text.y, text.width, lh}, context, attributes);
   drawDateTextInRect({text.x, text.y + lh, text.width, lh}, context, attributes);
 
@@ -55,7 +61,10 @@ void SpecialEventRow::drawInRect(const Rect& rect, bool deselected, GraphicsCont
     }
   }
   if (title.width > 2) {
-    attributes.colour = c.summaryTextColour();
+    const ReadableText titleText =
+        ReadableText::on(c.summaryTextColour(), c.gradientStart(), c.gradientEnd(), backdrop);
+    attributes.colour = titleText.text;
+    attributes.halo = titleText.halo;
     context.drawText(string(), title, attributes);
   }
   context.restore();

@@ -10,6 +10,7 @@ TextAttributes& TimelineItem::sharedDateFontAttibutes() {
       .bold = false,
       .colour = Colour::white(1),
       .alignment = TextAttributes::Alignment::Natural,
+      .halo = std::nullopt,
   };
   return attributes;
 }

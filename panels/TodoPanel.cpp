@@ -103,7 +103,7 @@ void TodoPanel::drawLinesForImage(PanelPage& page) {
 
 TodoPanel::RowColours TodoPanel::rowColours(const TodoRow& item, bool selected,
                                             bool deselected) const {
-  RowColours colours{Colour::white(1), std::nullopt};
+  RowColours colours{Colour::white(1), std::nullopt, std::nullopt};
   if (usesFixedTextColour_) {
     if (const auto& fixed = textColour_[item.priorityValue() - 1]) {
       Colour b = *fixed;
@@ -126,6 +126,10 @@ TodoPanel::RowColours TodoPanel::rowColours(const TodoRow& item, bool selected,
     colours.text = colours.text.shadowWithLevel(0.5);
     if (colours.background) colours.background = colours.background->shadowWithLevel(0.5);
   }
+  const Colour under = colours.background ? colours.background->withAlpha(1) : pageUnder();
+  const ReadableText readable = ReadableText::on(colours.text, under, under, rowBackdrop());
+  colours.text = readable.text;
+  colours.halo = readable.halo;
   return colours;
 }
 

@@ -35,9 +35,12 @@ class TodoPanel : public Panel {
   float lineHeight() const;
 
   // A row's text colour and fill as the page painter draws it.
+  // The text reaches the readable contrast on the row's fill, or on the panel's background
+  // where the row is not filled, as the page shows (ReadableText over rowBackdrop()).
   struct RowColours {
     Colour text;
     std::optional<Colour> background;  // none: the row is not filled
+    std::optional<Colour> halo;        // around the text where no text colour reads
   };
   RowColours rowColours(const TodoRow& item, bool selected, bool deselected) const;
 

@@ -14,6 +14,7 @@ void TodoPanel::drawPage(const PanelPage& page, GraphicsContext& context) {
     RowColours colours = rowColours(item, row.selected, row.deselected);
     if (colours.background) context.fill(BezierPath::roundedRectangle(r, 8), *colours.background);
     attributes.colour = colours.text;
+    attributes.halo = colours.halo;
     // The row inset by 2 and moved up by 1: the due date and the digit share its top line.
     Rect text{3, r.y + 3, width - 7, r.height - 4};
     float textTop = text.maxY();

@@ -7,6 +7,7 @@
 
 #include "base/CalendarDate.h"
 #include "base/DateFormatter.h"
+#include "base/ReadableText.h"
 #include "base/Rect.h"
 #include "model/CalloutTarget.h"
 #include "panels/TimelineItem.h"
@@ -28,6 +29,15 @@ bool rectsIntersect(const Rect& a, const Rect& b);
 
 class EventCell : public TimelineItem, public CalloutTarget {
  public:
+  // The texts' colours on the calendar's colours: the date and time on the header strip, the
+  // title on the body's gradient, each reaching the readable contrast on what it stands on as
+  // the cell shows (ReadableText); the calendar's own colours stay.
+  struct TextColours {
+    ReadableText header, title;
+  };
+  TextColours textColours() const;
+  // Where the cell shows: its opacity and what lies under it.
+  ReadableText::Backdrop backdrop() const;
   static constexpr Selector kUpdateEvent = "updateEvent";
   static constexpr float kRadius = 7;
   // The cut of a box at the view's edges lies this far beyond them (radius + 2).

@@ -1,12 +1,14 @@
 // EventCell's drawing: the cell rendered once into an image of its own, then composited.
 #include <typeinfo>
 
+#include "base/ReadableText.h"
 #include "calendar/BirthdayEvent.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Occurrence.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
 #include "ui/PhotoCache.h"
+#include "ui/Window.h"
 
 namespace tw {
 
@@ -27,6 +29,25 @@ CellColours coloursOf(const CalendarColours* colours) {
 }
 
 }  // namespace
+
+ReadableText::Backdrop EventCell::backdrop() const {
+  // The cell is composited at the view's opacity over the view's background; where that is
+  // see-through (the desktop mode), what lies under it is not known and the colours count as
+  // they are. The hot key's view shows the cells opaque.
+  Window* window = view_.window();
+  const Colour under = window ? window->backgroundColour() : view_.backgroundColour();
+  if (under.alpha < 1 || view_.isFullScreenViewShown()) return {};
+  return {view_.alpha(), under};
+}
+
+EventCell::TextColours EventCell::textColours() const {
+  std::shared_ptr<CalendarColours> calendar = calendarColours();
+  const CellColours c = coloursOf(calendar.get());
+  const ReadableText::Backdrop under = backdrop();
+  // The date and time stand on the header strip, the title on the body's gradient.
+  return {ReadableText::on(c.hourText, c.border, c.border, under),
+          ReadableText::on(c.summaryText, c.gradientStart, c.gradientEnd, under)};
+}
 
 float EventCell::compositingAlpha(float alpha) const {
   float a = alpha;
@@ -152,9 +173,11 @@ void EventCell::localDraw(GraphicsContext& context) {
   }
   context.blendRect(header, colours.border);
 
+  const TextColours text = textColours();
   const Rect inset{header.x + 3, header.y, header.width - 6, header.height};
   Rect line{inset.x + 2, inset.y, inset.width - 2, l};
-  attributes.colour = colours.hourText;
+  attributes.colour = text.header.text;
+  attributes.halo = text.header.halo;
   if (view_.displayToGo()) {
     drawToGoInRect(context, line, attributes, view_.goingLeft());
     line.y += l;
@@ -171,9 +194,12 @@ void EventCell::localDraw(GraphicsContext& context) {
     title.width -= -rx;
   }
   if (title.width > 2) {
-    attributes.colour = colours.summaryText;
+    attributes.colour = text.title.text;
+    attributes.halo = text.title.halo;
     context.drawText(summary(), title, attributes);
   }
+  // The attributes are shared: the next user sets its own colour, and finds no halo.
+  attributes.halo.reset();
 
   auto event = icalEvent();
   if (view_.showAddressBookPhoto() && event && event->hasImage()) {

@@ -128,6 +128,13 @@ void TimelineViewPanels::panelPopCursor() {
   view_.invalidateCursorRects();
 }
 
+std::optional<Colour> TimelineViewPanels::panelHostBackground() const {
+  const Window* window = view_.window();
+  const Colour colour = window ? window->backgroundColour() : view_.backgroundColour();
+  if (colour.alpha < 1) return std::nullopt;
+  return colour;
+}
+
 const TextLayout& TimelineViewPanels::panelTextLayout() const {
   return view_.textLayout();
 }

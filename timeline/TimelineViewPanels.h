@@ -46,6 +46,7 @@ class TimelineViewPanels : public TimelinePanels, public PanelHost {
   std::optional<Point> panelPointerLocation() const override;
   // The view's window sits on the desktop level.
   bool panelHostIsOnDesktop() const override;
+  std::optional<Colour> panelHostBackground() const override;
   // The view's animations are on.
   bool panelHostAnimates() const override;
   int panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner, bool assumeInside) override;

@@ -43,7 +43,8 @@ class GraphicsContext {
   virtual int drawAxialGradient(const Colour& start, const Colour& end, const Rect& rect) = 0;
 
   // Draws the text wrapped at word boundaries inside the rectangle, from its top, in the
-  // attributes' font, colour and alignment; what does not fit below is cut off.
+  // attributes' font, colour, halo and alignment; only the lines that fit in the rectangle are
+  // drawn (at least one), and where text was left out the last of them ends in an ellipsis.
   virtual void drawText(std::string_view text, const Rect& rect,
                         const TextAttributes& attributes) = 0;
 

@@ -1,6 +1,7 @@
 // TextLayout: measures text as the drawing context will draw it, in view points.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,8 @@
 namespace tw {
 
 // How a text is set: font, colour and alignment. An empty family is the system font, the
-// desktop's interface font family.
+// desktop's interface font family. A halo is a thin band of its colour drawn around every
+// glyph, under it: the text then reads on the halo whatever lies beyond (ReadableText).
 struct TextAttributes {
   enum class Alignment { Natural, Left, Right, Centre };
 
@@ -18,6 +20,7 @@ struct TextAttributes {
   bool bold = false;
   Colour colour = Colour::white(1);
   Alignment alignment = Alignment::Natural;
+  std::optional<Colour> halo;
   bool operator==(const TextAttributes&) const = default;
 };
 

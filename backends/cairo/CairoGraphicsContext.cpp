@@ -141,6 +141,7 @@ void CairoGraphicsContext::drawText(std::string_view text, const Rect& rect,
   cairo_clip(cairo_);
   // The same layout that measures the text for the cells sets it here.
   PangoTextBlock block(cairo_, text, attributes, rect.width, systemFontFamily_);
+  block.limitHeight(rect.height);
   cairo_move_to(cairo_, 0, 0);
   block.show();
   cairo_restore(cairo_);

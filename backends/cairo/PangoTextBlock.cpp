@@ -92,7 +92,35 @@ float PangoTextBlock::baseline() const {
   return fromPango(pango_layout_get_baseline(layout_));
 }
 
+void PangoTextBlock::limitHeight(float height) {
+  // Rounding of the line heights must not cost a line that fits.
+  constexpr float kSlack = 0.5f;
+  pango_layout_set_height(layout_, static_cast<int>((height + kSlack) * PANGO_SCALE));
+  pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
+}
+
+bool PangoTextBlock::ellipsized() const {
+  return pango_layout_is_ellipsized(layout_);
+}
+
 void PangoTextBlock::show() {
+  if (const auto& halo = attributes_.halo) {
+    // The glyphs' outlines stroked in the halo's colour reach this far beyond their edges;
+    // the glyphs themselves are then filled over the inner half.
+    constexpr double kHaloWidth = 1.5;
+    double x = 0, y = 0;
+    if (cairo_has_current_point(cairo_)) cairo_get_current_point(cairo_, &x, &y);
+    cairo_save(cairo_);
+    cairo_new_path(cairo_);
+    cairo_move_to(cairo_, x, y);
+    pango_cairo_layout_path(cairo_, layout_);
+    cairo_set_source_rgba(cairo_, halo->red, halo->green, halo->blue, halo->alpha);
+    cairo_set_line_width(cairo_, 2 * kHaloWidth);
+    cairo_set_line_join(cairo_, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cairo_);
+    cairo_restore(cairo_);
+    cairo_move_to(cairo_, x, y);
+  }
   const Colour& c = attributes_.colour;
   cairo_set_source_rgba(cairo_, c.red, c.green, c.blue, c.alpha);
   pango_cairo_show_layout(cairo_, layout_);

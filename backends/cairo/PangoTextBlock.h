@@ -29,8 +29,14 @@ class PangoTextBlock {
   float height() const;
   // Distance from the top of the first line to its baseline.
   float baseline() const;
+  // Keeps only the lines that fit in the height (at least one), the last one shown ending in
+  // an ellipsis ("…") where text was left out, as it is where a single line is wider than the
+  // width of a text set on one line.
+  void limitHeight(float height);
+  // Whether text was left out and an ellipsis shows it.
+  bool ellipsized() const;
   // Draws the text with its top left corner at the context's current point, in the attributes'
-  // colour (Natural alignment is Left for left-to-right text).
+  // colour (Natural alignment is Left for left-to-right text), over its halo when it has one.
   void show();
 
   PangoLayout* layout() const { return layout_; }
