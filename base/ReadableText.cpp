@@ -12,7 +12,8 @@ constexpr int kSteps = 16;
 // Colours that are moved to reach the contrast aim a little above it, so that it holds once
 // they and the background are rounded to 8-bit pixels.
 constexpr double kRoundingMargin = 0.1;
-constexpr double kContrast = Colour::kReadableContrast;
+// What a colour must reach to be kept: a little above the contrast, for the same reason.
+constexpr double kContrast = Colour::kReadableContrast + 0.05;
 constexpr double kHaloContrast = 7;
 
 Colour mix(const Colour& from, const Colour& to, double t) {
@@ -21,8 +22,8 @@ Colour mix(const Colour& from, const Colour& to, double t) {
 }
 
 // The part of the background (as drawn) the colour (as shown) reads worst on, and that contrast.
-std::pair<Colour, double> worstPart(const Colour& shownColour, const Colour& from,
-                                    const Colour& to, const ReadableText::Backdrop& backdrop) {
+std::pair<Colour, double> worstPart(const Colour& shownColour, const Colour& from, const Colour& to,
+                                    const ReadableText::Backdrop& backdrop) {
   Colour worst = from.withAlpha(1);
   double least = Colour::contrastRatio(shownColour, backdrop.shown(worst));
   if (from.red == to.red && from.green == to.green && from.blue == to.blue) return {worst, least};
@@ -69,8 +70,7 @@ ReadableText ReadableText::on(const Colour& text, const Colour& from, const Colo
   if (ownLeast >= kContrast) return {own, std::nullopt};
   // Moved in what shows, then drawn as what shows so.
   const Colour moved = drawnFor(
-      backdrop.shown(own).readableOn(backdrop.shown(worst), kContrast + kRoundingMargin),
-      backdrop);
+      backdrop.shown(own).readableOn(backdrop.shown(worst), kContrast + kRoundingMargin), backdrop);
   if (least(moved) >= kContrast) return {moved, std::nullopt};
   const Colour black = Colour::rgb(0, 0, 0), white = Colour::rgb(1, 1, 1);
   const double onBlack = least(black), onWhite = least(white);
@@ -80,8 +80,7 @@ ReadableText ReadableText::on(const Colour& text, const Colour& from, const Colo
   const Colour under = worstPart(shownPlain, from, to, backdrop).first;
   // Thin glyph stems cover no pixel wholly and blend into the halo at their edges: the halo
   // aims well above the contrast so that what shows of the text still reaches it.
-  Colour halo =
-      drawnFor(backdrop.shown(under).readableOn(shownPlain, kHaloContrast), backdrop);
+  Colour halo = drawnFor(backdrop.shown(under).readableOn(shownPlain, kHaloContrast), backdrop);
   // Where the opacity leaves too little room for a colour of the background's hue, the
   // plainest contrast there is.
   if (Colour::contrastRatio(shownPlain, backdrop.shown(halo)) < kContrast)

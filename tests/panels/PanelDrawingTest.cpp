@@ -8,7 +8,9 @@
 #include "panels/TodoPanel.h"
 #include "preferences/PreferenceKeys.h"
 #include "tests/panels/PanelTestSupport.h"
+#include "tests/support/CalendarColourCases.h"
 #include "tests/support/PixelProbe.h"
+#include "tests/support/TextContrastProbe.h"
 #include "ui/ImageDecoder.h"
 
 namespace tw {
@@ -149,6 +151,57 @@ TEST_F(PanelDrawingTest, SpecialCardsAndTheMutedLookOfTheOthers) {
   EXPECT_TRUE(near(at(*image, 600, 385), border));
   EXPECT_TRUE(near(at(*image, 600, 334), rgbaOf(calendar->backgroundColor())));
   EXPECT_TRUE(near(at(*image, 636, 305), gradientAt(636), 3));  // the muted card keeps its body
+}
+
+// Every text of the panels' rows reads at 4.5:1 or better against what it stands on as the
+// panel shows it (the page at the panel's opacity over its background, over the view's black),
+// measured on the frame's pixels: todo rows in every calendar's colour and in the fixed colours
+// by priority, special-event cards' headers and titles.
+TEST_F(PanelDrawingTest, RowTextsReadOnEveryCalendarColour) {
+  host_.background = Colour::rgb(0, 0, 0);
+  auto expectReads = [](const CairoImage& image, const Rect& rect, const Colour& text) {
+    test::TextContrast measured = test::measureText(image, rect, text);
+    EXPECT_GE(measured.textPixels, 5);
+    EXPECT_GE(measured.least, 4.5) << text.hexRGB() << " on " << measured.worstUnder.hexRGB();
+  };
+  auto todoCase = [&](std::shared_ptr<Todo> todo) {
+    source_.todos = {std::move(todo)};
+    auto panel = todoPanel();
+    auto image = draw(*panel, 0);
+    const auto& item = static_cast<const TodoRow&>(*panel->itemsArray()[0]);
+    auto colours = panel->rowColours(item, false, false);
+    // The title on the row from y 380 to 399, clear of its rounded ends and the priority.
+    expectReads(*image, {110, 382, 180, 15}, panel->rowBackdrop().shown(colours.text));
+  };
+  for (const auto& [name, colours] : test::everyCalendarColour()) {
+    SCOPED_TRACE(name);
+    {
+      SCOPED_TRACE("todo");
+      auto todo = std::make_shared<Todo>(colours);
+      todo->addProperty("SUMMARY:Renew the passport");
+      todo->addProperty("PRIORITY:1");
+      todoCase(todo);
+    }
+    SCOPED_TRACE("special event");
+    source_.specialEvents = {
+        test::occurrenceAt("Concert: city orchestra", time_.now() + 3600, colours)};
+    SpecialEventsPanel panel(host_, defaults_, source_);
+    auto image = draw(panel, 0);
+    const CalendarColours c = colours ? *colours : CalendarColours();
+    const ReadableText::Backdrop shows = panel.rowBackdrop();
+    const Colour header =
+        ReadableText::on(c.hourTextColour(), c.borderColour(), c.borderColour(), shows).text;
+    const Colour title =
+        ReadableText::on(c.summaryTextColour(), c.gradientStart(), c.gradientEnd(), shows).text;
+    // The first card's header from 368 to 399, its body from 348 to 368, inside x 403 to 647.
+    expectReads(*image, {408, 369, 234, 28}, shows.shown(header));
+    expectReads(*image, {408, 349, 234, 18}, shows.shown(title));
+  }
+  defaults_.setBool(kFixedTextColour, true);
+  for (int priority = 1; priority <= 4; ++priority) {
+    SCOPED_TRACE("fixed colour of priority " + std::to_string(priority));
+    todoCase(todoFrom({"SUMMARY:Renew the passport", "PRIORITY:" + std::to_string(priority)}));
+  }
 }
 
 // The host hands out a decoder for the Address Book's photos.

@@ -50,6 +50,7 @@ class TestPanelHost : public PanelHost {
   }
   bool panelHostIsOnDesktop() const override { return onDesktop; }
   bool panelHostAnimates() const override { return animates; }
+  std::optional<Colour> panelHostBackground() const override { return background; }
   int panelAddTrackingRect(const Rect& rect, TrackingRectOwner& owner, bool assumeInside) override {
     return cursors.addTrackingRect(rect, owner, assumeInside);
   }
@@ -70,7 +71,8 @@ class TestPanelHost : public PanelHost {
   std::optional<Point> pointer;
   mutable int pointerQueries = 0;  // how often the panels asked where the pointer is
   bool onDesktop = false;
-  bool animates = true;  // false: the desktop asks for fewer animations
+  bool animates = true;              // false: the desktop asks for fewer animations
+  std::optional<Colour> background;  // none: see-through
   std::vector<Rect> repaints;
   ViewCursors cursors;
   FixedTextLayout layout;

@@ -78,7 +78,9 @@ TEST_F(TodoPanelTest, RowHeightsFromTheTitleAndTheDueDate) {
   EXPECT_FALSE(row(*panel, 3).dueDateText().empty());
 }
 
-TEST_F(TodoPanelTest, FixedColoursGiveWhiteOrADarkerTextOfTheSameHue) {
+// The rule's text (white, or a darker form of a light, pale row's hue) where it reads at 4.5:1
+// on the row; else the text is made readable there.
+TEST_F(TodoPanelTest, FixedColoursGiveWhiteOrADarkerTextOfTheSameHueThatReads) {
   defaults_.setBool(kFixedTextColour, true);
   struct Case {
     Colour background, text;
@@ -99,9 +101,12 @@ TEST_F(TodoPanelTest, FixedColoursGiveWhiteOrADarkerTextOfTheSameHue) {
     auto colours = panel->rowColours(row(*panel, 0), false, false);
     ASSERT_TRUE(colours.background);
     EXPECT_EQ(*colours.background, c.background);
-    EXPECT_NEAR(colours.text.red, c.text.red, 1e-9) << c.background.hexRGB();
-    EXPECT_NEAR(colours.text.green, c.text.green, 1e-9) << c.background.hexRGB();
-    EXPECT_NEAR(colours.text.blue, c.text.blue, 1e-9) << c.background.hexRGB();
+    EXPECT_GE(Colour::contrastRatio(colours.text, c.background), 4.5) << c.background.hexRGB();
+    if (Colour::contrastRatio(c.text, c.background) >= 4.5) {
+      EXPECT_NEAR(colours.text.red, c.text.red, 1e-9) << c.background.hexRGB();
+      EXPECT_NEAR(colours.text.green, c.text.green, 1e-9) << c.background.hexRGB();
+      EXPECT_NEAR(colours.text.blue, c.text.blue, 1e-9) << c.background.hexRGB();
+    }
   }
 }
 
@@ -119,9 +124,10 @@ TEST_F(TodoPanelTest, CalendarColoursAndTheSelectionsLook) {
   auto selected = panel->rowColours(row(*panel, 0), true, false);
   EXPECT_EQ(selected.text, plain.text.highlightWithLevel(0.25));
   EXPECT_EQ(selected.background, plain.background);
+  // Another row selected: the row darkened, its text still reading on it.
   auto other = panel->rowColours(row(*panel, 0), false, true);
-  EXPECT_EQ(other.text, plain.text.shadowWithLevel(0.5));
   EXPECT_EQ(other.background, plain.background->shadowWithLevel(0.5));
+  EXPECT_GE(Colour::contrastRatio(other.text, *other.background), 4.5);
 
   // The page marks the rows as the painter draws them.
   panel->selectEvent({150, 390});

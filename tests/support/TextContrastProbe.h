@@ -21,16 +21,17 @@ namespace tw::test {
 // away, inside the rectangle, that stands out most from it (the background there, or a halo
 // around the glyphs). The text reads at the least of those.
 struct TextContrast {
-  int inkPixels = 0;    // pixels that differ from their column's background
-  int textPixels = 0;   // pixels of the text's colour
-  double least = 21;    // the least contrast a text pixel has against what lies around it
+  int inkPixels = 0;        // pixels that differ from their column's background
+  int textPixels = 0;       // pixels of the text's colour
+  double least = 21;        // the least contrast a text pixel has against what lies around it
   Colour text, worstUnder;  // the text's colour, and what it reads worst on
 };
 
 inline Colour colourOfPixel(const CairoImage& image, int column, int row) {
   Rgba p = rgba(image.pixel(column, row));
-  // Premultiplied: shown over black, as a window without a see-through visual shows it.
-  return Colour::rgb255(p.r, p.g, p.b);
+  // A see-through pixel as it shows over black (the view's background under the panels).
+  const double a = p.a / 255.0;
+  return Colour::rgb(p.r / 255.0 * a, p.g / 255.0 * a, p.b / 255.0 * a);
 }
 
 inline TextContrast measureText(const CairoImage& image, const Rect& rect, const Colour& text) {

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "model/DataModel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "tests/support/CalendarColourCases.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/PixelProbe.h"
 #include "tests/support/TextContrastProbe.h"
@@ -226,14 +226,17 @@ TEST_F(TimelineDrawingTest, CellCutAtTheLeftEdgeStartsItsTextsAtTheEdge) {
   ASSERT_FLOAT_EQ(cell.bounds().x, -9);
   auto image = paint(v);
   Rect b = cell.bounds();
-  // White ink of the header texts and the title begins right of the view's edge plus the
-  // margins (3 + 2), never in the columns before. The ended cell is faded.
-  const int bright = int(200 * cell.compositingAlpha(1));
+  // The ink of the header texts and the title (what stands out from the cell's colour at the
+  // view's edge) begins right of the edge plus the margins (3 + 2), never in the columns
+  // before. The ended cell is faded.
+  auto colourAt = [&](int column, float y) {
+    Rgba p = at(*image, column + 0.5f, y);
+    return Colour::rgb255(p.r, p.g, p.b);
+  };
   auto firstWhite = [&](float y) {
-    for (int column = 0; column < 60; ++column) {
-      Rgba p = at(*image, column + 0.5f, y);
-      if (p.r > bright && p.g > bright && p.b > bright) return column;
-    }
+    const Colour edge = colourAt(1, y);
+    for (int column = 0; column < 60; ++column)
+      if (Colour::contrastRatio(colourAt(column, y), edge) > 1.5) return column;
     return -1;
   };
   auto leftmost = [&](float from, float to) {
@@ -316,40 +319,16 @@ TEST_F(TimelineDrawingTest, BirthdayPhotoSitsAboveTheBottomCentredOnTheTitle) {
   EXPECT_FALSE(near(at(*image, left + 20, b.y + 24), {255, 0, 0, 255}, 60));
 }
 
-
-// The calendars' colours a cell may be drawn in: every palette entry, every theme of the theme
-// file, calendars without a colour (the palette's grey) or without colours at all (the default
-// red), and hex colours through the colour table: the issue's own and a grid over the cube.
-std::vector<std::pair<std::string, std::shared_ptr<CalendarColours>>> everyCalendarColour() {
-  std::vector<std::pair<std::string, std::shared_ptr<CalendarColours>>> all;
-  for (int number = 0; number < 7; ++number) {
-    auto palette = std::make_shared<CalendarColours>();
-    palette->setColourNumber(number);
-    all.emplace_back("palette " + std::to_string(number), palette);
-  }
-  if (const auto& themes = CalendarColours::Sources::Global().themes)
-    for (const auto& [name, value] : *themes)
-      all.emplace_back(name, std::make_shared<CalendarColours>(name, "k"));
-  all.emplace_back("no colour", std::make_shared<CalendarColours>("", "k"));
-  all.emplace_back("no colours", nullptr);
-  std::vector<std::string> hex = {"#FFFFFF", "#FFFF00", "#D98A1C", "#F0A030", "#9B59B6",
-                                  "#8E44AD", "#808080", "#2A7FD4", "#000000", "#44DD44"};
-  const char* levels[] = {"00", "55", "AA", "FF"};
-  for (const char* r : levels)
-    for (const char* g : levels)
-      for (const char* b : levels) hex.push_back(std::string("#") + r + g + b);
-  for (const auto& text : hex) all.emplace_back(text, std::make_shared<CalendarColours>(text, "k"));
-  return all;
-}
-
 // Every text of a cell reads at 4.5:1 or better against what it stands on, as the view shows
 // it (at the view's opacity over its background), measured on the frame's pixels; the header
 // keeps the calendar's border colour and the body its gradient.
 TEST_F(TimelineDrawingTest, CellTextsReadOnEveryCalendarColour) {
-  for (bool proportional : {false, true}) {
+  // Opaque, and at the default opacity of 0.8 over the black background.
+  for (auto [proportional, opacity] : {std::pair{false, 1.0f}, std::pair{true, 0.8f}}) {
     defaults_.setBool(kDrawProportionalValue, proportional);
-    for (const auto& [name, colours] : everyCalendarColour()) {
-      SCOPED_TRACE(name + (proportional ? " proportional" : ""));
+    defaults_.setFloat(kAlphaValue, opacity);
+    for (const auto& [name, colours] : test::everyCalendarColour()) {
+      SCOPED_TRACE(name + (proportional ? " proportional at 0.8" : ""));
       TimelineView& v = view(1000, 200);
       auto event = std::make_shared<Event>(colours);
       event->setUid("u");
@@ -360,10 +339,6 @@ TEST_F(TimelineDrawingTest, CellTextsReadOnEveryCalendarColour) {
       made->setSummary(event->summary());
       v.newEvents({made}, false);
       auto image = paint(v);
-      if (const char* dump = std::getenv("DUMP_FRAMES")) {
-        std::string n = name; for (char& ch : n) if (ch == '#' || ch == ' ') ch = '_';
-        std::ofstream(std::string(dump) + "/" + n + (proportional ? "_p" : "") + ".png") << *image->pngBytes();
-      }
       EventCell& cell = onlyCell(v);
       const Rect b = cell.bounds();
       const float headerBottom = b.maxY() - cell.headerHeight();
@@ -371,16 +346,18 @@ TEST_F(TimelineDrawingTest, CellTextsReadOnEveryCalendarColour) {
       const Rect title{b.x + 4, b.y + 3.5f, b.width - 8, headerBottom - 0.5f - (b.y + 3.5f)};
       const EventCell::TextColours text = cell.textColours();
       const ReadableText::Backdrop shows = cell.backdrop();
-      for (const auto& [part, rect, colour] :
-           {std::tuple{"header", header, text.header.text}, std::tuple{"title", title, text.title.text}}) {
+      for (const auto& [part, rect, colour] : {std::tuple{"header", header, text.header.text},
+                                               std::tuple{"title", title, text.title.text}}) {
         test::TextContrast measured = test::measureText(*image, rect, shows.shown(colour));
         EXPECT_GE(measured.textPixels, 5) << part;
         EXPECT_GE(measured.least, 4.5)
             << part << ": " << measured.text.hexRGB() << " on " << measured.worstUnder.hexRGB();
       }
       // The calendar's own colours stay: the header strip past its texts, in the border colour.
-      const Colour border = colours ? colours->borderColour() : CalendarColours::borderColourDefault();
-      EXPECT_TRUE(near(at(*image, b.maxX() - 5.5f, b.maxY() - 4.5f), over(border, background_, v.alpha()), 3));
+      const Colour border =
+          colours ? colours->borderColour() : CalendarColours::borderColourDefault();
+      EXPECT_TRUE(near(at(*image, b.maxX() - 5.5f, b.maxY() - 4.5f),
+                       over(border, background_, v.alpha()), 3));
     }
   }
 }
