@@ -17,6 +17,7 @@ struct DesktopCalendars {
     std::string account;               // the account it belongs to ("" for a local one)
     std::vector<std::string> objects;  // VEVENT, VTODO and VTIMEZONE texts
     std::string problem;               // why it could not be read ("" when read)
+    bool taskList = false;             // a task list (its objects are todos), not a calendar
   };
   std::vector<Calendar> calendars;
   bool answered = false;  // the service answered on the session bus

@@ -202,6 +202,22 @@ void CalendarStore::readDesktopCalendars(const CalendarSource& source, SourceRep
         desktop.problem.empty() ? "Evolution Data Server does not answer" : desktop.problem;
     return;
   }
+  // Titles the service gives more than once (GNOME makes a calendar and a task list named
+  // "Personal"; two accounts each have a "Calendar"): a task list says so, a calendar of an
+  // account names it.
+  std::map<std::string, int> titleCount;
+  std::map<std::string, bool> titledCalendar;
+  for (const DesktopCalendars::Calendar& entry : desktop.calendars) {
+    if (!entry.problem.empty()) continue;
+    ++titleCount[entry.title];
+    if (!entry.taskList) titledCalendar[entry.title] = true;
+  }
+  auto titleOf = [&](const DesktopCalendars::Calendar& entry) {
+    if (titleCount[entry.title] < 2) return entry.title;
+    if (entry.taskList && titledCalendar[entry.title]) return entry.title + " (tasks)";
+    if (!entry.account.empty()) return entry.title + " (" + entry.account + ")";
+    return entry.title;
+  };
   std::vector<std::string> skipped;
   for (const DesktopCalendars::Calendar& entry : desktop.calendars) {
     if (!entry.problem.empty()) {
@@ -210,7 +226,7 @@ void CalendarStore::readDesktopCalendars(const CalendarSource& source, SourceRep
     }
     auto calendar = std::make_unique<Calendar>(source.keyPrefix() + entry.uid, true, "",
                                                hexColour(entry.colour));
-    calendar->setDescription(entry.title);
+    calendar->setDescription(titleOf(entry));
     // The objects as one iCalendar text, so that their zones and overrides meet.
     std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     for (const std::string& object : entry.objects) {

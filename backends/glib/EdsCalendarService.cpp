@@ -120,12 +120,15 @@ struct EdsCalendarService::Watcher {
   std::map<std::string, Opened> opened;  // by source uid
   std::function<void(std::shared_ptr<const DesktopCalendars>)> changed;
   guint pending = 0;  // the grouping timeout
+  std::vector<guint> registrySubscriptions;
   std::atomic<bool> stopping{false};
 
   ~Watcher() {
     for (auto& [uid, calendar] : opened) {
       if (calendar.subscription) g_dbus_connection_signal_unsubscribe(bus, calendar.subscription);
     }
+    for (guint subscription : registrySubscriptions)
+      g_dbus_connection_signal_unsubscribe(bus, subscription);
     if (bus) {
       // Closing ends the calendars opened through it, which the service then lets go.
       g_dbus_connection_close_sync(bus, nullptr, nullptr);
@@ -309,6 +312,26 @@ struct EdsCalendarService::Watcher {
     if (started) g_variant_unref(started);
   }
 
+  static void registrySignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                             const gchar*, GVariant*, gpointer user) {
+    static_cast<Watcher*>(user)->scheduleReading();
+  }
+
+  // The registry itself: a source added or removed (an account set up in the desktop's settings)
+  // or changed (a calendar switched off, renamed, recoloured) is read again after the grouping
+  // delay, as a change of a calendar's objects is.
+  void watchRegistry() {
+    if (!bus) return;
+    for (const char* name : kSourcesNames) {
+      registrySubscriptions.push_back(g_dbus_connection_signal_subscribe(
+          bus, name, "org.freedesktop.DBus.ObjectManager", nullptr, kSourcesPath, nullptr,
+          G_DBUS_SIGNAL_FLAGS_NONE, &Watcher::registrySignal, this, nullptr));
+      registrySubscriptions.push_back(g_dbus_connection_signal_subscribe(
+          bus, name, "org.freedesktop.DBus.Properties", "PropertiesChanged", nullptr, nullptr,
+          G_DBUS_SIGNAL_FLAGS_NONE, &Watcher::registrySignal, this, nullptr));
+    }
+  }
+
   void scheduleReading() {
     if (pending) g_source_remove(pending);
     GSource* source = g_timeout_source_new(kGroupingMilliseconds);
@@ -353,6 +376,7 @@ struct EdsCalendarService::Watcher {
       calendar.uid = entry.uid;
       calendar.title = entry.title;
       calendar.colour = entry.colour;
+      calendar.taskList = !entry.calendar;
       if (!entry.parent.empty() && entry.parent.find("-stub") == std::string::npos)
         calendar.account = titles[entry.parent];
       readCalendar(entry, calendar, view);
@@ -414,6 +438,7 @@ void EdsCalendarService::watch(
   thread_ = std::thread([watcher] {
     g_main_context_push_thread_default(watcher->context);
     watcher->publish(watcher->read(true));
+    watcher->watchRegistry();
     if (!watcher->stopping) g_main_loop_run(watcher->loop);
     g_main_context_pop_thread_default(watcher->context);
   });

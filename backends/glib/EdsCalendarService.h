@@ -15,7 +15,8 @@ namespace tw {
 // GetManagedObjects; each source's key file gives its name, colour and enabled state), opens
 // each through the calendar factory (the newest interface version known first, then older
 // ones), fetches its objects as iCalendar text, with the zones they name, and, when watching,
-// follows each through a view whose changes are gathered for one second before a new reading.
+// follows each through a view and the registry itself (sources added, removed or changed), whose
+// changes are gathered for one second before a new reading.
 // A calendar that cannot be opened (a password prompt, offline) is listed with the reason and
 // skipped. Nothing is ever written to the service. Every call has a time limit.
 class EdsCalendarService : public DesktopCalendarService {

@@ -2,6 +2,8 @@
 // subscriptions and the desktop's calendars; and which sources a newcomer gets.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <memory>
 
@@ -165,6 +167,44 @@ TEST_F(SourcesTest, TheDesktopCalendarsAreReadThroughTheOwnReader) {
   for (const auto& event : events) titles.push_back(event->summary());
   EXPECT_EQ(titles, (std::vector<std::string>{"Swim", "Swim (moved)", "Swim"}));
   EXPECT_EQ(store->sourceReports()[0].detail, "skipped Work: needs a password");
+}
+
+TEST_F(SourcesTest, DesktopCalendarsOfOneTitleAreToldApartByKindAndAccount) {
+  auto desktop = std::make_shared<DesktopCalendars>();
+  desktop->answered = true;
+  auto entry = [](std::string uid, std::string title, std::string account, bool taskList,
+                  std::string problem = {}) {
+    DesktopCalendars::Calendar calendar;
+    calendar.uid = std::move(uid);
+    calendar.title = std::move(title);
+    calendar.account = std::move(account);
+    calendar.taskList = taskList;
+    calendar.problem = std::move(problem);
+    return calendar;
+  };
+  desktop->calendars = {entry("personal", "Personal", "", false),
+                        entry("tasks", "Personal", "", true),
+                        entry("g1", "Calendar", "me@gmail.example", false),
+                        entry("g2", "Calendar", "Work", false),
+                        entry("chores", "Chores", "", true),
+                        entry("trips", "Trips", "", false),
+                        entry("trips-old", "Trips", "", false, "offline")};
+  CalendarSource source = CalendarSource::desktopCalendars();
+  source.desktop->set(desktop);
+  StoreLocation location;
+  location.sources = {source};
+  auto store = read(location);
+  std::map<std::string, std::string> titles;
+  for (const auto& calendar : store->calendarsByOrder())
+    titles[calendar->key()] = calendar->description();
+  EXPECT_EQ(titles, (std::map<std::string, std::string>{
+                        {"eds:personal", "Personal"},
+                        {"eds:tasks", "Personal (tasks)"},
+                        {"eds:g1", "Calendar (me@gmail.example)"},
+                        {"eds:g2", "Calendar (Work)"},
+                        {"eds:chores", "Chores"},
+                        // a calendar that could not be read clashes with nothing
+                        {"eds:trips", "Trips"}}));
 }
 
 TEST_F(SourcesTest, AddressesAreShownWithoutTheirSecretPart) {

@@ -1,7 +1,8 @@
 // The running program and its calendar sources, on an X server with a session bus and the
 // accessibility bus: a subscription address pasted into the preferences window's Store tab shows
 // its events at once and again after a restart with its server gone; an event created through a
-// private Evolution Data Server while the program runs shows in its timeline.
+// private Evolution Data Server while the program runs, and a calendar its registry gains, show
+// in its timeline.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -251,6 +252,16 @@ TEST_F(CalendarSourcesWindowTest, AnEventCreatedInEvolutionDataServerWhileItRuns
   ASSERT_TRUE(created.has_value()) << readText(temp.file("run-" + std::to_string(runs_) + ".txt"));
   EXPECT_TRUE(waitUntil([&] { return timelineShows("Parents evening"); }, 60)) << output();
   EXPECT_TRUE(timelineShows("Swimming"));
+
+  // A calendar the registry gains while the program runs (an account set up) shows without a
+  // restart.
+  temp.write("service/data/evolution/calendar/choir-1/calendar.ics",
+             calendarText("Choir", "choir-1", "Choir practice"));
+  temp.write("service/config/evolution/sources/choir-1.source",
+             "[Data Source]\nDisplayName=Choir\nEnabled=true\nParent=local-stub\n\n"
+             "[Calendar]\nBackendName=local\nColor=#73d216\n");
+  EXPECT_TRUE(waitUntil([&] { return timelineShows("Choir practice"); }, 60)) << output();
+  EXPECT_TRUE(timelineShows("Parents evening"));
   stop();
 }
 
