@@ -267,24 +267,19 @@ bool DateFormatter::twelveHourTimes() {
 
 namespace {
 
-// The process's formatters of the views' short texts, one per locale and hour choice.
+// The formatters of the views' short texts, one per locale and hour choice: each thread has its
+// own, so that threads making texts side by side (the command line's rows) do not queue on one.
 std::string viewText(const CalendarDate& date, bool time) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<DateFormatter>, std::less<>> formatters;
+  thread_local std::map<std::string, std::unique_ptr<DateFormatter>, std::less<>> formatters;
   std::string key = environmentLocaleName() + (DateFormatter::twelveHourTimes() ? "|12" : "|24") +
                     (time ? "|time" : "|day");
-  DateFormatter* formatter;
-  {
-    std::lock_guard lock(mutex);
-    auto& held = formatters[key];
-    if (!held) {
-      using Style = DateFormatter::Style;
-      held = std::make_unique<DateFormatter>(Style::None, time ? Style::Short : Style::None);
-      if (!time) held->setPattern(DateFormatter::bestPattern("MMMMd"));
-    }
-    formatter = held.get();
+  auto& held = formatters[key];
+  if (!held) {
+    using Style = DateFormatter::Style;
+    held = std::make_unique<DateFormatter>(Style::None, time ? Style::Short : Style::None);
+    if (!time) held->setPattern(DateFormatter::bestPattern("MMMMd"));
   }
-  return formatter->stringFromDate(date);
+  return held->stringFromDate(date);
 }
 
 }  // namespace

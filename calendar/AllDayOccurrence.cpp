@@ -48,7 +48,7 @@ std::string AllDayOccurrence::dayIntervalText(const CalendarDate& start, const C
   return formatString(localised(reference < today ? "since ended1" : "away1"), {count});
 }
 
-std::string AllDayOccurrence::timeIntervalToString() const {
+std::string AllDayOccurrence::timeIntervalToString(bool) const {
   const int today = CalendarDate(currentTime(), TimeZone::defaultZone()).dayOfCommonEra();
   return dayIntervalText(getStart(), getEnd(), today);
 }

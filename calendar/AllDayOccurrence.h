@@ -13,7 +13,8 @@ class AllDayOccurrence : public Occurrence {
 
   // Whole days, as the all-day cell counts them: "Tomorrow", "Now" while a day of it runs,
   // else "in 3 days", "1 week 2 days ago" and the like.
-  std::string timeIntervalToString() const override;
+  using Occurrence::timeIntervalToString;
+  std::string timeIntervalToString(bool remaining) const override;
   // Until the next local midnight, when the day count changes.
   std::int32_t whenWillRemainingTimeTextChangeNext() const override;
 

@@ -115,9 +115,13 @@ std::string Occurrence::timeIntervalToRelativeString(double t) const {
 }
 
 std::string Occurrence::timeIntervalToString() const {
+  return timeIntervalToString(Preferences::Global().displayTimeRemaining());
+}
+
+std::string Occurrence::timeIntervalToString(bool remaining) const {
   // Rounded to whole seconds (halves away from zero) and carried as a single-precision number.
   float t = static_cast<float>(std::round(start_.instant() - currentTime()));
-  return timeIntervalToRelativeString(static_cast<double>(t));
+  return relativeString(static_cast<double>(t), end_.instant() - currentTime(), remaining);
 }
 
 std::int32_t Occurrence::secondsUntilTextChange(double x, long long now) {

@@ -48,7 +48,10 @@ class Occurrence {
 
   // The relative text for this occurrence now ("in 2 hours 5 mins", "started 10 mins ago"); an
   // all-day occurrence counts whole days, as its cell does ("Tomorrow", "in 3 days", "Now").
-  virtual std::string timeIntervalToString() const;
+  std::string timeIntervalToString() const;
+  // The same with the "time remaining" setting given, for a thread other than the main one
+  // (which alone reads the preferences).
+  virtual std::string timeIntervalToString(bool remaining) const;
   // The relative text for an interval of t seconds to the start (positive for the future).
   std::string timeIntervalToRelativeString(double t) const;
   // Whole seconds until the relative text can next change (1 to 86400).

@@ -4,6 +4,7 @@
 
 #include "base/DateFormatter.h"
 #include "base/UserFormats.h"
+#include "base/WorkerPool.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
@@ -38,41 +39,66 @@ std::string localIso(const CalendarDate& date) {
   return date.inZone(TimeZone::defaultZone()).iso8601();
 }
 
+// Rows one job of the JSON form writes, and jobs per thread (a thread pays for itself from about
+// a thousand rows on).
+constexpr std::size_t kRowsPerSlice = 512;
+constexpr std::size_t kSlicesPerThread = 2;
+
 }  // namespace
 
 std::string AgendaPrinter::rows(const std::vector<Row>& rows, Form form) {
-  if (form == Form::Human) {
-    std::vector<std::vector<std::string>> table;
-    table.reserve(rows.size());
-    for (const auto& row : rows) table.push_back({row.timeLeft, row.date, row.title});
-    return HumanText::table(table);
-  }
+  if (form == Form::Human)
+    return HumanText::table(rows.size(), 3, [&rows](std::size_t row, std::size_t column) {
+      const Row& shown = rows[row];
+      return std::string_view(column == 0   ? shown.timeLeft
+                              : column == 1 ? shown.date
+                                            : shown.title);
+    });
   // Written straight into the text (a store's week can be tens of thousands of rows), exactly as
-  // the values of rowObject would be.
+  // the values of rowObject would be, in slices side by side joined in order.
+  const int indent = form == Form::Json ? 2 : -1;
+  // On one thread the array is one slice.
+  const WorkerPool pool;
+  const std::size_t rowsPerSlice = pool.threads() > 1 ? kRowsPerSlice : rows.size();
+  const std::size_t sliceCount = rows.empty() ? 0 : (rows.size() + rowsPerSlice - 1) / rowsPerSlice;
+  std::vector<std::string> slices(sliceCount);
+  pool.forEach(
+      sliceCount,
+      [&](std::size_t index) {
+        const std::size_t first = index * rowsPerSlice;
+        const std::size_t last = std::min(rows.size(), first + rowsPerSlice);
+        std::string& text = slices[index];
+        text.reserve((last - first) * 320);
+        JsonArrayWriter writer(text, indent, index > 0);
+        std::string start, end;
+        for (std::size_t i = first; i < last; ++i) {
+          const Row& row = rows[i];
+          const Component* event = row.event ? row.event->icalEvent().get() : nullptr;
+          writer.beginObject();
+          writer.member("timeLeft", &row.timeLeft);
+          writer.member("date", &row.date);
+          writer.member("title", &row.title);
+          if (row.event) {
+            start = localIso(row.event->getStart());
+            end = localIso(row.event->getEnd());
+          }
+          writer.member("start", row.event ? &start : nullptr);
+          writer.member("end", row.event ? &end : nullptr);
+          writer.member("allDay", row.event && row.event->isAllDay());
+          writer.member("uid", event && event->uid() ? &*event->uid() : nullptr);
+          const bool keyed =
+              event && event->calendarColours() && !event->calendarColours()->key().empty();
+          writer.member("calendar", keyed ? &event->calendarColours()->key() : nullptr);
+          writer.endObject();
+        }
+      },
+      kSlicesPerThread);
+  std::size_t size = 4;
+  for (const std::string& slice : slices) size += slice.size();
   std::string text;
-  text.reserve(rows.size() * 320 + 4);
-  JsonArrayWriter writer(text, form == Form::Json ? 2 : -1);
-  std::string start, end;
-  for (const auto& row : rows) {
-    const Component* event = row.event ? row.event->icalEvent().get() : nullptr;
-    writer.beginObject();
-    writer.member("timeLeft", &row.timeLeft);
-    writer.member("date", &row.date);
-    writer.member("title", &row.title);
-    if (row.event) {
-      start = localIso(row.event->getStart());
-      end = localIso(row.event->getEnd());
-    }
-    writer.member("start", row.event ? &start : nullptr);
-    writer.member("end", row.event ? &end : nullptr);
-    writer.member("allDay", row.event && row.event->isAllDay());
-    writer.member("uid", event && event->uid() ? &*event->uid() : nullptr);
-    const bool keyed =
-        event && event->calendarColours() && !event->calendarColours()->key().empty();
-    writer.member("calendar", keyed ? &event->calendarColours()->key() : nullptr);
-    writer.endObject();
-  }
-  writer.finish();
+  text.reserve(size);
+  for (const std::string& slice : slices) text += slice;
+  JsonArrayWriter(text, indent, !rows.empty()).finish();
   text += '\n';
   return text;
 }

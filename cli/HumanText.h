@@ -2,6 +2,8 @@
 // characters escaped.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,12 @@ struct HumanText {
   // width) and two blanks from the next; the last column is not padded. Columns whose index is
   // in rightAligned are padded on the left (numbers). No rows: "".
   static std::string table(const std::vector<std::vector<std::string>>& rows,
+                           const std::vector<std::size_t>& rightAligned = {});
+  // The same for rows of columns fields each, field (row, column) given by cell (which is called
+  // from several threads at once: a long table is written in slices side by side and joined in
+  // order, the same text as on one thread).
+  using Cell = std::function<std::string_view(std::size_t row, std::size_t column)>;
+  static std::string table(std::size_t rows, std::size_t columns, const Cell& cell,
                            const std::vector<std::size_t>& rightAligned = {});
 };
 

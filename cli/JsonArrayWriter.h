@@ -10,7 +10,10 @@ namespace tw {
 // the same value (indent 2, or -1 for one line), without a value per row.
 class JsonArrayWriter {
  public:
-  JsonArrayWriter(std::string& out, int indent) : out_(out), indent_(indent) {}
+  // continues: the array has objects before the ones written here (a slice of it written apart,
+  // or the slices' joined text to finish), so the first object is led by a comma.
+  JsonArrayWriter(std::string& out, int indent, bool continues = false)
+      : out_(out), indent_(indent), anyObject_(continues) {}
   void beginObject();
   void endObject();
   // A member of the open object; a null text is null.

@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
+#include "base/WorkerPool.h"
 #include "calendar/CalendarColours.h"
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
@@ -17,6 +18,11 @@
 namespace tw {
 
 namespace {
+
+// Rows whose texts one job makes, and jobs per thread: a thread of the pool pays for itself from
+// about 500 rows on (a row's texts take a few microseconds).
+constexpr std::size_t kRowsPerSlice = 256;
+constexpr std::size_t kSlicesPerThread = 2;
 
 const std::string& uidOf(const Occurrence& event) {
   static const std::string none;
@@ -160,19 +166,33 @@ void ListViewController::updateHoursLookAhead() {
     model().newLatestOffsetForAView(displayTimeOffset_ + displayTimeSpan_);
 }
 
-const ListViewController::Row& ListViewController::filledRow(std::size_t row) const {
+void ListViewController::fillRow(std::size_t row, bool remaining) const {
+  if (filled_[row]) return;
   Row& shown = eventsInTable_[row];
-  if (!filled_[row]) {
-    shown.timeLeft = shown.event->timeIntervalToString();
-    shown.date = shown.event->makeDateTimeText();
-    shown.title = shown.event->summary();
-    filled_[row] = true;
-  }
-  return shown;
+  shown.timeLeft = shown.event->timeIntervalToString(remaining);
+  shown.date = shown.event->makeDateTimeText();
+  shown.title = shown.event->summary();
+  filled_[row] = true;
+}
+
+const ListViewController::Row& ListViewController::filledRow(std::size_t row) const {
+  fillRow(row, Preferences::Global().displayTimeRemaining());
+  return eventsInTable_[row];
 }
 
 const std::vector<ListViewController::Row>& ListViewController::rows() const {
-  for (std::size_t row = 0; row < eventsInTable_.size(); ++row) filledRow(row);
+  // A long listing (the command line's, of a whole store) makes its texts in slices side by
+  // side; each row's texts depend on that row alone, and the setting is read here, once.
+  const bool remaining = Preferences::Global().displayTimeRemaining();
+  const std::size_t count = eventsInTable_.size();
+  const std::size_t slices = (count + kRowsPerSlice - 1) / kRowsPerSlice;
+  WorkerPool().forEach(
+      slices,
+      [&](std::size_t slice) {
+        const std::size_t end = std::min(count, (slice + 1) * kRowsPerSlice);
+        for (std::size_t row = slice * kRowsPerSlice; row < end; ++row) fillRow(row, remaining);
+      },
+      kSlicesPerThread);
   return eventsInTable_;
 }
 

@@ -101,8 +101,9 @@ class ListViewController : public DataModelView, public CalloutTarget {
   // A row's texts are made when the row is first asked for (a table asks only for the rows it
   // shows), and made afresh after every rebuild.
   const Row& filledRow(std::size_t row) const;
+  void fillRow(std::size_t row, bool remaining) const;
   mutable std::vector<Row> eventsInTable_;
-  mutable std::vector<bool> filled_;
+  mutable std::vector<char> filled_;  // not bits: rows are filled from several threads at once
   double displayTimeSpan_ = 0;
   double displayTimeOffset_ = 0;
   std::function<void()> rowsChanged_;

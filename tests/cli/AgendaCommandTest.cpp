@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/CliRunner.h"
@@ -82,6 +83,50 @@ TEST_F(AgendaCommandTest, ListsAndCountsTheCalendarsOfEachLayout) {
     auto calendars = run(on("calendars", cli(c.store), {"--contacts", cli("contacts")}));
     EXPECT_EQ(calendars.status, 0) << c.store;
     EXPECT_EQ(calendars.out, c.calendars) << c.store;
+  }
+}
+
+// A listing of thousands of rows makes its texts and writes its lines in slices side by side:
+// the same bytes on one thread and on any pool, in both forms. The widest field of a column is
+// in the last rows, so every slice pads to a width another slice found.
+TEST_F(AgendaCommandTest, ALongListingIsTheSameOnOneThreadAndOnAnyPool) {
+  test::TempDir store;
+  // 250 daily events in 25 files (about six rows each), titles with wide characters.
+  for (int file = 0; file < 25; ++file) {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < 10; ++i) {
+      const int n = file * 10 + i;
+      char start[32];
+      std::snprintf(start, sizeof start, "20300314T%02d%02d00", n % 23, n % 60);
+      text += "BEGIN:VEVENT\r\nUID:daily-" + std::to_string(n) +
+              "\r\nSUMMARY:Daily \xe4\xbc\x9a\xe8\xad\xb0 " + std::to_string(n) +
+              "\r\nDTSTART;TZID=Europe/Berlin:" + start +
+              "\r\nDURATION:PT30M\r\nRRULE:FREQ=DAILY\r\nEND:VEVENT\r\n";
+    }
+    store.write("work/daily-" + std::to_string(file) + ".ics", text + "END:VCALENDAR\r\n");
+  }
+  store.write("home/allday.ics",
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:No uid\\, a\ttab\r\n"
+              "DTSTART;VALUE=DATE:20300314\r\nRRULE:FREQ=DAILY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  store.write("home/last.ics",
+              event("last", "The longest title of them all, the last row of each day",
+                    "20300314T235800", "20300314T235900", "RRULE:FREQ=DAILY\r\n"));
+  for (const char* form : {"", "--json"}) {
+    SCOPED_TRACE(form);
+    Arguments arguments = on("list", store.path());
+    if (*form) arguments.push_back(form);
+    test::CliResult single =
+        test::runTidewell(arguments, home_.path(), {{"TIDEWELL_THREADS", "1"}});
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_GT(std::count(single.out.begin(), single.out.end(), '\n'), 1200);
+    EXPECT_NE(single.out.find("The longest title"), std::string::npos);
+    for (const char* threads : {"3", "8", ""}) {
+      SCOPED_TRACE(threads);
+      test::CliResult pool =
+          test::runTidewell(arguments, home_.path(), {{"TIDEWELL_THREADS", threads}});
+      EXPECT_EQ(pool.status, 0) << pool.err;
+      EXPECT_TRUE(pool.out == single.out);  // (thousands of lines: not printed)
+    }
   }
 }
 
