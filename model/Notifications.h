@@ -18,6 +18,10 @@ inline constexpr std::string_view kSpecialEventsUpdated = "specialEventsUpdated"
 inline constexpr std::string_view kShadeColourChanged = "pData9";
 // The calendars were read again (posted after every re-read).
 inline constexpr std::string_view kDataChanged = "DataChanged";
+// The preferences window chose other calendar sources; "TitleNote" holds what the windows' titles
+// now add ("" for nothing: the sources were set up by the user).
+inline constexpr std::string_view kStoreChanged = "storeChanged";
+inline constexpr std::string_view kTitleNote = "TitleNote";
 
 // "Show reminders" or a calendar's reminder settings changed: the reminders are planned again.
 inline constexpr std::string_view kRemindersChanged = "RemindersChanged";

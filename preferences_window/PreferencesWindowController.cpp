@@ -698,6 +698,13 @@ void PreferencesWindowController::storeChanged() {
   StoreChoice choice = StoreLocation::choose({}, defaults_);
   services_.model->setLocation(choice.location);
   if (sourceList_) sourceList_->reload();
+  // The titles say why nothing shows, or what was found for a newcomer, as at start.
+  std::string note = !choice.error.empty() ? choice.error
+                     : choice.defaulted    ? choice.summary
+                                           : std::string();
+  NotificationCenter::Global().post(
+      notifications::kStoreChanged, nullptr,
+      PlistValue::dictionary({{std::string(notifications::kTitleNote), PlistValue::string(note)}}));
 }
 
 void PreferencesWindowController::checkCommandField(std::string_view fieldName) {

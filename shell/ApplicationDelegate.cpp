@@ -8,6 +8,7 @@
 #include "base/RunLoop.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
+#include "model/Notifications.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindow.h"
@@ -136,6 +137,11 @@ void ApplicationDelegate::applicationWillFinishLaunching() {
   NotificationCenter::Global().addObserver(
       this, kApplicationDidChangeScreenParametersNotification,
       [this](const Notification& notification) { screenChangedNotification(notification); });
+  // The Store tab chose other sources: the titles follow.
+  NotificationCenter::Global().addObserver(
+      this, notifications::kStoreChanged, [this](const Notification& notification) {
+        modes_.setTitleNote(notification.userInfo[notifications::kTitleNote].asString());
+      });
   services_.distributed.addObserver(
       this, kScreenSaverDidStart,
       [this](const Notification& notification) { screenSaverDidStart(notification); });

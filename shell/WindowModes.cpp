@@ -254,6 +254,20 @@ void WindowModes::windowWillClose(Window& window) {
   }
 }
 
+void WindowModes::setTitleNote(std::string note) {
+  const std::string oldSuffix = titleNote_.empty() ? "" : " \u2014 " + titleNote_;
+  titleNote_ = std::move(note);
+  auto retitle = [&](Window& window) {
+    std::string title = window.title();
+    if (!oldSuffix.empty() && title.size() >= oldSuffix.size() &&
+        title.compare(title.size() - oldSuffix.size(), oldSuffix.size(), oldSuffix) == 0)
+      title.erase(title.size() - oldSuffix.size());
+    window.setTitle(titled(title));
+  };
+  if (window_) retitle(*window_);
+  if (listWindow_) retitle(listWindow_->window());
+}
+
 std::string WindowModes::titled(const std::string& title) const {
   return titleNote_.empty() ? title : title + " \u2014 " + titleNote_;
 }

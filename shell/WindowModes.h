@@ -39,8 +39,8 @@ class WindowModes : public WindowDelegate {
   WindowModes& operator=(const WindowModes&) = delete;
 
   // A line the normal and list windows add to their titles (why the store shows nothing, or
-  // that the demo store stands in); "" for none.
-  void setTitleNote(std::string note) { titleNote_ = std::move(note); }
+  // that the demo store stands in); "" for none. The windows open now take the new one.
+  void setTitleNote(std::string note);
   // Called when the user asks to close the normal or the list window while this is set (no
   // status item is shown, so nothing else would end Tidewell).
   void setCloseQuits(std::function<void()> quit) { closeQuits_ = std::move(quit); }

@@ -133,6 +133,12 @@ class CalendarSourcesWindowTest : public ::testing::Test {
     argv.insert(argv.end(), arguments.begin() + 1, arguments.end());
     return run(argv);
   }
+  // Whether one of the program's windows has that title.
+  bool windowTitled(const std::string& title) {
+    for (XWindow window : probe.windowsOf(tidewell->pid()))
+      if (probe.text(window, "_NET_WM_NAME") == title) return true;
+    return false;
+  }
   // Whether the timeline shows a cell of that title (read through the accessibility tree).
   bool timelineShows(const std::string& title) {
     std::istringstream in(driver({"elements", "Timeline"}).value_or(""));
@@ -164,6 +170,7 @@ TEST_F(CalendarSourcesWindowTest, AnAddressPastedIntoTheStoreTabShowsItsEventsAn
     address = "webcals://127.0.0.1:" + server.port() + "/feed/" + kSecret + ".ics";
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitUntil([&] { return timelineShows("Dentist"); }, 30)) << output();
+    EXPECT_FALSE(windowTitled("Tidewell"));  // it names the newcomer's sources
 
     ASSERT_TRUE(run({TIDEWELL_BINARY, "--preferences"}).has_value()) << output();
     ASSERT_EQ(driver({"tab", "Store"}), std::optional<std::string>("selected\n")) << output();
@@ -184,6 +191,8 @@ TEST_F(CalendarSourcesWindowTest, AnAddressPastedIntoTheStoreTabShowsItsEventsAn
         << rows << output();
     EXPECT_NE(rows.find("Folder\t~/.calendars\tread, 1 calendar"), std::string::npos) << rows;
     EXPECT_TRUE(waitUntil([&] { return timelineShows("Club night"); }, 30)) << output();
+    // The normal window's title no longer names what a newcomer was given.
+    EXPECT_TRUE(waitUntil([&] { return windowTitled("Tidewell"); }, 10)) << output();
     fs::create_directories(screenshotFolder());
     probe.sync();
     EXPECT_TRUE(probe.screenshot(screenshotFolder() + "/store-tab-sources.png"));

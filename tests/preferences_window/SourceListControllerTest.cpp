@@ -195,8 +195,16 @@ TEST_F(SourceListTest, ANewcomersAutomaticSourcesAreKeptWhenTheListIsFirstChange
   EXPECT_NE(c().textField("sourceListNote").stringValue().find("Found automatically"),
             std::string::npos);
 
+  // The windows' titles follow: nothing to add once the user set the sources up, what was
+  // found once the list is emptied again.
+  std::vector<std::string> notes;
+  NotificationCenter::Global().addObserver(
+      this, notifications::kStoreChanged, [&](const Notification& notification) {
+        notes.push_back(notification.userInfo[notifications::kTitleNote].asString());
+      });
   type("https://example.invalid/" + std::string(kSecret) + "/basic.ics");
   EXPECT_EQ(rows().size(), 3u);
+  EXPECT_EQ(notes, std::vector<std::string>{""});
   EXPECT_EQ(c().textField("sourceListNote").stringValue(), "");
   EXPECT_EQ(defaults.stringForKey(kCalendarStorePath), home.file(".calendars"));
   EXPECT_EQ(defaults.stringForKey(kCalendarStoreLayout), "vdir");
@@ -215,6 +223,9 @@ TEST_F(SourceListTest, ANewcomersAutomaticSourcesAreKeptWhenTheListIsFirstChange
   EXPECT_EQ(rows().size(), 2u);
   EXPECT_NE(c().textField("sourceListNote").stringValue().find("Found automatically"),
             std::string::npos);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back(), "~/.calendars and ~/.local/share/korganizer/std.ics");
+  NotificationCenter::Global().removeObserver(this);
 }
 
 TEST_F(SourceListTest, WithOnlyTheDemoShownTheListIsEmptyAndTheFirstSourceReplacesTheDemo) {

@@ -321,8 +321,14 @@ TEST_F(WindowModesTest, TheTitleNoteTellsWhyTheStoreShowsNothing) {
   EXPECT_EQ(current()->title(), "Tidewell \u2014 " + note);
   modes.openWindowMode(4);
   EXPECT_EQ(current()->title(), "Tidewell List \u2014 " + note);
+  // The window open takes a new note at once (the Store tab set the sources up).
   modes.setTitleNote("");
+  EXPECT_EQ(current()->title(), "Tidewell List");
+  modes.setTitleNote("demo calendars");
+  EXPECT_EQ(current()->title(), "Tidewell List \u2014 demo calendars");
   modes.openWindowMode(0);
+  EXPECT_EQ(current()->title(), "Tidewell \u2014 demo calendars");
+  modes.setTitleNote("");
   EXPECT_EQ(current()->title(), "Tidewell");
 }
 
