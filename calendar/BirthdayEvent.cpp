@@ -15,13 +15,13 @@ BirthdayEvent::BirthdayEvent(std::shared_ptr<CalendarColours> colours, std::stri
   allDayEvent_ = true;
   rFrequency_ = kYearly;
   rInterval_ = 1;
-  rByMonth_ = {std::to_string(birthdayDate.month())};
+  recurrence().byMonth = {std::to_string(birthdayDate.month())};
 }
 
 std::string BirthdayEvent::title() const {
   // The walk has a proposed start once it has begun (runningDate is set with it).
-  if (hasYear_ && dateStart_ && runningDate_) {
-    long long age = proposedStartDate_.year() - dateStart_->year();
+  if (hasYear_ && dateStart_ && runningDate()) {
+    long long age = proposedStartDate().year() - dateStart_->year();
     return formatString(localizedString("%@'s Birthday, %d years old"), {summary_, age});
   }
   return formatString(localizedString("%@'s Birthday"), {summary_});

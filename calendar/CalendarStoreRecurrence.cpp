@@ -62,8 +62,8 @@ void keepLatestSeries(ComponentList& components) {
 }  // namespace
 
 void Component::dropRepeatedRecurrenceEvents() {
-  auto& overrides = recurrenceEvents_;
-  if (overrides.size() < 2) return;
+  if (recurrenceEvents().size() < 2) return;
+  auto& overrides = recurrence().recurrenceEvents;
   // The occurrence each names, as a number: its day for an all-day series, else its instant.
   auto key = [this](const Component& component) {
     const CalendarDate& date = *component.recurrenceDate();

@@ -79,23 +79,27 @@ Component::Component(const Component& read, std::shared_ptr<CalendarColours> col
       durationFromProperty_(read.durationFromProperty_),
       rangeThisAndFuture_(read.rangeThisAndFuture_),
       alarms_(read.alarms_),
-      exdates_(read.exdates_),
-      recurrenceDate_(read.recurrenceDate_),
-      rdates_(read.rdates_),
       sequence_(read.sequence_),
       rFrequency_(read.rFrequency_),
       rInterval_(read.rInterval_),
       rCount_(read.rCount_),
-      rUntilDate_(read.rUntilDate_),
-      rByYearDay_(read.rByYearDay_),
-      rByMonthDay_(read.rByMonthDay_),
-      rByMonth_(read.rByMonth_),
       rOrdWeek_(read.rOrdWeek_),
       rIsByDays_(read.rIsByDays_),
       rDays_(read.rDays_),
-      rWeekDayStart_(read.rWeekDayStart_) {}
+      rWeekDayStart_(read.rWeekDayStart_) {
+  // The overrides are linked to the copy anew.
+  if (read.recurrence_) {
+    recurrence_ = std::make_unique<Recurrence>(*read.recurrence_);
+    recurrence_->recurrenceEvents.clear();
+  }
+}
 
 Component::~Component() = default;
+
+const Component::Recurrence& Component::emptyParts() {
+  static const Recurrence kEmpty;
+  return kEmpty;
+}
 
 std::shared_ptr<Component> Component::copyAsRead(std::shared_ptr<CalendarColours>) const {
   return nullptr;
@@ -203,8 +207,9 @@ void Component::addAlarm(std::shared_ptr<Alarm> alarm) {
 
 void Component::addRecurrenceEvent(std::shared_ptr<Component> component) {
   if (!component) return;
-  if (recurrenceEvents_.empty()) recurrenceEvents_.reserve(1);
-  recurrenceEvents_.push_back(std::move(component));
+  auto& overrides = recurrence().recurrenceEvents;
+  if (overrides.empty()) overrides.reserve(1);
+  overrides.push_back(std::move(component));
 }
 
 // --- value readers ---------------------------------------------------------------------------
@@ -462,7 +467,7 @@ void Component::addExdate(std::vector<std::string> fields, std::optional<std::si
   if (count >= fields.size()) return;
   const DateParameters read = readDateParameters(fields, count);
   forEachListed(fields[count], [&](std::string_view piece) {
-    if (auto date = dateFromValue(piece, read)) exdates_.push_back(*date);
+    if (auto date = dateFromValue(piece, read)) recurrence().exdates.push_back(*date);
   });
 }
 
@@ -510,7 +515,7 @@ void Component::addRdate(std::vector<std::string> fields, std::optional<std::siz
           seconds = end->secondsSince(*date);
         }
       }
-      rdates_.push_back(ListedDate{*date, seconds});
+      recurrence().rdates.push_back(ListedDate{*date, seconds});
     }
   });
 }
@@ -521,7 +526,7 @@ void Component::addRecurrenceDate(std::vector<std::string> fields,
   rangeThisAndFuture_ = false;
   for (std::size_t i = 0; i < count && i < fields.size(); ++i)
     if (equalsIgnoringCase(fields[i], "RANGE=THISANDFUTURE")) rangeThisAndFuture_ = true;
-  recurrenceDate_ = getDateFrom(fields, count);
+  recurrence().recurrenceDate = getDateFrom(fields, count);
 }
 
 // --- accessors -------------------------------------------------------------------------------

@@ -161,11 +161,11 @@ class Component : public std::enable_shared_from_this<Component> {
   // zone; else the same instant.
   bool namesOccurrence(const CalendarDate& date, const CalendarDate& start) const;
   const std::vector<std::shared_ptr<Alarm>>& alarms() const { return alarms_; }
-  const std::vector<CalendarDate>& exdates() const { return exdates_; }
+  const std::vector<CalendarDate>& exdates() const { return parts().exdates; }
   const std::vector<std::shared_ptr<Component>>& recurrenceEvents() const {
-    return recurrenceEvents_;
+    return parts().recurrenceEvents;
   }
-  const std::optional<CalendarDate>& recurrenceDate() const { return recurrenceDate_; }
+  const std::optional<CalendarDate>& recurrenceDate() const { return parts().recurrenceDate; }
   // RECURRENCE-ID;RANGE=THISANDFUTURE: the override also moves every later occurrence of its
   // series (until a later one of its kind), and gives them its title.
   bool rangeThisAndFuture() const { return rangeThisAndFuture_; }
@@ -174,7 +174,7 @@ class Component : public std::enable_shared_from_this<Component> {
     CalendarDate start;
     std::optional<double> seconds;  // a period's own length; none: the component's duration
   };
-  const std::vector<ListedDate>& rdates() const { return rdates_; }
+  const std::vector<ListedDate>& rdates() const { return parts().rdates; }
   // SEQUENCE (0 when absent): the revision of the component.
   std::int32_t sequence() const { return sequence_; }
   bool exhausted() const { return exhausted_; }
@@ -183,11 +183,11 @@ class Component : public std::enable_shared_from_this<Component> {
   std::int32_t rFrequency() const { return rFrequency_; }
   std::int32_t rInterval() const { return rInterval_; }
   std::int32_t rCount() const { return rCount_; }
-  const std::optional<CalendarDate>& rUntilDate() const { return rUntilDate_; }
+  const std::optional<CalendarDate>& rUntilDate() const { return parts().untilDate; }
   // The BY lists as text, in rule order; empty when the rule has no such part.
-  const std::vector<std::string>& rByYearDay() const { return rByYearDay_; }
-  const std::vector<std::string>& rByMonthDay() const { return rByMonthDay_; }
-  const std::vector<std::string>& rByMonth() const { return rByMonth_; }
+  const std::vector<std::string>& rByYearDay() const { return parts().byYearDay; }
+  const std::vector<std::string>& rByMonthDay() const { return parts().byMonthDay; }
+  const std::vector<std::string>& rByMonth() const { return parts().byMonth; }
   std::int32_t rOrdWeek() const { return rOrdWeek_; }
   bool rIsByDays() const { return rIsByDays_; }
   const std::array<bool, 7>& rDays() const { return rDays_; }
@@ -211,6 +211,27 @@ class Component : public std::enable_shared_from_this<Component> {
   // What the reader wrote of read (see copyAsRead), in the given colours; the alarms are shared.
   Component(const Component& read, std::shared_ptr<CalendarColours> colours);
 
+  // The parts that only recurring events and their overrides have, made when one is read (most
+  // components of a store are single events without any of them): the rule's UNTIL and BY
+  // lists, the exclusions, the overrides linked, the RECURRENCE-ID and the listed dates.
+  struct Recurrence {
+    std::optional<CalendarDate> untilDate;
+    std::vector<std::string> byYearDay;
+    std::vector<std::string> byMonthDay;
+    std::vector<std::string> byMonth;
+    std::vector<CalendarDate> exdates;
+    std::vector<std::shared_ptr<Component>> recurrenceEvents;
+    std::optional<CalendarDate> recurrenceDate;
+    std::vector<ListedDate> rdates;
+  };
+  // The parts, made on first use, and read (empty ones when none were made).
+  Recurrence& recurrence() {
+    if (!recurrence_) recurrence_ = std::make_unique<Recurrence>();
+    return *recurrence_;
+  }
+  const Recurrence& parts() const { return recurrence_ ? *recurrence_ : emptyParts(); }
+  static const Recurrence& emptyParts();
+
   std::string summary_;
   std::optional<std::string> uid_;
   std::string location_;
@@ -226,19 +247,12 @@ class Component : public std::enable_shared_from_this<Component> {
   bool rangeThisAndFuture_ = false;
   mutable int allDayDays_ = -1;  // allDayDays, once worked out
   std::vector<std::shared_ptr<Alarm>> alarms_;
-  std::vector<CalendarDate> exdates_;
-  std::vector<std::shared_ptr<Component>> recurrenceEvents_;
-  std::optional<CalendarDate> recurrenceDate_;
-  std::vector<ListedDate> rdates_;
+  std::unique_ptr<Recurrence> recurrence_;
   std::int32_t sequence_ = 0;
 
   std::int32_t rFrequency_ = kNone;
   std::int32_t rInterval_ = 0;
   std::int32_t rCount_ = 0;
-  std::optional<CalendarDate> rUntilDate_;
-  std::vector<std::string> rByYearDay_;
-  std::vector<std::string> rByMonthDay_;
-  std::vector<std::string> rByMonth_;
   std::int32_t rOrdWeek_ = 0;
   bool rIsByDays_ = false;
   std::array<bool, 7> rDays_{};

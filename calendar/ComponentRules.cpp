@@ -54,17 +54,17 @@ void Component::addRRule(std::vector<std::string> fields) {
       rCount_ = integerValue(value);
     } else if (name == "UNTIL") {
       std::vector<std::string> dateFields{std::string(value)};
-      rUntilDate_ = getDateFrom(dateFields);
+      recurrence().untilDate = getDateFrom(dateFields);
     } else if (name == "BYMONTHDAY") {
-      rByMonthDay_ = splitAtCommas(value);
+      recurrence().byMonthDay = splitAtCommas(value);
     } else if (name == "BYMONTH") {
-      rByMonth_ = splitAtCommas(value);
+      recurrence().byMonth = splitAtCommas(value);
     } else if (name == "BYDAY") {
       parseByDay(value);
     } else if (name == "WKST") {
       parseWKST(value);
     } else if (name == "BYYEARDAY") {
-      rByYearDay_ = splitAtCommas(value);
+      recurrence().byYearDay = splitAtCommas(value);
     } else if (name.substr(0, 2) != "X-") {
       // An extension ("X-EVOLUTION-ENDDATE", which Evolution Data Server adds to every counted
       // rule) changes no occurrence and is passed over quietly; a rule part Tidewell does not

@@ -18,6 +18,11 @@ Event::Event(const Event& read, std::shared_ptr<CalendarColours> colours)
   }
 }
 
+const Event::WalkState& Event::walkState() const {
+  static const WalkState kFresh;
+  return walk_ ? *walk_ : kFresh;
+}
+
 std::shared_ptr<Component> Event::copyAsRead(std::shared_ptr<CalendarColours> colours) const {
   return std::shared_ptr<Event>(new Event(*this, std::move(colours)));
 }

@@ -1,6 +1,8 @@
 // Event: an event of a calendar file, which expands itself into occurrences for a window.
 #pragma once
 
+#include <memory>
+
 #include "calendar/Component.h"
 
 namespace tw {
@@ -56,50 +58,21 @@ class Event : public Component {
   // The steps the last walk took (in the last call that walked).
   std::uint64_t walkSteps() const { return walkSteps_; }
 
-  // Walk state.
-  const CalendarDate& proposedStartDate() const { return proposedStartDate_; }
-  const CalendarDate& proposedEndDate() const { return proposedEndDate_; }
-  const std::shared_ptr<Component>& proposedRecurrence() const { return proposedRecurrence_; }
-  const std::optional<CalendarDate>& runningDate() const { return runningDate_; }
-  std::int32_t repeats() const { return repeats_; }
+  // Walk state (a fresh walk's before the first walk).
+  const CalendarDate& proposedStartDate() const { return walkState().proposedStartDate; }
+  const CalendarDate& proposedEndDate() const { return walkState().proposedEndDate; }
+  const std::shared_ptr<Component>& proposedRecurrence() const {
+    return walkState().proposedRecurrence;
+  }
+  const std::optional<CalendarDate>& runningDate() const { return walkState().runningDate; }
+  std::int32_t repeats() const { return walkState().repeats; }
 
  protected:
-  CalendarDate proposedStartDate_;
-  CalendarDate proposedEndDate_;
-  std::shared_ptr<Component> proposedRecurrence_;
-  // The rule's own start of the proposed occurrence when a THISANDFUTURE override moved it
-  // (proposedRecurrence_ is then that override); none otherwise.
-  std::optional<CalendarDate> proposedOriginal_;
-  std::optional<CalendarDate> runningDate_;
-  std::int32_t repeats_ = 0;
-  std::int32_t runningDay_ = 0;
-  std::int32_t runningDayOfWeek_ = 0;
-  std::int32_t runningMonth_ = 0;
-  std::int32_t runningYear_ = 0;
-  std::uint32_t runningMonthDayIndex_ = 0;
-  std::uint32_t runningMonthIndex_ = 0;
-
   // Expansion bookkeeping (calendar/EventRecurrence.cpp). Overrides are handed out at their
   // own times, once each; their states follow the order of recurrenceEvents.
   struct OverrideState {
     bool handedOut = false;
   };
-  std::vector<OverrideState> overrideStates_;
-  std::size_t listedIndex_ = 0;  // the first listed date (rdates) not handed out or passed
-  // The time of day of every date the walk builds, set when a walk starts.
-  int walkHour_ = 0;
-  int walkMinute_ = 0;
-  double walkSecond_ = 0;
-  bool startAdjusted_ = false;  // the yearly single-BYMONTHDAY start has been set
-  // The start and DURATION as read, kept when the walk moved the start (see startAdjusted_).
-  struct ReadStart {
-    CalendarDate start;
-    double duration = 0;
-  };
-  std::optional<ReadStart> readStart_;
-  // The BYDAY days as positions in the week that starts at rWeekDayStart (bit 0 its first day),
-  // worked out when a walk starts.
-  std::uint8_t weekDayMask_ = 0;
   // The entries of a BYMONTHDAY, BYYEARDAY or BYMONTH list resolved for one period (a month, a
   // year) and sorted, kept while the walk stays in that period so that a step through a long
   // list does not sort it again. Keyed by the list's storage and size and the period.
@@ -109,7 +82,54 @@ class Event : public Component {
     std::int64_t period = 0;
     std::vector<int> values;
   };
-  SortedEntries sortedEntries_;
+  // What a walk of the rule changes, made when the event is first walked (most events of a
+  // store never are: they do not recur), so that an event that does not walk carries none of it.
+  struct WalkState {
+    CalendarDate proposedStartDate;
+    CalendarDate proposedEndDate;
+    std::shared_ptr<Component> proposedRecurrence;
+    // The rule's own start of the proposed occurrence when a THISANDFUTURE override moved it
+    // (proposedRecurrence is then that override); none otherwise.
+    std::optional<CalendarDate> proposedOriginal;
+    std::optional<CalendarDate> runningDate;
+    std::int32_t repeats = 0;
+    std::int32_t runningDay = 0;
+    std::int32_t runningDayOfWeek = 0;
+    std::int32_t runningMonth = 0;
+    std::int32_t runningYear = 0;
+    std::uint32_t runningMonthDayIndex = 0;
+    std::uint32_t runningMonthIndex = 0;
+    std::vector<OverrideState> overrideStates;
+    std::size_t listedIndex = 0;  // the first listed date (rdates) not handed out or passed
+    // The time of day of every date the walk builds, set when a walk starts.
+    int walkHour = 0;
+    int walkMinute = 0;
+    double walkSecond = 0;
+    // The BYDAY days as positions in the week that starts at rWeekDayStart (bit 0 its first
+    // day), worked out when a walk starts.
+    std::uint8_t weekDayMask = 0;
+    SortedEntries sortedEntries;
+  };
+  // The walk's state, made on first use.
+  WalkState& walk() {
+    if (!walk_) walk_ = std::make_unique<WalkState>();
+    return *walk_;
+  }
+  const WalkState& walkState() const;
+  // Hands out one occurrence of the event from start to end; recurrence is the override it
+  // comes from and original the start it replaces, when it does.
+  void handOut(OccurrenceList& list, const CalendarDate& start, const CalendarDate& end,
+               const std::shared_ptr<Component>& recurrence,
+               const std::optional<CalendarDate>& original);
+
+  std::unique_ptr<WalkState> walk_;
+  bool startAdjusted_ = false;  // the yearly single-BYMONTHDAY start has been set
+  // The start and DURATION as read, kept when the walk moved the start (see startAdjusted_).
+  struct ReadStart {
+    CalendarDate start;
+    double duration = 0;
+  };
+  std::unique_ptr<ReadStart> readStart_;
   std::uint64_t walkStepLimit_ = 0;  // 0: no bound
   std::uint64_t walkSteps_ = 0;      // dates tried in this call, look-ahead walks included
 

@@ -100,48 +100,6 @@ bool anyDay(const std::array<bool, 7>& days) {
 
 // The walk's helpers, and a saved copy of every field a walk changes.
 struct Event::Walk {
-  CalendarDate proposedStartDate;
-  CalendarDate proposedEndDate;
-  std::shared_ptr<Component> proposedRecurrence;
-  std::optional<CalendarDate> proposedOriginal;
-  std::optional<CalendarDate> runningDate;
-  std::int32_t repeats = 0;
-  std::int32_t runningDay = 0;
-  std::int32_t runningDayOfWeek = 0;
-  std::int32_t runningMonth = 0;
-  std::int32_t runningYear = 0;
-  std::uint32_t runningMonthDayIndex = 0;
-  std::uint32_t runningMonthIndex = 0;
-  std::vector<OverrideState> overrideStates;
-  std::size_t listedIndex = 0;
-  bool exhausted = false;
-
-  static Walk save(const Event& e) {
-    return Walk{e.proposedStartDate_, e.proposedEndDate_,      e.proposedRecurrence_,
-                e.proposedOriginal_,  e.runningDate_,          e.repeats_,
-                e.runningDay_,        e.runningDayOfWeek_,     e.runningMonth_,
-                e.runningYear_,       e.runningMonthDayIndex_, e.runningMonthIndex_,
-                e.overrideStates_,    e.listedIndex_,          e.exhausted_};
-  }
-
-  void restore(Event& e) const {
-    e.proposedStartDate_ = proposedStartDate;
-    e.proposedEndDate_ = proposedEndDate;
-    e.proposedRecurrence_ = proposedRecurrence;
-    e.proposedOriginal_ = proposedOriginal;
-    e.runningDate_ = runningDate;
-    e.repeats_ = repeats;
-    e.runningDay_ = runningDay;
-    e.runningDayOfWeek_ = runningDayOfWeek;
-    e.runningMonth_ = runningMonth;
-    e.runningYear_ = runningYear;
-    e.runningMonthDayIndex_ = runningMonthDayIndex;
-    e.runningMonthIndex_ = runningMonthIndex;
-    e.overrideStates_ = overrideStates;
-    e.listedIndex_ = listedIndex;
-    e.exhausted_ = exhausted;
-  }
-
   // INTERVAL below 1 counts as 1.
   static int interval(const Event& e) {
     return static_cast<int>(std::clamp<std::int64_t>(e.rInterval_, 1, kMaxInterval));
@@ -154,8 +112,8 @@ struct Event::Walk {
     auto field = [](std::int64_t v) {
       return static_cast<int>(std::clamp<std::int64_t>(v, -kFieldLimit, kFieldLimit));
     };
-    return CalendarDate::fromFields(field(year), field(month), field(day), e.walkHour_,
-                                    e.walkMinute_, e.walkSecond_, e.dateStart_->zone());
+    return CalendarDate::fromFields(field(year), field(month), field(day), e.walk_->walkHour,
+                                    e.walk_->walkMinute, e.walk_->walkSecond, e.dateStart_->zone());
   }
 
   // The time of day every date of the walk has: that of dateStart, its fraction of a second
@@ -164,8 +122,8 @@ struct Event::Walk {
   static void setTimeOfDay(Event& e) {
     const CalendarDate& s = *e.dateStart_;
     if (e.allDayEvent_) {
-      e.walkHour_ = e.walkMinute_ = 0;
-      e.walkSecond_ = 0;
+      e.walk_->walkHour = e.walk_->walkMinute = 0;
+      e.walk_->walkSecond = 0;
       return;
     }
     // The fraction without a call to floor (instants are far inside the range of a 64-bit
@@ -173,9 +131,9 @@ struct Event::Walk {
     const double instant = s.instant();
     double whole = static_cast<double>(static_cast<std::int64_t>(instant));
     if (whole > instant) whole -= 1;
-    e.walkHour_ = s.hour();
-    e.walkMinute_ = s.minute();
-    e.walkSecond_ = s.second() + (instant - whole);
+    e.walk_->walkHour = s.hour();
+    e.walk_->walkMinute = s.minute();
+    e.walk_->walkSecond = s.second() + (instant - whole);
   }
 
   // The entry at index of the list once resolved for the period and put in increasing order, so
@@ -185,7 +143,7 @@ struct Event::Walk {
   static int sortedEntry(Event& e, const std::vector<std::string>& list, std::int64_t period,
                          std::size_t index, Resolve resolve) {
     if (list.size() == 1) return resolve(entryValue(list.front()));
-    SortedEntries& kept = e.sortedEntries_;
+    SortedEntries& kept = e.walk_->sortedEntries;
     if (kept.list != list.data() || kept.size != list.size() || kept.period != period) {
       kept.values.resize(list.size());
       for (std::size_t i = 0; i < list.size(); ++i) kept.values[i] = resolve(entryValue(list[i]));
@@ -198,29 +156,30 @@ struct Event::Walk {
   }
 
   static void addMonths(Event& e, std::int64_t months) {
-    YearMonth next = normalised(e.runningYear_, std::int64_t{e.runningMonth_} + months);
-    e.runningYear_ = next.year;
-    e.runningMonth_ = next.month;
+    YearMonth next = normalised(e.walk_->runningYear, std::int64_t{e.walk_->runningMonth} + months);
+    e.walk_->runningYear = next.year;
+    e.walk_->runningMonth = next.month;
   }
 
   static void addYears(Event& e, std::int64_t years) {
-    e.runningYear_ = clampYear(std::int64_t{e.runningYear_} + years);
+    e.walk_->runningYear = clampYear(std::int64_t{e.walk_->runningYear} + years);
   }
 
   // The part of the first turn that changes what was read: the walk's time of day, the listed
   // dates in time order and the moved yearly start. Once done, it changes nothing more.
   static void settle(Event& e) {
+    e.walk();
     CalendarDate& s = *e.dateStart_;
     (void)e.allDayDays();  // from the dates as read, before the start may move below
     setTimeOfDay(e);
     // The listed dates in time order (a stable sort keeps the file's order of equal ones).
-    if (!std::is_sorted(e.rdates_.begin(), e.rdates_.end(), startsEarlier))
-      std::stable_sort(e.rdates_.begin(), e.rdates_.end(), startsEarlier);
-    if (e.rFrequency_ == kYearly && e.rByMonthDay_.size() == 1 && !e.startAdjusted_) {
-      e.readStart_ = ReadStart{s, e.duration_};
+    if (!std::is_sorted(e.rdates().begin(), e.rdates().end(), startsEarlier))
+      std::stable_sort(e.recurrence().rdates.begin(), e.recurrence().rdates.end(), startsEarlier);
+    if (e.rFrequency_ == kYearly && e.parts().byMonthDay.size() == 1 && !e.startAdjusted_) {
+      e.readStart_ = std::make_unique<ReadStart>(ReadStart{s, e.duration_});
       // The start moves to the rule's month day; an end read from the file keeps the length.
       if (e.duration_ == 0 && e.dateEnd_) e.duration_ = std::fabs(e.dateEnd_->secondsSince(s));
-      int day = resolvedMonthDay(entryValue(e.rByMonthDay_.front()), s.year(), s.month());
+      int day = resolvedMonthDay(entryValue(e.parts().byMonthDay.front()), s.year(), s.month());
       s = at(e, s.year(), s.month(), day);
     }
     e.startAdjusted_ = true;
@@ -230,20 +189,20 @@ struct Event::Walk {
   static void start(Event& e) {
     settle(e);
     CalendarDate& s = *e.dateStart_;
-    e.listedIndex_ = 0;
-    e.sortedEntries_ = SortedEntries{};
-    e.weekDayMask_ = weekMask(e);
-    e.runningDate_ = s;
-    e.repeats_ = 1;
-    e.runningDayOfWeek_ = e.calDayofWeekFromDate(s);
-    e.runningMonthDayIndex_ = 0;
-    e.runningMonth_ = s.month();
-    e.runningMonthIndex_ = 0;
-    e.runningYear_ = s.year();
-    e.proposedStartDate_ = s;
-    e.proposedEndDate_ = e.occurrenceEnd(s);
-    e.proposedRecurrence_.reset();
-    e.proposedOriginal_.reset();
+    e.walk_->listedIndex = 0;
+    e.walk_->sortedEntries = SortedEntries{};
+    e.walk_->weekDayMask = weekMask(e);
+    e.walk_->runningDate = s;
+    e.walk_->repeats = 1;
+    e.walk_->runningDayOfWeek = e.calDayofWeekFromDate(s);
+    e.walk_->runningMonthDayIndex = 0;
+    e.walk_->runningMonth = s.month();
+    e.walk_->runningMonthIndex = 0;
+    e.walk_->runningYear = s.year();
+    e.walk_->proposedStartDate = s;
+    e.walk_->proposedEndDate = e.occurrenceEnd(s);
+    e.walk_->proposedRecurrence.reset();
+    e.walk_->proposedOriginal.reset();
   }
 
   static bool startsEarlier(const ListedDate& a, const ListedDate& b) {
@@ -257,48 +216,50 @@ struct Event::Walk {
   // walk's step bound stopped it.
   static bool handOutListed(Event& e, OccurrenceList& list, const CalendarDate& from,
                             const CalendarDate& to, double limit, const CalendarDate* ruleStart) {
-    auto& listed = e.rdates_;
-    if (e.listedIndex_ >= listed.size()) return true;
-    const CalendarDate walkStart = e.proposedStartDate_;
-    const CalendarDate walkEnd = e.proposedEndDate_;
-    const std::shared_ptr<Component> walkRecurrence = e.proposedRecurrence_;
-    const std::optional<CalendarDate> walkOriginal = e.proposedOriginal_;
+    auto& listed = e.parts().rdates;
+    if (e.walk_->listedIndex >= listed.size()) return true;
+    const CalendarDate walkStart = e.walk_->proposedStartDate;
+    const CalendarDate walkEnd = e.walk_->proposedEndDate;
+    const std::shared_ptr<Component> walkRecurrence = e.walk_->proposedRecurrence;
+    const std::optional<CalendarDate> walkOriginal = e.walk_->proposedOriginal;
     bool finished = true;
-    while (e.listedIndex_ < listed.size() && listed[e.listedIndex_].start.instant() < limit) {
+    while (e.walk_->listedIndex < listed.size() &&
+           listed[e.walk_->listedIndex].start.instant() < limit) {
       if (e.walkStepLimit_ != 0 && e.walkSteps_ >= e.walkStepLimit_) {
         finished = false;
         break;
       }
       ++e.walkSteps_;
-      const ListedDate& date = listed[e.listedIndex_++];
-      while (e.listedIndex_ < listed.size() &&
-             e.namesOccurrence(listed[e.listedIndex_].start, date.start))
-        ++e.listedIndex_;
+      const ListedDate& date = listed[e.walk_->listedIndex++];
+      while (e.walk_->listedIndex < listed.size() &&
+             e.namesOccurrence(listed[e.walk_->listedIndex].start, date.start))
+        ++e.walk_->listedIndex;
       // Replaced by an override, which is handed out by its own times.
       if (overrideFor(e, date.start)) continue;
-      e.proposedStartDate_ = date.start;
-      e.proposedEndDate_ =
+      e.walk_->proposedStartDate = date.start;
+      e.walk_->proposedEndDate =
           date.seconds ? date.start.addingSeconds(*date.seconds) : e.occurrenceEnd(date.start);
-      e.proposedRecurrence_.reset();
-      e.proposedOriginal_.reset();
+      e.walk_->proposedRecurrence.reset();
+      e.walk_->proposedOriginal.reset();
       moveByFutureOverride(e, date.start);
-      if (dateFrom(e.proposedStartDate_, e.proposedEndDate_, from, to)) e.proposeEventFor(list);
+      if (dateFrom(e.walk_->proposedStartDate, e.walk_->proposedEndDate, from, to))
+        e.proposeEventFor(list);
     }
     if (finished && ruleStart)
-      while (e.listedIndex_ < listed.size() &&
-             e.namesOccurrence(listed[e.listedIndex_].start, *ruleStart))
-        ++e.listedIndex_;
-    e.proposedStartDate_ = walkStart;
-    e.proposedEndDate_ = walkEnd;
-    e.proposedRecurrence_ = walkRecurrence;
-    e.proposedOriginal_ = walkOriginal;
+      while (e.walk_->listedIndex < listed.size() &&
+             e.namesOccurrence(listed[e.walk_->listedIndex].start, *ruleStart))
+        ++e.walk_->listedIndex;
+    e.walk_->proposedStartDate = walkStart;
+    e.walk_->proposedEndDate = walkEnd;
+    e.walk_->proposedRecurrence = walkRecurrence;
+    e.walk_->proposedOriginal = walkOriginal;
     return finished;
   }
 
   // The index of the first override whose RECURRENCE-ID names the occurrence at start, or none.
   static std::optional<std::size_t> overrideFor(const Event& e, const CalendarDate& start) {
-    for (std::size_t i = 0; i < e.recurrenceEvents_.size(); ++i) {
-      const auto& component = e.recurrenceEvents_[i];
+    for (std::size_t i = 0; i < e.parts().recurrenceEvents.size(); ++i) {
+      const auto& component = e.parts().recurrenceEvents[i];
       if (component && component->recurrenceDate() &&
           e.namesOccurrence(*component->recurrenceDate(), start))
         return i;
@@ -310,7 +271,7 @@ struct Event::Walk {
   // RECURRENCE-ID before it (by day for an all-day series), or none.
   static const Component* futureOverrideFor(const Event& e, const CalendarDate& start) {
     const Component* found = nullptr;
-    for (const auto& component : e.recurrenceEvents_) {
+    for (const auto& component : e.parts().recurrenceEvents) {
       if (!component || !component->rangeThisAndFuture() || !component->recurrenceDate()) continue;
       const CalendarDate& id = *component->recurrenceDate();
       const bool before = e.allDayEvent_
@@ -343,16 +304,16 @@ struct Event::Walk {
             : CalendarDate::fromFields(start.year(), start.month(), start.day() + days,
                                        start.hour(), start.minute(), start.second() + seconds,
                                        zone);
-    e.proposedStartDate_ = movedStart;
+    e.walk_->proposedStartDate = movedStart;
     if (!future->dateStart())
-      e.proposedEndDate_ = e.occurrenceEnd(movedStart);
+      e.walk_->proposedEndDate = e.occurrenceEnd(movedStart);
     else if (future->allDayEvent())
-      e.proposedEndDate_ = future->occurrenceEnd(movedStart);
+      e.walk_->proposedEndDate = future->occurrenceEnd(movedStart);
     else
-      e.proposedEndDate_ = movedStart.addingSeconds(std::trunc(future->getDuration()));
-    for (const auto& component : e.recurrenceEvents_)
-      if (component.get() == future) e.proposedRecurrence_ = component;
-    e.proposedOriginal_ = start;
+      e.walk_->proposedEndDate = movedStart.addingSeconds(std::trunc(future->getDuration()));
+    for (const auto& component : e.parts().recurrenceEvents)
+      if (component.get() == future) e.walk_->proposedRecurrence = component;
+    e.walk_->proposedOriginal = start;
     return true;
   }
 
@@ -367,11 +328,11 @@ struct Event::Walk {
 
   // Moves runningDate to the rule's next start; false when it did not move forward.
   static bool advance(Event& e) {
-    const double previous = e.runningDate_->instant();
+    const double previous = e.walk_->runningDate->instant();
     switch (e.rFrequency_) {
       case kDaily: {
-        const CalendarDate& r = *e.runningDate_;
-        e.runningDate_ = at(e, r.year(), r.month(), std::int64_t{r.day()} + interval(e));
+        const CalendarDate& r = *e.walk_->runningDate;
+        e.walk_->runningDate = at(e, r.year(), r.month(), std::int64_t{r.day()} + interval(e));
         break;
       }
       case kWeekly:
@@ -386,26 +347,26 @@ struct Event::Walk {
       default:
         return false;
     }
-    return e.runningDate_->instant() > previous;
+    return e.walk_->runningDate->instant() > previous;
   }
 
   static void giveUp(Event& e) {
     NSLog(
         formatString("Gave up expanding the recurring event '%@': its rule stopped moving "
                      "forward after %d occurrences",
-                     {e.title(), static_cast<long long>(e.repeats_)}));
+                     {e.title(), static_cast<long long>(e.walk_->repeats)}));
     e.exhausted_ = true;
   }
 
   static void ensureOverrideStates(Event& e) {
-    if (e.overrideStates_.size() < e.recurrenceEvents_.size())
-      e.overrideStates_.resize(e.recurrenceEvents_.size());
+    if (e.walk_->overrideStates.size() < e.parts().recurrenceEvents.size())
+      e.walk_->overrideStates.resize(e.parts().recurrenceEvents.size());
   }
 
   static OverrideState* stateOf(Event& e, const Component* component) {
     ensureOverrideStates(e);
-    for (std::size_t i = 0; i < e.recurrenceEvents_.size(); ++i)
-      if (e.recurrenceEvents_[i].get() == component) return &e.overrideStates_[i];
+    for (std::size_t i = 0; i < e.parts().recurrenceEvents.size(); ++i)
+      if (e.parts().recurrenceEvents[i].get() == component) return &e.walk_->overrideStates[i];
     return nullptr;
   }
 
@@ -428,27 +389,29 @@ struct Event::Walk {
   // its UNTIL or COUNT, or on no date of its rule) alike show once, at their own times.
   static void handOutOverrides(Event& e, OccurrenceList& list, const CalendarDate& from,
                                const CalendarDate& to) {
-    if (e.recurrenceEvents_.empty()) return;
+    if (e.parts().recurrenceEvents.empty()) return;
+    e.walk();
     ensureOverrideStates(e);
-    for (std::size_t i = 0; i < e.recurrenceEvents_.size(); ++i) {
-      const auto& component = e.recurrenceEvents_[i];
-      if (e.overrideStates_[i].handedOut || !component || !component->recurrenceDate()) continue;
+    for (std::size_t i = 0; i < e.parts().recurrenceEvents.size(); ++i) {
+      const auto& component = e.parts().recurrenceEvents[i];
+      if (e.walk_->overrideStates[i].handedOut || !component || !component->recurrenceDate())
+        continue;
       auto [start, end] = overrideTimes(e, *component);
       if (!dateFrom(start, end, from, to)) continue;
-      CalendarDate walkStart = e.proposedStartDate_;
-      CalendarDate walkEnd = e.proposedEndDate_;
-      std::shared_ptr<Component> walkRecurrence = e.proposedRecurrence_;
-      std::optional<CalendarDate> walkOriginal = e.proposedOriginal_;
-      e.proposedStartDate_ = start;
-      e.proposedEndDate_ = end;
-      e.proposedRecurrence_ = component;
-      e.proposedOriginal_.reset();
+      CalendarDate walkStart = e.walk_->proposedStartDate;
+      CalendarDate walkEnd = e.walk_->proposedEndDate;
+      std::shared_ptr<Component> walkRecurrence = e.walk_->proposedRecurrence;
+      std::optional<CalendarDate> walkOriginal = e.walk_->proposedOriginal;
+      e.walk_->proposedStartDate = start;
+      e.walk_->proposedEndDate = end;
+      e.walk_->proposedRecurrence = component;
+      e.walk_->proposedOriginal.reset();
       e.proposeEventFor(list);
-      e.overrideStates_[i].handedOut = true;
-      e.proposedStartDate_ = walkStart;
-      e.proposedEndDate_ = walkEnd;
-      e.proposedRecurrence_ = walkRecurrence;
-      e.proposedOriginal_ = walkOriginal;
+      e.walk_->overrideStates[i].handedOut = true;
+      e.walk_->proposedStartDate = walkStart;
+      e.walk_->proposedEndDate = walkEnd;
+      e.walk_->proposedRecurrence = walkRecurrence;
+      e.walk_->proposedOriginal = walkOriginal;
     }
   }
 };
@@ -467,11 +430,7 @@ void Event::getEventsBetween(const CalendarDate& from, const CalendarDate& to,
     }
     if (dateFrom(*dateStart_, end, from, to)) {
       exhausted_ = true;
-      proposedStartDate_ = *dateStart_;
-      proposedEndDate_ = occurrenceEnd(*dateStart_);
-      proposedRecurrence_.reset();
-      proposedOriginal_.reset();
-      proposeEventFor(into);
+      handOut(into, *dateStart_, occurrenceEnd(*dateStart_), nullptr, std::nullopt);
     }
     return;
   }
@@ -486,27 +445,27 @@ void Event::settleReading() {
 
 void Event::getSpecialEventsBetween(const CalendarDate& from, const CalendarDate& to,
                                     OccurrenceList& into) {
-  Walk saved = Walk::save(*this);
+  // A walk of its own, from the start; the regular walk's state and end are put back after.
+  std::unique_ptr<WalkState> saved = std::move(walk_);
+  const bool savedExhausted = exhausted_;
   exhausted_ = false;
-  runningDate_.reset();
-  overrideStates_.clear();
-  proposedRecurrence_.reset();
-  proposedOriginal_.reset();
   getEventsBetween(from, to, into);
-  saved.restore(*this);
+  walk_ = std::move(saved);
+  exhausted_ = savedExhausted;
 }
 
 // --- the walk ----------------------------------------------------------------------------------
 
 void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const CalendarDate& to) {
   if (!dateStart_ || !walks()) return;
+  walk();
   walkSteps_ = 0;
   // The rule has ended; dates it lists may still lie ahead.
   if (exhausted_) {
-    if (runningDate_) Walk::handOutListed(*this, list, from, to, to.instant(), nullptr);
+    if (walk_->runningDate) Walk::handOutListed(*this, list, from, to, to.instant(), nullptr);
     return;
   }
-  if (!runningDate_) Walk::start(*this);
+  if (!walk_->runningDate) Walk::start(*this);
   const double fromInstant = from.instant();
   const double toInstant = to.instant();
   const bool allDay = allDayEvent_;
@@ -516,9 +475,9 @@ void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const Calen
   bool proposedBuilt = true;
   auto buildProposed = [&] {
     if (proposedBuilt) return;
-    proposedStartDate_ = *runningDate_;
-    proposedEndDate_ =
-        allDay ? occurrenceEnd(*runningDate_) : runningDate_->addingSeconds(duration);
+    walk_->proposedStartDate = *walk_->runningDate;
+    walk_->proposedEndDate =
+        allDay ? occurrenceEnd(*walk_->runningDate) : walk_->runningDate->addingSeconds(duration);
     proposedBuilt = true;
   };
   // The rule has given its last start: the dates it lists up to the window's end follow.
@@ -528,32 +487,35 @@ void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const Calen
     Walk::handOutListed(*this, list, from, to, toInstant, nullptr);
   };
   for (;;) {
-    const double start = runningDate_->instant();
+    const double start = walk_->runningDate->instant();
     // Listed dates that come before the rule's start are handed out first.
-    if (listedIndex_ < rdates_.size() &&
+    if (walk_->listedIndex < parts().rdates.size() &&
         !Walk::handOutListed(*this, list, from, to, std::min(start, toInstant),
-                             start < toInstant ? &*runningDate_ : nullptr)) {
+                             start < toInstant ? &*walk_->runningDate : nullptr)) {
       buildProposed();
       return;
     }
-    if (!recurrenceEvents_.empty()) {
+    if (!parts().recurrenceEvents.empty()) {
       buildProposed();
       checkRecurrenceIds();
     }
     // The walk stops at the first start of the rule that is not earlier than the window's end
     // and continues there next time; an occurrence a THISANDFUTURE override moved counts by
     // where it was moved to, so that it is handed out once, in the window it starts in.
-    const double effectiveStart = proposedOriginal_ ? proposedStartDate_.instant() : start;
+    const double effectiveStart =
+        walk_->proposedOriginal ? walk_->proposedStartDate.instant() : start;
     if (!(effectiveStart < toInstant)) {
       buildProposed();
       return;
     }
-    if (proposedOriginal_) {
-      if (dateFrom(proposedStartDate_, proposedEndDate_, from, to)) proposeEventFor(list);
-    } else if (proposedRecurrence_) {
+    if (walk_->proposedOriginal) {
+      if (dateFrom(walk_->proposedStartDate, walk_->proposedEndDate, from, to))
+        proposeEventFor(list);
+    } else if (walk_->proposedRecurrence) {
       // Replaced by an override, which is handed out once, when a window covers its own time.
-      OverrideState* state = Walk::stateOf(*this, proposedRecurrence_.get());
-      if (state && !state->handedOut && dateFrom(proposedStartDate_, proposedEndDate_, from, to)) {
+      OverrideState* state = Walk::stateOf(*this, walk_->proposedRecurrence.get());
+      if (state && !state->handedOut &&
+          dateFrom(walk_->proposedStartDate, walk_->proposedEndDate, from, to)) {
         proposeEventFor(list);
         state->handedOut = true;
       }
@@ -561,7 +523,7 @@ void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const Calen
                !(start > toInstant)) {
       // An all-day occurrence ends by its calendar days, within a day of its length in seconds.
       buildProposed();
-      if (!allDay || dateFrom(proposedStartDate_, proposedEndDate_, from, to))
+      if (!allDay || dateFrom(walk_->proposedStartDate, walk_->proposedEndDate, from, to))
         proposeEventFor(list);
     }
     // A component without a rule has no start after its first.
@@ -577,11 +539,11 @@ void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const Calen
       return;
     }
     proposedBuilt = false;
-    proposedRecurrence_.reset();
-    proposedOriginal_.reset();
-    ++repeats_;
-    if ((rCount_ > 0 && repeats_ > rCount_) ||
-        (rUntilDate_ && runningDate_->isLaterThan(*rUntilDate_))) {
+    walk_->proposedRecurrence.reset();
+    walk_->proposedOriginal.reset();
+    ++walk_->repeats;
+    if ((rCount_ > 0 && walk_->repeats > rCount_) ||
+        (parts().untilDate && walk_->runningDate->isLaterThan(*parts().untilDate))) {
       ruleEnded();
       return;
     }
@@ -593,43 +555,51 @@ void Event::doRepeat(OccurrenceList& list, const CalendarDate& from, const Calen
 }
 
 void Event::checkRecurrenceIds() {
+  walk();
   // The override is looked up by the rule's own start of the occurrence, so that a walk resumed
   // at an overridden occurrence finds the same override again.
-  const CalendarDate key = runningDate_ ? *runningDate_ : proposedStartDate_;
-  proposedOriginal_.reset();
+  const CalendarDate key = walk_->runningDate ? *walk_->runningDate : walk_->proposedStartDate;
+  walk_->proposedOriginal.reset();
   if (auto index = Walk::overrideFor(*this, key)) {
-    const auto& component = recurrenceEvents_[*index];
+    const auto& component = parts().recurrenceEvents[*index];
     auto [start, end] = Walk::overrideTimes(*this, *component);
-    proposedRecurrence_ = component;
-    proposedStartDate_ = start;
-    proposedEndDate_ = end;
+    walk_->proposedRecurrence = component;
+    walk_->proposedStartDate = start;
+    walk_->proposedEndDate = end;
     return;
   }
-  proposedRecurrence_.reset();
+  walk_->proposedRecurrence.reset();
   // Moved by a THISANDFUTURE override before it.
   Walk::moveByFutureOverride(*this, key);
 }
 
 void Event::proposeEventFor(OccurrenceList& list) {
+  const WalkState& walk = walkState();
+  handOut(list, walk.proposedStartDate, walk.proposedEndDate, walk.proposedRecurrence,
+          walk.proposedOriginal);
+}
+
+void Event::handOut(OccurrenceList& list, const CalendarDate& start, const CalendarDate& end,
+                    const std::shared_ptr<Component>& recurrence,
+                    const std::optional<CalendarDate>& original) {
   // An occurrence a THISANDFUTURE override moved is excluded by its rule start, as the
   // recurrence set is made before overrides apply.
-  const CalendarDate& named = proposedOriginal_ ? *proposedOriginal_ : proposedStartDate_;
-  for (const CalendarDate& excluded : exdates_)
+  const CalendarDate& named = original ? *original : start;
+  for (const CalendarDate& excluded : parts().exdates)
     if (namesOccurrence(excluded, named)) return;
   auto self = std::static_pointer_cast<Event>(weak_from_this().lock());
   std::optional<CalendarDate> replaced;
-  if (proposedOriginal_)
-    replaced = proposedOriginal_;
-  else if (proposedRecurrence_)
-    replaced = proposedRecurrence_->recurrenceDate();
+  if (original)
+    replaced = original;
+  else if (recurrence)
+    replaced = recurrence->recurrenceDate();
   std::shared_ptr<Occurrence> occurrence;
   if (allDayEvent_)
-    occurrence =
-        std::make_shared<AllDayOccurrence>(self, proposedStartDate_, proposedEndDate_, replaced);
+    occurrence = std::make_shared<AllDayOccurrence>(self, start, end, replaced);
   else
-    occurrence = std::make_shared<Occurrence>(self, proposedStartDate_, proposedEndDate_, replaced);
+    occurrence = std::make_shared<Occurrence>(self, start, end, replaced);
   std::string text;
-  if (proposedRecurrence_) text = proposedRecurrence_->title();
+  if (recurrence) text = recurrence->title();
   occurrence->summary(text.empty() ? title() : std::move(text));
   list.push_back(std::move(occurrence));
 }
@@ -637,20 +607,20 @@ void Event::proposeEventFor(OccurrenceList& list) {
 // --- advancing ---------------------------------------------------------------------------------
 
 void Event::nextDayOfWeek() {
-  if (!runningDate_ || !dateStart_) return;
+  if (!walk_ || !walk_->runningDate || !dateStart_) return;
   const int step = Walk::interval(*this);
-  const CalendarDate& r = *runningDate_;
-  if (weekDayMask_ == 0) weekDayMask_ = Walk::weekMask(*this);
-  if (!rIsByDays_ || weekDayMask_ == 0) {
-    runningDate_ = Walk::at(*this, r.year(), r.month(), std::int64_t{r.day()} + 7 * step);
+  const CalendarDate& r = *walk_->runningDate;
+  if (walk_->weekDayMask == 0) walk_->weekDayMask = Walk::weekMask(*this);
+  if (!rIsByDays_ || walk_->weekDayMask == 0) {
+    walk_->runningDate = Walk::at(*this, r.year(), r.month(), std::int64_t{r.day()} + 7 * step);
     return;
   }
   // Walk through the week that starts at rWeekDayStart to its next day of the rule, skipping the
   // weeks between periods when the walk passes from the week's last day to its first. The days
   // of the rule are a mask of positions in that week, so that a step costs no day-by-day search.
-  const unsigned mask = weekDayMask_;
+  const unsigned mask = walk_->weekDayMask;
   const std::int64_t skip = step >= 2 ? 7 * std::int64_t{step} - 7 : 0;
-  int position = std::clamp(runningDayOfWeek_, 0, 6);
+  int position = std::clamp(walk_->runningDayOfWeek, 0, 6);
   std::int64_t days = 0;
   for (int turn = 0; turn < 14; ++turn) {
     const unsigned laterInWeek = mask & ~((2u << position) - 1u);
@@ -665,133 +635,135 @@ void Event::nextDayOfWeek() {
     }
     CalendarDate next = Walk::at(*this, r.year(), r.month(), std::int64_t{r.day()} + days);
     if (next.isLaterThan(*dateStart_)) {
-      runningDayOfWeek_ = position;
-      runningDate_ = std::move(next);
+      walk_->runningDayOfWeek = position;
+      walk_->runningDate = std::move(next);
       return;
     }
   }
-  runningDayOfWeek_ = position;
+  walk_->runningDayOfWeek = position;
 }
 
 void Event::incrementMonthly() {
-  if (!runningDate_ || !dateStart_) return;
+  if (!walk_ || !walk_->runningDate || !dateStart_) return;
   const CalendarDate& s = *dateStart_;
-  const double previous = runningDate_->instant();
+  const double previous = walk_->runningDate->instant();
   const int step = Walk::interval(*this);
-  const bool monthDays = !rByMonthDay_.empty();
+  const bool monthDays = !parts().byMonthDay.empty();
   const bool weekdays = !monthDays && anyDay(rDays_);
-  const std::size_t count = monthDays ? rByMonthDay_.size() : 1;
+  const std::size_t count = monthDays ? parts().byMonthDay.size() : 1;
   for (int turn = 0; turn < kMaxTurns; ++turn) {
     if (!weekdays) {
-      ++runningMonthDayIndex_;
-      if (runningMonthDayIndex_ >= count) {
-        runningMonthDayIndex_ = 0;
+      ++walk_->runningMonthDayIndex;
+      if (walk_->runningMonthDayIndex >= count) {
+        walk_->runningMonthDayIndex = 0;
         Walk::addMonths(*this, step);
       }
-      const int year = runningYear_, month = runningMonth_;
-      const int day = monthDays
-                          ? Walk::sortedEntry(*this, rByMonthDay_, std::int64_t{year} * 12 + month,
-                                              runningMonthDayIndex_,
-                                              [year, month](std::int64_t value) {
-                                                return resolvedMonthDay(value, year, month);
-                                              })
-                          : s.day();
-      runningDate_ = Walk::at(*this, year, month, day);
+      const int year = walk_->runningYear, month = walk_->runningMonth;
+      const int day =
+          monthDays ? Walk::sortedEntry(*this, parts().byMonthDay, std::int64_t{year} * 12 + month,
+                                        walk_->runningMonthDayIndex,
+                                        [year, month](std::int64_t value) {
+                                          return resolvedMonthDay(value, year, month);
+                                        })
+                    : s.day();
+      walk_->runningDate = Walk::at(*this, year, month, day);
     } else {
       Walk::addMonths(*this, step);
-      runningDay_ = 1;
-      int weekday = weekdayOf(runningYear_, runningMonth_, 1);
-      while (!rDays_[static_cast<std::size_t>(weekday % 7)] && runningDay_ <= 19) {
-        ++runningDay_;
+      walk_->runningDay = 1;
+      int weekday = weekdayOf(walk_->runningYear, walk_->runningMonth, 1);
+      while (!rDays_[static_cast<std::size_t>(weekday % 7)] && walk_->runningDay <= 19) {
+        ++walk_->runningDay;
         ++weekday;
       }
-      if (runningDay_ > 9) {
+      if (walk_->runningDay > 9) {
         NSLog("Could not find the correct week day of the month in 'incrementMonthly'");
-        runningDay_ = 1;
+        walk_->runningDay = 1;
       }
       std::int64_t day;
       if (rOrdWeek_ > 0) {
-        day = runningDay_ + 7 * (std::int64_t{rOrdWeek_} - 1);
+        day = walk_->runningDay + 7 * (std::int64_t{rOrdWeek_} - 1);
       } else {
         // The fifth such weekday, or the fourth when the month has no fifth: the last one.
-        day = runningDay_ + 28;
-        if (day > daysInMonth(runningYear_, runningMonth_)) day -= 7;
+        day = walk_->runningDay + 28;
+        if (day > daysInMonth(walk_->runningYear, walk_->runningMonth)) day -= 7;
       }
-      runningDate_ = Walk::at(*this, runningYear_, runningMonth_, day);
+      walk_->runningDate = Walk::at(*this, walk_->runningYear, walk_->runningMonth, day);
     }
-    if (runningDate_->instant() > previous) return;
+    if (walk_->runningDate->instant() > previous) return;
   }
 }
 
 void Event::incrementYearly() {
-  if (!runningDate_ || !dateStart_) return;
+  if (!walk_ || !walk_->runningDate || !dateStart_) return;
   const CalendarDate& s = *dateStart_;
-  const double previous = runningDate_->instant();
+  const double previous = walk_->runningDate->instant();
   const int step = Walk::interval(*this);
   auto month = [this](std::size_t index) {
-    return Walk::sortedEntry(*this, rByMonth_, 0, index,
+    return Walk::sortedEntry(*this, parts().byMonth, 0, index,
                              [](std::int64_t value) { return static_cast<int>(value); });
   };
   for (int turn = 0; turn < kMaxTurns; ++turn) {
-    ++runningMonthIndex_;
-    if (!rByYearDay_.empty()) {
-      if (runningMonthIndex_ >= rByYearDay_.size()) {
-        runningMonthIndex_ = 0;
+    ++walk_->runningMonthIndex;
+    if (!parts().byYearDay.empty()) {
+      if (walk_->runningMonthIndex >= parts().byYearDay.size()) {
+        walk_->runningMonthIndex = 0;
         Walk::addYears(*this, step);
       }
-      const int year = runningYear_;
+      const int year = walk_->runningYear;
       const int day =
-          Walk::sortedEntry(*this, rByYearDay_, year, runningMonthIndex_,
+          Walk::sortedEntry(*this, parts().byYearDay, year, walk_->runningMonthIndex,
                             [year](std::int64_t value) { return resolvedYearDay(value, year); });
-      runningDate_ = Walk::at(*this, year, 1, day);
+      walk_->runningDate = Walk::at(*this, year, 1, day);
     } else if (rOrdWeek_ != 0) {
-      runningDay_ = 1;
-      if (runningMonthIndex_ >= rByMonth_.size()) {
-        runningMonthIndex_ = 0;
+      walk_->runningDay = 1;
+      if (walk_->runningMonthIndex >= parts().byMonth.size()) {
+        walk_->runningMonthIndex = 0;
         Walk::addYears(*this, step);
       }
       // Without BYMONTH the month of dateStart.
       const YearMonth in =
-          normalised(runningYear_, rByMonth_.empty() ? s.month() : month(runningMonthIndex_));
+          normalised(walk_->runningYear,
+                     parts().byMonth.empty() ? s.month() : month(walk_->runningMonthIndex));
       int weekday = weekdayOf(in.year, in.month, 1);
-      while (!rDays_[static_cast<std::size_t>(weekday % 7)] && runningDay_ <= 9) {
-        ++runningDay_;
+      while (!rDays_[static_cast<std::size_t>(weekday % 7)] && walk_->runningDay <= 9) {
+        ++walk_->runningDay;
         ++weekday;
       }
-      if (runningDay_ > 9) {
+      if (walk_->runningDay > 9) {
         NSLog("Could not find the correct week day of the month 'incrementYearly'");
-        runningDay_ = 1;
+        walk_->runningDay = 1;
       }
       std::int64_t day;
       if (rOrdWeek_ > 0) {
-        day = runningDay_ + 7 * (std::int64_t{rOrdWeek_} - 1);
+        day = walk_->runningDay + 7 * (std::int64_t{rOrdWeek_} - 1);
       } else {
         // The fourth such weekday, or the fifth when the month has one: the last one.
-        day = runningDay_ + 21;
+        day = walk_->runningDay + 21;
         if (day + 7 <= daysInMonth(in.year, in.month)) day += 7;
       }
-      runningDate_ = Walk::at(*this, in.year, in.month, day);
+      walk_->runningDate = Walk::at(*this, in.year, in.month, day);
     } else {
       int listed;
-      if (!rByMonth_.empty()) {
-        if (runningMonthIndex_ >= rByMonth_.size()) {
-          runningMonthIndex_ = 0;
+      if (!parts().byMonth.empty()) {
+        if (walk_->runningMonthIndex >= parts().byMonth.size()) {
+          walk_->runningMonthIndex = 0;
           Walk::addYears(*this, step);
         }
-        listed = month(runningMonthIndex_);
+        listed = month(walk_->runningMonthIndex);
       } else {
         listed = s.month();
         Walk::addYears(*this, step);
       }
-      const YearMonth in = normalised(runningYear_, listed);
+      const YearMonth in = normalised(walk_->runningYear, listed);
       // A single BYMONTHDAY is the day of every month (a negative one counted from each month's
       // own end); otherwise the day of dateStart.
-      const int day = rByMonthDay_.size() == 1
-                          ? resolvedMonthDay(entryValue(rByMonthDay_.front()), in.year, in.month)
-                          : s.day();
-      runningDate_ = Walk::at(*this, in.year, in.month, day);
+      const int day =
+          parts().byMonthDay.size() == 1
+              ? resolvedMonthDay(entryValue(parts().byMonthDay.front()), in.year, in.month)
+              : s.day();
+      walk_->runningDate = Walk::at(*this, in.year, in.month, day);
     }
-    if (runningDate_->instant() > previous) return;
+    if (walk_->runningDate->instant() > previous) return;
   }
 }
 
@@ -821,7 +793,7 @@ bool Event::recurs() const {
 }
 
 bool Event::walks() const {
-  return recurs() || !rdates_.empty() || !recurrenceEvents_.empty();
+  return recurs() || !parts().rdates.empty() || !parts().recurrenceEvents.empty();
 }
 
 }  // namespace tw
