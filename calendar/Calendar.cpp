@@ -14,6 +14,7 @@ constexpr std::string_view kSpecialNumber = "specialNumber";
 constexpr std::string_view kSpecialUnits = "specialUnits";
 constexpr std::string_view kReminders = "reminders";
 constexpr std::string_view kDefaultReminderMinutes = "defaultReminderMinutes";
+constexpr std::string_view kColour = "colour";
 // A default reminder further ahead than a week is not one.
 constexpr long long kMostDefaultReminderMinutes = 7 * 24 * 60;
 
@@ -85,6 +86,47 @@ void Calendar::getPreferences() {
   preferencesDictionary_.try_emplace(std::string(kSelect), PlistValue::integer(0));
   preferencesDictionary_.try_emplace(std::string(kSpecialLookahead), PlistValue::boolean(false));
   if (writeInitialPreferences_) setPreferences();
+}
+
+std::optional<Colour> Calendar::colourSetting() const {
+  if (key_.empty()) return std::nullopt;
+  const PlistValue* value = nullptr;
+  PlistValue::Dictionary all;
+  if (preferencesLoaded_) {
+    auto found = preferencesDictionary_.find(kColour);
+    if (found != preferencesDictionary_.end()) value = &found->second;
+  } else {
+    all = defaults().dictionaryForKey(kCalendarSettings);
+    auto record = all.find(key_);
+    if (record != all.end() && record->second.isDictionary()) {
+      const auto& fields = record->second.asDictionary();
+      auto found = fields.find(kColour);
+      if (found != fields.end()) value = &found->second;
+    }
+  }
+  if (!value || value->kind() != PlistValue::Kind::Data) return std::nullopt;
+  return Colour::unarchive(value->asString());
+}
+
+void Calendar::setColourSetting(const std::optional<Colour>& colour) {
+  if (key_.empty()) return;
+  getPreferences();
+  if (colour) {
+    preferencesDictionary_.insert_or_assign(std::string(kColour),
+                                            PlistValue::data(colour->archive()));
+  } else {
+    auto found = preferencesDictionary_.find(kColour);
+    if (found == preferencesDictionary_.end()) return;
+    preferencesDictionary_.erase(found);
+  }
+  setPreferences();
+}
+
+void Calendar::applyColourSetting() {
+  const std::optional<Colour> colour = colourSetting();
+  if (!colour || !calendarColours_) return;
+  // As a store's "#rrggbb" colour text: the theme of the colour table's cell for it.
+  *calendarColours_ = CalendarColours(colour->hexRGB(), key_);
 }
 
 void Calendar::setPreferences() {

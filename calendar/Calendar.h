@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Colour.h"
 #include "base/PropertyList.h"
 #include "calendar/CalendarSource.h"
 
@@ -68,6 +69,18 @@ class Calendar {
   // 0 (the default) for none.
   long long defaultReminderMinutes();
   void setDefaultReminderMinutes(long long minutes);
+  // The colour the user gave the calendar in the preferences window ("colour" of its settings
+  // record, an archived colour as every colour setting is), in place of the store's colour
+  // text; none when the user gave none (or it does not unarchive). Read without writing the
+  // record.
+  std::optional<Colour> colourSetting() const;
+  // Keeps the colour in the record; none removes it (the store's colour again). Takes effect
+  // when the store is read again.
+  void setColourSetting(const std::optional<Colour>& colour);
+  // Where the user gave a colour, the calendar's colours become those of that colour, for the
+  // components already made with them too (they share the calendar's colours object).
+  void applyColourSetting();
+
   void getPreferences();
   void setPreferences();
   // The record written on first use when the preferences hold none for this calendar ("select"

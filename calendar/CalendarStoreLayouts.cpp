@@ -285,6 +285,7 @@ void CalendarStore::addCalendar(std::unique_ptr<Calendar> calendar) {
         break;
       }
   }
+  calendar->applyColourSetting();
   calendarSources_.push_back(currentSource_);
   calendarsByOrder_.push_back(std::move(calendar));
 }

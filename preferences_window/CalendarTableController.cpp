@@ -1,30 +1,16 @@
 #include "preferences_window/CalendarTableController.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "base/NotificationCenter.h"
 #include "base/StringTables.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarColours.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
+#include "ui/Button.h"
+#include "ui/ColourWell.h"
 #include "ui/ControlWindow.h"
 
 namespace tw {
-namespace {
-
-double channel(double c) {
-  c = std::clamp(c, 0.0, 1.0);
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const Colour& colour) {
-  return 0.2126 * channel(colour.red) + 0.7152 * channel(colour.green) +
-         0.0722 * channel(colour.blue);
-}
-
-}  // namespace
 
 CalendarTableController::CalendarTableController(ControlWindow& window, DataModel& model,
                                                  Colour tableBackground)
@@ -37,7 +23,9 @@ CalendarTableController::CalendarTableController(ControlWindow& window, DataMode
       numberTextField_(window.controls().numberField("numberTextField")),
       unitsPopUpButton_(window.controls().popUpButton("unitsPopUpButton")),
       remindersCheckbox_(window.controls().checkBox("remindersCheckbox")),
-      defaultReminderField_(window.controls().numberField("defaultReminderField")) {
+      defaultReminderField_(window.controls().numberField("defaultReminderField")),
+      colourWell_(window.controls().colourWell("calendarColourCW")),
+      storeColourButton_(window.controls().button("calendarStoreColourButton")) {
   includeRadioCluster_.setTags({0, 1, 2});
   numberTextField_.setRange(1, 999);
   unitsPopUpButton_.setItemTitles(
@@ -49,6 +37,8 @@ CalendarTableController::CalendarTableController(ControlWindow& window, DataMode
   defaultReminderField_.setRange(0, 7 * 24 * 60);
   remindersCheckbox_.setAction([this] { doReminders(); });
   defaultReminderField_.setAction([this] { doDefaultReminder(); });
+  colourWell_.setAction([this] { doColour(); });
+  storeColourButton_.setAction([this] { doStoreColour(); });
   NotificationCenter::Global().addObserver(this, notifications::kDataChanged,
                                            [this](const Notification&) { calendarsReread(); });
   awakeFromNib();
@@ -67,6 +57,8 @@ CalendarTableController::~CalendarTableController() {
   unitsPopUpButton_.setAction(nullptr);
   remindersCheckbox_.setAction(nullptr);
   defaultReminderField_.setAction(nullptr);
+  colourWell_.setAction(nullptr);
+  storeColourButton_.setAction(nullptr);
 }
 
 void CalendarTableController::awakeFromNib() {
@@ -124,22 +116,12 @@ Colour CalendarTableController::textColour(int row) const {
 }
 
 double CalendarTableController::contrast(const Colour& a, const Colour& b) {
-  double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  return Colour::contrastRatio(a.withAlpha(1), b.withAlpha(1));
 }
 
 Colour CalendarTableController::readableColour(const Colour& colour, const Colour& background) {
-  Colour opaque = colour.withAlpha(1);
-  if (contrast(opaque, background) >= kMinimumContrast) return opaque;
-  // Toward black on a light background, toward white on a dark one, in small steps, so the
-  // colour keeps as much of its hue as it can.
-  bool darken = luminance(background) > 0.18;
-  for (int step = 1; step <= 20; ++step) {
-    double level = step / 20.0;
-    Colour moved = darken ? opaque.shadowWithLevel(level) : opaque.highlightWithLevel(level);
-    if (contrast(moved, background) >= kMinimumContrast) return moved;
-  }
-  return darken ? Colour::rgb(0, 0, 0) : Colour::rgb(1, 1, 1);
+  // The list view's rows and the cells' texts are made readable by the same rule.
+  return colour.readableOn(background.withAlpha(1), kMinimumContrast);
 }
 
 void CalendarTableController::setControls() {
@@ -150,6 +132,13 @@ void CalendarTableController::setControls() {
   const bool reminds = calendar && !calendar->isBirthdaysCalendar();
   remindersCheckbox_.setEnabled(reminds);
   defaultReminderField_.setEnabled(reminds);
+  colourWell_.setEnabled(calendar != nullptr);
+  storeColourButton_.setEnabled(calendar && calendar->colourSetting());
+  if (calendar) {
+    const auto& colours = calendar->calendarColours();
+    colourWell_.setColour(calendar->colourSetting().value_or(
+        colours ? colours->borderColour().withAlpha(1) : CalendarColours::borderColourDefault()));
+  }
   if (!calendar) {
     remindersCheckbox_.setState(false);
     defaultReminderField_.setEmpty();
@@ -250,6 +239,27 @@ void CalendarTableController::doReminders() {
   if (!calendar) return;
   calendar->setRemindersOn(remindersCheckbox_.state());
   NotificationCenter::Global().post(notifications::kRemindersChanged);
+}
+
+void CalendarTableController::doColour() {
+  Calendar* calendar = selectedCalendar();
+  if (!calendar || colourWell_.isTracking()) return;
+  // Opaque and calibrated, as the colour table reads a colour text.
+  Colour chosen = colourWell_.colour().withAlpha(1);
+  chosen.space = Colour::Space::Calibrated;
+  calendar->setColourSetting(chosen);
+  storeColourButton_.setEnabled(true);
+  RunLoop::Global().performAfterDelay(this, kSendUpdateCalendarsNotification, kNotificationDelay,
+                                      [this] { sendUpdateCalendarsNotification(); });
+}
+
+void CalendarTableController::doStoreColour() {
+  Calendar* calendar = selectedCalendar();
+  if (!calendar || !calendar->colourSetting()) return;
+  calendar->setColourSetting(std::nullopt);
+  storeColourButton_.setEnabled(false);
+  RunLoop::Global().performAfterDelay(this, kSendUpdateCalendarsNotification, kNotificationDelay,
+                                      [this] { sendUpdateCalendarsNotification(); });
 }
 
 void CalendarTableController::doDefaultReminder() {

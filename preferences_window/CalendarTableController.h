@@ -12,7 +12,9 @@
 
 namespace tw {
 
+class Button;
 class Calendar;
+class ColourWell;
 class ControlWindow;
 class DataModel;
 class CheckBox;
@@ -28,7 +30,8 @@ class CalendarTableController : public TableDataSource {
   // The contrast every row's text keeps against the table's background.
   static constexpr double kMinimumContrast = 4.5;
 
-  // Works with the window's "calendarTable" and its four controls; awakeFromNib runs at once.
+  // Works with the window's "calendarTable" and the controls of the selected calendar;
+  // awakeFromNib runs at once.
   // The rows read against the table's background (the given colour when there is no table).
   CalendarTableController(ControlWindow& window, DataModel& model,
                           Colour tableBackground = Colour::white(1));
@@ -65,6 +68,11 @@ class CalendarTableController : public TableDataSource {
   // The calendar's reminders: its own alarms on or off, and its default reminder's minutes.
   void doReminders();
   void doDefaultReminder();
+  // The calendar's colour: the colour button shows the user's colour or else the calendar's
+  // border colour; a colour chosen (at the end of the choice) is kept in the calendar's record
+  // and the store read again; the other button gives the calendar back its store's colour.
+  void doColour();
+  void doStoreColour();
   void awakeFromNib();
   // The store was read again: the rows are the new calendars; the controls show the calendar with
   // the selected key, or nothing when it is gone.
@@ -81,6 +89,8 @@ class CalendarTableController : public TableDataSource {
   PopUpButton& unitsPopUpButton_;
   CheckBox& remindersCheckbox_;
   NumberField& defaultReminderField_;
+  ColourWell& colourWell_;
+  Button& storeColourButton_;
   std::string selectedKey_;  // "" before the first selection
 };
 

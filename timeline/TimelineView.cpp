@@ -192,6 +192,8 @@ void TimelineView::updateDisplayWhat(long long what) {
       break;
     case 8:
       alpha_ = store.floatForKey(kAlphaValue);
+      // The cells' texts are chosen to read at the opacity they show at.
+      flag = true;
       break;
     case 10:
       setFinishLineColour(preferences_->finishLineColour());

@@ -7,11 +7,14 @@
 #include "base/DefaultsStore.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarColours.h"
+#include "calendar/Component.h"
 #include "headless/HeadlessControlWindow.h"
 #include "headless/VirtualTime.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "tests/support/DataModelTestStore.h"
+#include "ui/Button.h"
+#include "ui/ColourWell.h"
 
 namespace tw {
 namespace {
@@ -201,6 +204,52 @@ TEST_F(CalendarTableTest, WithNoCalendarsTheControlsAreDisabledAndEmpty) {
   EXPECT_TRUE(c.numberField("numberTextField").isEmpty());
   EXPECT_FALSE(c.popUpButton("unitsPopUpButton").isEnabled());
   EXPECT_EQ(c.popUpButton("unitsPopUpButton").indexOfSelectedItem(), -1);
+}
+
+// The colour button: it shows the selected calendar's colour; a colour chosen is kept in the
+// calendar's record as an archived colour, and once the store is read again the calendar and
+// its events are drawn in the theme of that colour; the other button gives the store's colour
+// back. Steps of a live choice write nothing.
+TEST_F(CalendarTableTest, TheColourButtonGivesTheSelectedCalendarItsOwnColour) {
+  auto model = makeModel();
+  CalendarTableController table(window, *model);
+  std::vector<std::string> posts;
+  struct Observer {
+  } observer;
+  NotificationCenter::Global().addObserver(&observer, "calendarsUpdate", [&](const Notification&) {
+    posts.push_back("calendarsUpdate");
+  });
+  window.headlessTableView("calendarTable")->userSelectRow(rowOf(table, "home"));
+  ColourWell& well = c.colourWell("calendarColourCW");
+  const Colour store = table.selectedCalendar()->calendarColours()->borderColour();
+  EXPECT_EQ(well.colour(), store.withAlpha(1));
+  EXPECT_FALSE(c.button("calendarStoreColourButton").isEnabled());
+
+  const Colour green = Colour::rgb(0.2, 0.6, 0.2);
+  well.userPick(Colour::rgb(1, 0, 0), true);  // a step of the choice
+  EXPECT_EQ(record("home")["colour"].kind(), PlistValue::Kind::None);
+  well.userPick(green, false);
+  EXPECT_EQ(Colour::unarchive(record("home")["colour"].asString()), green);
+  EXPECT_TRUE(c.button("calendarStoreColourButton").isEnabled());
+  time.advance(0.1);
+  EXPECT_EQ(posts, std::vector<std::string>{"calendarsUpdate"});
+
+  model->updateCalendars();
+  const CalendarColours theme("#339933", "home");
+  Calendar* home = table.calendarAtIndex(rowOf(table, "home"));
+  EXPECT_EQ(home->calendarColours()->borderColour(), theme.borderColour());
+  EXPECT_EQ(home->calendarColours()->gradientStart(), theme.gradientStart());
+  for (const auto& component : home->objects())
+    EXPECT_EQ(component->calendarColours()->borderColour(), theme.borderColour());
+  // The other calendar keeps the store's colour.
+  EXPECT_EQ(table.calendarAtIndex(rowOf(table, "work"))->colourSetting(), std::nullopt);
+
+  window.headlessTableView("calendarTable")->userSelectRow(rowOf(table, "home"));
+  c.button("calendarStoreColourButton").userPress();
+  EXPECT_EQ(record("home")["colour"].kind(), PlistValue::Kind::None);
+  model->updateCalendars();
+  EXPECT_EQ(table.calendarAtIndex(rowOf(table, "home"))->calendarColours()->borderColour(), store);
+  NotificationCenter::Global().removeObserver(&observer);
 }
 
 }  // namespace
