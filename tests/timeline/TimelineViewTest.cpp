@@ -107,8 +107,9 @@ TEST_F(TimelineViewTest, EveryWhatCodeActsOnItsSettingAndPlacesTheCellsAgain) {
        true},
       {7, [&] { defaults_.setBool(kShowTimeToGoValue, true); },
        [&] { return view_->displayToGo(); }, true},
+      // The cells' texts are chosen for the opacity they show at: drawn again.
       {8, [&] { defaults_.setFloat(kAlphaValue, 0.5f); }, [&] { return view_->alpha() == 0.5f; },
-       false},
+       true},
       {10, [&] { defaults_.setColour(kFinishLineColour, Colour::rgb(1, 0, 0)); },
        [&] { return view_->finishLineColour() == preferences_.finishLineColour(); }, true},
       {11, [&] { defaults_.setColour(kNormalWindowBackground, Colour::rgb(0, 0, 1)); },
