@@ -123,13 +123,17 @@ class BenchTimeline : public tw::TimelineView {
  public:
   using TimelineView::TimelineView;
   void newEvents(const tw::OccurrenceList& list, bool trickle) override {
+    const Steady::time_point received = Steady::now();
     TimelineView::newEvents(list, trickle);
     if (trickle) return;
+    if (deliveries == 0) firstReceived = received;
     ++deliveries;
     delivered = Steady::now();
   }
   int deliveries = 0;
-  Steady::time_point delivered;
+  // When the last full delivery had been taken in, and when the first one arrived (the store
+  // read).
+  Steady::time_point delivered, firstReceived;
 };
 
 // The list view, counting the model's deliveries (each rebuilds the rows at once).
@@ -276,11 +280,18 @@ int main(int argc, char** argv) {
   auto [firstShown, firstStall] = runUntilShown(model, measured, before, [&] { open(); });
   (void)firstStall;
   const double opening = millisecondsSince(opened);
+  std::string afterRead;
+  if (timeline)
+    afterRead = ", " +
+                std::to_string(static_cast<long>(std::chrono::duration<double, std::milli>(
+                                                     host->lastPaintEnd - timeline->firstReceived)
+                                                     .count())) +
+                " ms after the store was read";
   std::printf(
-      "%s: first paint %.0f ms after opening (%.0f ms with the model made), %zu %s (%zu "
+      "%s: first paint %.0f ms after opening (%.0f ms with the model made%s), %zu %s (%zu "
       "hidden), %.0f MiB resident (%.0f before the model)\n",
-      which.c_str(), firstShown, opening, measured.items(), which == "list" ? "rows" : "cells",
-      measured.hidden(), residentMiB(), residentBefore);
+      which.c_str(), firstShown, opening, afterRead.c_str(), measured.items(),
+      which == "list" ? "rows" : "cells", measured.hidden(), residentMiB(), residentBefore);
 
   double shownSum = 0, worstShown = 0, worstStall = 0;
   for (int run = 0; run < runs; ++run) {

@@ -18,6 +18,7 @@
 #include "timeline/TimelineFocus.h"
 #include "timeline/TimelinePanels.h"
 #include "ui/FullScreenViewState.h"
+#include "ui/TextMeasurementMemo.h"
 #include "ui/Window.h"
 
 namespace tw {
@@ -43,6 +44,9 @@ TimelineView::TimelineView(const Rect& frame, CalendarStore*, TimelineViewServic
     ownTextLayout_ = std::make_unique<FixedTextLayout>();
     textLayout_ = ownTextLayout_.get();
   }
+  // Many cells show the same date and time-to-go texts: each is measured once.
+  measurementMemo_ = std::make_unique<TextMeasurementMemo>(*textLayout_);
+  textLayout_ = measurementMemo_.get();
   DefaultsStore& store = defaults();
   goingLeft_ = store.boolForKey(kGoingLeft);
   displayDate_ = store.boolForKey(kShowDateValue);

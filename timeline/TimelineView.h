@@ -29,6 +29,7 @@ class Panel;
 class PlacementIndex;
 class Preferences;
 class TextLayout;
+class TextMeasurementMemo;
 class TimelinePanels;
 class TimelineAccessibility;
 class TimelineFocus;
@@ -267,6 +268,8 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   const ImageDecoder* imageDecoder_;
   std::unique_ptr<PhotoCache> photos_;
   std::unique_ptr<TextLayout> ownTextLayout_;
+  // What textLayout_ measured (the text layout the view hands out answers through it).
+  std::unique_ptr<TextMeasurementMemo> measurementMemo_;
   mutable std::unique_ptr<DateLineFormatters> dateLineFormatters_;
   int showPhotoObservation_ = 0;
   bool registered_ = false;

@@ -61,13 +61,14 @@ TEST_F(EventCellTest, WidthsFromTheTextsOrTheDurationWithTheirMinimums) {
   defaults_.setBool(kShowDateValue, true);
   defaults_.setBool(kShowTimeToGoValue, true);
   defaults_.setBool(kDrawProportionalValue, false);
-  makeView();
   auto event = occurrence("lunch", 1800, 3600);
   struct Case {
     float date, toGo, width;
   };
   for (const Case& c : {Case{80, 60, 134}, Case{150, 60, 160}, Case{60, 200, 210}}) {
     layout_.widths = {{event->makeDateTimeText(), c.date}, {event->timeIntervalToString(), c.toGo}};
+    // A view measures each text once: each set of widths on a view of its own.
+    makeView();
     auto cell = make(event);
     EXPECT_FLOAT_EQ(cell->dateTimeWidth(), c.date);
     EXPECT_FLOAT_EQ(cell->calcBounds().width, c.width);
