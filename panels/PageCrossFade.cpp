@@ -10,8 +10,8 @@
 namespace tw {
 
 namespace {
-// The frames come every 0.06 s on a clock counted in microseconds: the fifteenth lands on
-// 0.9 s give or take rounding.
+// The frames come every 0.15 s on a clock counted in microseconds: the sixth lands on 0.9 s
+// give or take rounding.
 constexpr double kTolerance = 1e-6;
 }  // namespace
 

@@ -1,4 +1,4 @@
-// PageCrossFade: the 0.9-second cross-fade from a panel's page to the next, in 0.06 s frames.
+// PageCrossFade: the 0.9-second cross-fade from a panel's page to the next, in six frames.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,10 @@ namespace tw {
 class PageCrossFade : public PageTransition, public std::enable_shared_from_this<PageCrossFade> {
  public:
   static constexpr double kDuration = 0.9;
-  static constexpr double kFrameInterval = 0.06;
+  // Each frame only blends the two pages' pictures over what lies under the panel, but it wakes
+  // the program and the window system: a panel that pages every 30 s while the desktop is idle
+  // costs little with six frames a fade (at 0.06 s it took fifteen).
+  static constexpr double kFrameInterval = 0.15;
 
   PageCrossFade(PanelHost& view, Panel& panel);
   ~PageCrossFade() override;

@@ -305,7 +305,7 @@ TEST_F(PanelTest, CycleTimeBelowOneSecondIsOneSecond) {
   EXPECT_TRUE(panel->inTransition());  // the next page a second later
 }
 
-TEST_F(PanelTest, CrossFadeRunsFifteenFramesAndEndsWithoutBeingDrawn) {
+TEST_F(PanelTest, CrossFadeRunsSixFramesAndEndsWithoutBeingDrawn) {
   addTodos(20);
   auto panel = makePanel();
   panel->setCycleTime(3600);  // turns the first page at once
@@ -318,18 +318,19 @@ TEST_F(PanelTest, CrossFadeRunsFifteenFramesAndEndsWithoutBeingDrawn) {
   host_.repaints.clear();
   time_.advance(0.45);
   EXPECT_NEAR(transition->fraction(), 0.5, 1e-6);
-  EXPECT_EQ(host_.repaints.size(), 7u);
+  EXPECT_EQ(host_.repaints.size(), 3u);
   EXPECT_EQ(host_.repaints.back(), panel->bounds());
   time_.advance(0.44);
   EXPECT_TRUE(panel->inTransition());
-  time_.advance(0.02);  // 0.91 s: the fifteenth frame ended it
-  EXPECT_EQ(host_.repaints.size(), 15u);
+  EXPECT_EQ(host_.repaints.size(), 5u);
+  time_.advance(0.02);  // 0.91 s: the sixth frame ended it
+  EXPECT_EQ(host_.repaints.size(), 6u);
   EXPECT_FALSE(panel->inTransition());
   EXPECT_EQ(panel->transitionAnimation(), nullptr);
   EXPECT_FALSE(transition->running());
   EXPECT_DOUBLE_EQ(transition->fraction(), 1);
   time_.advance(10);
-  EXPECT_EQ(host_.repaints.size(), 15u);
+  EXPECT_EQ(host_.repaints.size(), 6u);
 }
 
 TEST_F(PanelTest, DroppingAPanelEndsItsTransitionAndTimers) {
