@@ -1,5 +1,5 @@
-// tidewell: the command line. It loads no toolkit: the application and `tidewell render` run in
-// `tidewell-desktop`, which it starts with the same arguments.
+// tidewell: the command line. It loads no toolkit: the application runs in `tidewell-desktop`
+// and `tidewell render` in `tidewell-render`, which it starts with the same arguments.
 #include <string>
 #include <vector>
 
@@ -10,10 +10,10 @@
 
 namespace {
 
-// The desktop program, which has Cairo, Pango and the timeline linked in, paints the picture.
+// The render program, which has Cairo, Pango and the timeline linked in, paints the picture.
 int renderInDesktopProgram(const tw::CommandOptions&) {
-  tw::DesktopProgram::run(tw::DesktopProgram::ownArguments());
-  return 1;  // only when the desktop program could not be started
+  tw::DesktopProgram::runRenderer(tw::DesktopProgram::ownArguments());
+  return 1;  // only when neither it nor the desktop program could be started
 }
 
 }  // namespace

@@ -31,6 +31,12 @@ void unpremultiplyRow(const unsigned char* from, int width, png_byte* to) {
       pixel[0] = pixel[1] = pixel[2] = 0;
       continue;
     }
+    if (alpha == 255) {  // opaque (most of a picture): the colour as it is, without dividing
+      pixel[0] = static_cast<png_byte>(argb >> 16);
+      pixel[1] = static_cast<png_byte>(argb >> 8);
+      pixel[2] = static_cast<png_byte>(argb);
+      continue;
+    }
     const auto straight = [alpha](std::uint32_t c) {
       return static_cast<png_byte>((c * 255 + alpha / 2) / alpha);
     };
@@ -123,7 +129,9 @@ std::uint32_t CairoImage::pixel(int column, int row) const {
 
 std::optional<std::string> CairoImage::pngBytes() const {
   // Written with libpng at zlib's fastest level: Cairo's own writer takes the slowest, several
-  // times the time for files about a quarter smaller.
+  // times the time for files about a quarter smaller. Rows go unfiltered: the timeline's flat
+  // areas and sharp edges compress better that way at this level (on the demo store 90 KB
+  // against 113 KB with the Sub filter), and in less time.
   cairo_surface_flush(surface_);
   if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32) return std::nullopt;
   const int width = cairo_image_surface_get_width(surface_);
@@ -143,7 +151,7 @@ std::optional<std::string> CairoImage::pngBytes() const {
   }
   png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
   png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);

@@ -3,6 +3,7 @@
 #include "backends/cairo/CairoImage.h"
 #include "backends/cairo/PixbufImageDecoder.h"
 #include "tests/support/PixelProbe.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/OffscreenImage.h"
 
 namespace tw {
@@ -192,6 +193,25 @@ TEST_F(CairoGraphicsContextTest, TextThatIsNoUtf8IsStillDrawn) {
   auto image = frame(100, 20);
   image->context().drawText(std::string("Caf\xe9 \xff", 6), {0, 0, 100, 20}, attributes);
   EXPECT_NE(inkColumns(*image, 0, 20).first, -1);
+}
+
+TEST_F(CairoGraphicsContextTest, PngBytesKeepOpaqueTranslucentAndClearPixels) {
+  auto image = frame(4, 1);
+  GraphicsContext& context = image->context();
+  context.fillRect({0, 0, 1, 1}, Colour::rgb(1, 0.5, 0.25));
+  context.fillRect({1, 0, 1, 1}, Colour::rgb(0.2, 0.4, 0.6, 0.5));
+  context.fillRect({2, 0, 1, 1}, Colour::rgb(0.9, 0.1, 0.7, 0.1));
+  // The fourth pixel stays clear.
+  test::TempDir folder;
+  const std::string path = folder.file("pixels.png");
+  folder.write("pixels.png", *image->pngBytes());
+  auto read = CairoImage::readPng(path);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->pixel(0, 0), image->pixel(0, 0));  // opaque: exactly
+  for (int column = 1; column < 4; ++column)
+    EXPECT_TRUE(near(test::rgba(read->pixel(column, 0)), test::rgba(image->pixel(column, 0)), 1))
+        << column;
+  EXPECT_EQ(read->pixel(3, 0), 0u);
 }
 
 TEST_F(CairoGraphicsContextTest, DecodedPicturesDrawScaledAndBadBytesGiveNone) {

@@ -1,6 +1,7 @@
 // The subcommands start without the desktop's libraries: GTK, AppIndicator, the D-Bus menu and
-// the drawing's Cairo and Pango are loaded only by the desktop program (the application and
-// render); libcurl is loaded only when a subscription is fetched.
+// the drawing's Cairo and Pango are loaded only by the desktop program (the application) and the
+// render program (Cairo and Pango, no toolkit); libcurl is loaded only when a subscription is
+// fetched.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,15 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of libraries by the desktop's names that no loader accepts.
+// The toolkit's libraries, and those of the drawing.
+constexpr const char* kToolkitLibraries[] = {
+    "libgtk-3.so.0",         "libgdk-3.so.0",         "libayatana-appindicator3.so.1",
+    "libdbusmenu-glib.so.4", "libdbusmenu-gtk3.so.4", "libgtkmm-3.0.so.1",
+    "libgdkmm-3.0.so.1"};
+constexpr const char* kDrawingLibraries[] = {"libcairo.so.2", "libpango-1.0.so.0",
+                                             "libpangocairo-1.0.so.0", "libgdk_pixbuf-2.0.so.0"};
+
+// A folder of libraries by the desktop's names that no loader accepts (the drawing's too unless
+// told otherwise).
 class BrokenDesktopLibraries {
  public:
-  BrokenDesktopLibraries() {
-    for (const char* name : {"libgtk-3.so.0", "libgdk-3.so.0", "libayatana-appindicator3.so.1",
-                             "libdbusmenu-glib.so.4", "libdbusmenu-gtk3.so.4", "libgtkmm-3.0.so.1",
-                             "libgdkmm-3.0.so.1", "libcairo.so.2", "libpango-1.0.so.0",
-                             "libpangocairo-1.0.so.0", "libgdk_pixbuf-2.0.so.0"})
-      dir_.write(name, "not a shared object\n");
+  explicit BrokenDesktopLibraries(bool drawingToo = true) {
+    for (const char* name : kToolkitLibraries) dir_.write(name, "not a shared object\n");
+    if (drawingToo)
+      for (const char* name : kDrawingLibraries) dir_.write(name, "not a shared object\n");
   }
   test::Environment environment() const { return {{"LD_LIBRARY_PATH", dir_.path()}}; }
 
@@ -94,6 +102,21 @@ TEST(StartUpTest, TheDesktopProgramIsTheOneThatLoadsThem) {
   int status = std::system(run.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 127);  // the loader's answer for a library it cannot load
+}
+
+// A picture needs Cairo and Pango, never the toolkit.
+TEST(StartUpTest, RenderRunsWhenOnlyTheToolkitCannotBeLoaded) {
+  const fs::path renderer = fs::path(TIDEWELL_BINARY).parent_path() / "tidewell-render";
+  if (!fs::exists(renderer)) GTEST_SKIP() << "built without Cairo";
+  test::TempDir home, out;
+  BrokenDesktopLibraries broken(false);
+  const std::string picture = out.file("timeline.png");
+  test::CliResult result =
+      test::runTidewell({"render", "--store", test::fixture("stores/vdir"), "--layout", "vdir",
+                         "--now", "2030-03-14T09:00:00", "--out", picture},
+                        home.path(), broken.environment());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(test::readText(picture).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 }  // namespace
