@@ -175,6 +175,8 @@ struct GtkTableView::Impl {
     const int colourColumn = static_cast<int>(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
       auto* renderer = Gtk::manage(new Gtk::CellRendererText());
+      // A text wider than its column ends in an ellipsis where it is cut.
+      renderer->property_ellipsize() = Pango::ELLIPSIZE_END;
       auto* column = Gtk::manage(new Gtk::TreeViewColumn(columns[i].title));
       column->pack_start(*renderer, true);
       gtk_tree_view_column_add_attribute(column->gobj(), GTK_CELL_RENDERER(renderer->gobj()),

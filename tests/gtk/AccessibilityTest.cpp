@@ -129,6 +129,18 @@ ScopedEnv* AccessibilityTest::runtimeEnv_ = nullptr;
 XTestSession* AccessibilityTest::session_ = nullptr;
 bool AccessibilityTest::gtkReady_ = false;
 
+// The tree view inside a widget.
+GtkTreeView* treeIn(GtkWidget* widget) {
+  if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkTreeView* found = nullptr;
+  for (GList* child = children; child && !found; child = child->next)
+    found = treeIn(GTK_WIDGET(child->data));
+  g_list_free(children);
+  return found;
+}
+
 // Rows of one text column.
 class Titles : public TableDataSource {
  public:
@@ -137,6 +149,34 @@ class Titles : public TableDataSource {
   Colour textColour(int) const override { return Colour::rgb(0, 0, 0); }
   std::vector<std::string> rows;
 };
+
+// A column narrower than its text cuts it with an ellipsis: every column's text renderer
+// ellipsizes at the end, and the reader still gets the whole text.
+TEST_F(AccessibilityTest, ATextWiderThanItsColumnEndsInAnEllipsis) {
+  Titles titles;
+  titles.rows = {"Quarterly planning with the whole team and the board"};
+  GtkTableView table({{"title", "Title", 80}, {"when", "When", 60}});
+  table.setDataSource(&titles);
+  Gtk::Window window;
+  window.set_default_size(200, 100);
+  window.add(table.widget());
+  window.show_all();
+  ASSERT_TRUE(pumpUntil([&] { return window.get_mapped(); }, 5));
+  GtkTreeView* tree = treeIn(GTK_WIDGET(table.widget().gobj()));
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(gtk_tree_view_get_n_columns(tree), 2u);
+  for (int i = 0; i < 2; ++i) {
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtk_tree_view_get_column(tree, i)));
+    ASSERT_EQ(g_list_length(cells), 1u);
+    PangoEllipsizeMode mode = PANGO_ELLIPSIZE_NONE;
+    g_object_get(cells->data, "ellipsize", &mode, nullptr);
+    g_list_free(cells);
+    EXPECT_EQ(mode, PANGO_ELLIPSIZE_END) << i;
+  }
+  auto read = drive({"table"});
+  ASSERT_TRUE(read);
+  EXPECT_NE(read->find("Quarterly planning with the whole team and the board"), std::string::npos);
+}
 
 // After a re-read the accessibility tree reads what the table shows, also for rows whose text
 // changed while their number stayed, and for rows that came or went.

@@ -109,6 +109,46 @@ TEST_F(PangoTextLayoutTest, DrawsWithinWhatItMeasuredAndAlignsRightInAWidth) {
   cairo_surface_destroy(surface);
 }
 
+// A text set in a height shows the lines that fit whole, and where it was cut the last of them
+// ends in an ellipsis: a title cut at four lines, a one-line text too wide for its width; a
+// text that fits (also exactly four lines in four lines' height) is shown whole.
+TEST_F(PangoTextLayoutTest, ATextCutAtItsHeightEndsInAnEllipsis) {
+  const float line = layout_.defaultLineHeight(shared_);
+  const std::string title = "Quarterly planning with the whole team, the board and the investors";
+  const std::string four = "The quick brown fox jumps over the lazy dog again";
+  ASSERT_NEAR(layout_.wrappedHeight(four, 100, shared_), 4 * line, 0.01);
+  ASSERT_NEAR(layout_.wrappedHeight(title, 100, shared_), 5 * line, 0.01);
+  struct Case {
+    std::string text;
+    float width, lines;
+    bool cut;
+    float shownLines;
+  };
+  const Case cases[] = {{title, 100, 4, true, 4},      {title, 100, 8, false, 5},
+                        {four, 100, 4, false, 4},      {four, 100, 3, true, 3},
+                        {"in 6 days", 40, 1, true, 1}, {"in 6 days", 100, 1, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " in " + std::to_string(c.lines) + " lines");
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 200);
+    cairo_t* cairo = cairo_create(surface);
+    {
+      PangoTextBlock block(cairo, c.text, shared_, c.width, layout_.systemFamily());
+      block.limitHeight(c.lines * line);
+      EXPECT_EQ(block.ellipsized(), c.cut);
+      EXPECT_NEAR(block.height(), c.shownLines * line, 0.01);
+      cairo_move_to(cairo, 0, 0);
+      block.show();
+    }
+    // Drawn: nothing below the lines shown, and ink on the last of them.
+    Ink ink = inkOf(surface);
+    EXPECT_LE(ink.maxY, c.shownLines * line + 1);
+    EXPECT_GT(ink.maxY, (c.shownLines - 1) * line + 2);
+    EXPECT_LE(ink.maxX, c.width + 1);
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+  }
+}
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
