@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/WorkerPool.h"
 
 namespace tw {
 
@@ -19,6 +20,43 @@ bool FolderWalk::visit(const FileInfo& info) {
   return visited_.emplace(info.device, info.inode).second;
 }
 
+void FolderWalk::listAhead(const std::vector<std::string>& folders) {
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileIdHash> met;
+  std::vector<std::string> level;
+  for (const std::string& folder : folders) {
+    const FileInfo info = FileSystem::info(folder);
+    if (info.type == FileInfo::Type::Directory && met.emplace(info.device, info.inode).second)
+      level.push_back(folder);
+  }
+  const WorkerPool pool(threads_);
+  while (!level.empty()) {
+    std::vector<std::vector<DirectoryEntry>> listings(level.size());
+    // One folder per job, each listed on its own thread (no pool within the pool).
+    pool.forEach(level.size(), [&](std::size_t index) {
+      if (FileSystem::pseudoFileSystem(level[index]).empty())
+        listings[index] = FileSystem::readDirectory(level[index], 1, filesLookedUp_);
+    });
+    std::vector<std::string> next;
+    for (std::size_t index = 0; index < level.size(); ++index) {
+      for (const DirectoryEntry& entry : listings[index])
+        if (entry.info.type == FileInfo::Type::Directory &&
+            met.emplace(entry.info.device, entry.info.inode).second)
+          next.push_back(FileSystem::join(level[index], entry.name));
+      entriesListedAhead_ += listings[index].size();
+      listed_.insert_or_assign(std::move(level[index]), std::move(listings[index]));
+    }
+    level = std::move(next);
+  }
+}
+
+std::vector<DirectoryEntry> FolderWalk::listing(const std::string& path) {
+  auto found = listed_.find(path);
+  if (found == listed_.end()) return FileSystem::readDirectory(path, threads_, filesLookedUp_);
+  std::vector<DirectoryEntry> entries = std::move(found->second);
+  listed_.erase(found);
+  return entries;
+}
+
 void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
   FileInfo root = FileSystem::info(folder);
   if (root.type != FileInfo::Type::Directory || !holdsFiles(folder)) return;
@@ -31,7 +69,7 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
     std::size_t next = 0;
   };
   std::vector<Level> stack;
-  stack.push_back({folder, FileSystem::readDirectory(folder, threads_, filesLookedUp_)});
+  stack.push_back({folder, listing(folder)});
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next >= level.entries.size()) {
@@ -51,7 +89,7 @@ void FolderWalk::walk(const std::string& folder, const Visitor& visitor) {
     bool descend = visitor(entry);
     if (descend && entry.info.type == FileInfo::Type::Directory && holdsFiles(entry.path)) {
       std::string path = entry.path;
-      stack.push_back({path, FileSystem::readDirectory(path, threads_, filesLookedUp_)});
+      stack.push_back({path, listing(path)});
     }
   }
 }

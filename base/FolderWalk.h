@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "base/FileSystem.h"
 
@@ -42,8 +44,23 @@ class FolderWalk {
   // False, with a log line, for a folder on a pseudo file system (see
   // FileSystem::pseudoFileSystem), which is not to be read.
   static bool holdsFiles(const std::string& folder);
-  // The threads that look up a big folder's entries (0: WorkerPool's default).
+  // The threads that look up a big folder's entries and list folders ahead (0: WorkerPool's
+  // default).
   void setThreads(unsigned threads) { threads_ = threads; }
+  // Lists the trees below the folders ahead of the walks, level by level, the folders of a level
+  // side by side on the pool; a walk on this object then takes a folder's listing from here
+  // instead of listing it when it gets there (once: a second visit lists again). What is listed
+  // follows the walk's rules (links followed, each real folder once, none on a pseudo file
+  // system), so a walk meets what it would have met listing as it goes; it still decides
+  // itself what to enter.
+  void listAhead(const std::vector<std::string>& folders);
+  // Forgets the listings no walk took.
+  void dropListedAhead() {
+    listed_.clear();
+    entriesListedAhead_ = 0;
+  }
+  // How many entries the listings ahead held (what a walk of them can meet at most).
+  std::size_t entriesListedAhead() const { return entriesListedAhead_; }
   // Off: the regular files that the folders' listings name as such are handed over without a
   // look-up of their own (one look-up a file fewer for a reader that opens each file anyway and
   // learns from the open file what it is); the reader then tells a file met twice (through a
@@ -57,7 +74,12 @@ class FolderWalk {
       return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
     }
   };
+  // The folder's listing: the one listed ahead, or a fresh one.
+  std::vector<DirectoryEntry> listing(const std::string& path);
+
   std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, FileIdHash> visited_;
+  std::unordered_map<std::string, std::vector<DirectoryEntry>> listed_;
+  std::size_t entriesListedAhead_ = 0;
   unsigned threads_ = 0;
   bool filesLookedUp_ = true;
 };

@@ -244,6 +244,7 @@ void CalendarStore::readPropertyList() {
     }
     readSource(sources[index], report);
   }
+  walk_.dropListedAhead();
   readQueuedFiles(reusable.get(), readStart);
   for (const FolderRead& read : folderReads_)
     if (read.kept) records_[read.calendar].keptFrom = read.kept->calendar;
@@ -541,6 +542,9 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
 // --- folder layout ---
 
 void CalendarStore::readCalendarInformationInLeopard() {
+  // The walk below enters every folder of the store: listed ahead side by side.
+  walk_.listAhead({folder_});
+  queuedFiles_.reserve(queuedFiles_.size() + walk_.entriesListedAhead());
   walk_.walk(folder_, [&](const FolderWalk::Entry& entry) {
     std::string_view extension = extensionOf(entry.name);
     if (extension != "calendar" && extension != "exchange") return true;
@@ -654,10 +658,21 @@ void CalendarStore::readVdirCalendars() {
     walk_.visit(store);
     bool calendarFiles = false;
     const std::size_t calendarsBefore = calendarsByOrder_.size();
-    for (const std::string& name : FileSystem::listDirectory(folder_)) {
-      if (name.front() == '.') continue;  // hidden folders (.git, sync state) are no calendars
+    // hidden folders (.git, sync state) are no calendars
+    std::vector<std::pair<std::string, FileInfo>> names;
+    std::vector<std::string> folders;
+    for (std::string& name : FileSystem::listDirectory(folder_)) {
+      if (name.front() == '.') continue;
+      FileInfo info = FileSystem::info(FileSystem::join(folder_, name));
+      if (info.type == FileInfo::Type::Directory)
+        folders.push_back(FileSystem::join(folder_, name));
+      names.emplace_back(std::move(name), info);
+    }
+    // The calendars' folders, listed ahead side by side for their walks below.
+    walk_.listAhead(folders);
+    queuedFiles_.reserve(queuedFiles_.size() + walk_.entriesListedAhead());
+    for (const auto& [name, info] : names) {
       std::string folder = FileSystem::join(folder_, name);
-      FileInfo info = FileSystem::info(folder);
       if (info.type == FileInfo::Type::Regular && extensionOf(name) == "ics") calendarFiles = true;
       if (info.type != FileInfo::Type::Directory || !walk_.visit(info)) continue;
       readVdirCalendar(folder, name);

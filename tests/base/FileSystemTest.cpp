@@ -82,6 +82,40 @@ TEST(FileSystem, AReadSaysWhatWasOpenedAndAListingNeedNotLookUpRegularFiles) {
     EXPECT_TRUE(entry.lookedUp) << entry.name;
 }
 
+// Folders listed ahead, side by side, give the walk exactly what listing as it goes gives: the
+// same entries in the same order, links followed once, loops cut, special files left out.
+TEST(FileSystem, AWalkOfFoldersListedAheadMeetsWhatAPlainWalkMeets) {
+  test::TempDir dir;
+  for (const char* file : {"a/1.ics", "a/2.ics", "a/deep/er/3.ics", "b/4.ics", "b/x/5.ics",
+                           "c/6.ics", "c/.hidden/7.ics"})
+    dir.write(file, "x");
+  std::filesystem::create_directory_symlink(dir.path(), dir.file("a/loop"));
+  std::filesystem::create_directory_symlink(dir.file("b/x"), dir.file("c/alias"));
+  std::filesystem::create_symlink(dir.file("a/1.ics"), dir.file("c/one.ics"));
+  ASSERT_EQ(::mkfifo(dir.file("b/fifo.ics").c_str(), 0600), 0);
+
+  auto walked = [&](bool ahead, unsigned threads) {
+    FolderWalk walk;
+    walk.setThreads(threads);
+    walk.setFilesLookedUp(false);
+    if (ahead) walk.listAhead({dir.file("c"), dir.file("a"), dir.file("b")});
+    std::vector<std::string> met;
+    for (const char* folder : {"a", "b", "c"})
+      walk.walk(dir.file(folder), [&](const FolderWalk::Entry& entry) {
+        met.push_back(entry.path + " " + std::to_string(entry.depth) +
+                      (entry.info.type == FileInfo::Type::Directory ? " folder" : " file"));
+        return true;
+      });
+    return met;
+  };
+  const std::vector<std::string> plain = walked(false, 1);
+  EXPECT_EQ(plain.size(), 17u);  // b and c are met through the loop first
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(walked(true, threads), plain);
+  }
+}
+
 TEST(FileSystem, PseudoFileSystemsAreKnownByTheirTypeAndNeverWalked) {
   test::TempDir dir;
   EXPECT_EQ(FileSystem::pseudoFileSystem(dir.path()), "");
