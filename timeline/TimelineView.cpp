@@ -10,6 +10,7 @@
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
+#include "panels/Panel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
 #include "timeline/DateLineFormatters.h"
@@ -207,6 +208,11 @@ void TimelineView::updateDisplayWhat(long long what) {
       if (auto colour = store.colourForKey(kNormalWindowBackground)) {
         setBackgroundColour(*colour);
         flag = true;
+        // The panels' texts are chosen for what shows under them too.
+        if (panels_) {
+          for (const auto& panel : {panels_->todoListPanel(), panels_->specialEventListPanel()})
+            if (panel) panel->needsDisplay();
+        }
       }
       break;
     case 12:

@@ -118,6 +118,20 @@ TEST_F(TimelineViewPanelsTest, DisplayUpdatesReachTheTodoPanel) {
   EXPECT_EQ(todo()->itemsArray().size(), 1u);
 }
 
+// The panels' rows are composited over the view's background: a new background colour makes
+// their pages again, with the text read against what now shows under them.
+TEST_F(TimelineViewPanelsTest, ANewBackgroundColourMakesThePanelsPagesAgain) {
+  makeView();
+  auto before = todo()->tableImage();
+  auto specialBefore = special()->tableImage();
+  defaults_.setColour(kNormalWindowBackground, Colour::rgb(1, 1, 1));
+  post(DisplayUpdateWhat::NormalWindowBackgroundColour);
+  EXPECT_NE(todo()->tableImage(), before);
+  EXPECT_NE(special()->tableImage(), specialBefore);
+  // White at 0.64 over white: the page lies on white now.
+  EXPECT_EQ(todo()->pageUnder(), Colour::rgb(1, 1, 1));
+}
+
 TEST_F(TimelineViewPanelsTest, LeavingTheApplicationOrTheHotKeyViewEndsTheSelection) {
   auto row = std::make_shared<Todo>();
   row->addProperty("SUMMARY:one");
