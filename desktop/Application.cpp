@@ -15,6 +15,7 @@
 #include "backends/glib/PortalGlobalShortcuts.h"
 #include "backends/glib/TimerfdClockChangeWatch.h"
 #include "backends/gtk/GtkApplicationSession.h"
+#include "backends/gtk/WaylandIdleScreenSaver.h"
 #include "backends/gtk/X11HotKeyService.h"
 #include "base/DefaultsStore.h"
 #include "base/Log.h"
@@ -36,6 +37,7 @@
 #include "services/CommandScriptRunner.h"
 #include "services/CurlFetcher.h"
 #include "services/DesktopCalendarService.h"
+#include "services/DistributedNotificationCenter.h"
 #include "shell/ApplicationDelegate.h"
 #include "shell/LoginItemXdg.h"
 
@@ -132,7 +134,7 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
   GioDesktopNotifier notifier;
   TimerfdClockChangeWatch clockChanges;
   std::unique_ptr<HotKeyService> hotKeys;
-  std::unique_ptr<DBusScreenSaverService> screenSaver;
+  std::unique_ptr<ScreenSaverService> screenSaver;
   std::unique_ptr<LogindSessionLockService> sessionLock;
   // A double click shows the item with the user's calendar or contacts command, read at each use.
   CommandScriptRunner scriptRunner(
@@ -207,7 +209,18 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
       // compositor hides every client while locked and tells of idle itself.
       const WaylandProtocols& offered = session.waylandProtocols();
       if (offered.sessionLock && offered.idleNotify) {
-        screenSaver = std::make_unique<DBusScreenSaverService>();
+        // Idle is the compositor's to tell: its notices stand for a screen saver's start and
+        // stop (the full-screen view closes, the screen-saver mode may show).
+        // A desktop set never to go idle has none.
+        if (auto idleDelay = WaylandIdleScreenSaver::desktopIdleDelay()) {
+          auto idle = std::make_unique<WaylandIdleScreenSaver>(*idleDelay);
+          DistributedNotificationCenter& distributed = session.distributedNotificationCenter();
+          idle->setIdleChangedHandler([&distributed](bool idle) {
+            distributed.announce(idle ? "com.apple.screensaver.didstart"
+                                      : "com.apple.screensaver.willstop");
+          });
+          screenSaver = std::move(idle);
+        }
       } else if (defaults.boolForKey(kAppearsOverScreenSaver)) {
         NSLog(
             "The screen-saver mode is off on this Wayland compositor: it offers no "

@@ -26,6 +26,9 @@ class DistributedNotificationCenter {
   std::size_t observerCount() const;
 
   virtual void post(std::string_view name, PlistValue userInfo = {});
+  // What the desktop told this process in a way of its own (the compositor's idle notices), for
+  // this process's observers only: nothing is sent to other processes.
+  void announce(std::string_view name) { deliver(Notification{std::string(name), nullptr, {}}); }
 
  protected:
   // Calls every observer of the notification's name.
