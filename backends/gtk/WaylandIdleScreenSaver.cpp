@@ -9,7 +9,7 @@
 #ifdef TIDEWELL_HAVE_IDLE_NOTIFY
 #include <wayland-client.h>
 
-#include "ext-idle-notify-v1-client-protocol.h"
+#include <ext-idle-notify-v1-client-protocol.h>  // made from the protocol at build time
 #endif
 
 namespace tw {
