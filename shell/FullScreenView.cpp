@@ -104,8 +104,12 @@ void FullScreenView::showKeyInMenu() {
 }
 
 void FullScreenView::hotKeyRegistrationChanged(int key) {
+  int before = currentHotkeyNumber_;
   currentHotkeyNumber_ = key;
-  if (key != 0) NSLog("The hot key " + keyName(key) + " works again (the keymap now has it).");
+  if (key != 0 && before == 0) NSLog("The hot key " + keyName(key) + " works again.");
+  // Only the desktop (its shortcut settings) moves a working key to another.
+  if (key != 0 && before != 0 && key != before)
+    NSLog("The hot key is " + keyName(key) + " now (the desktop bound the shortcut to it).");
   showKeyInMenu();
 }
 

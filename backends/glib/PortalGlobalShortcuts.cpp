@@ -32,7 +32,9 @@ struct PortalGlobalShortcuts::State {
   GDBusConnection* bus = nullptr;
   std::string sender;  // the unique name as request paths spell it
   std::string session;
-  int wanted = 0, key = 0;
+  // The key asked for; the key bound (any trigger counts, the asked key until the desktop names
+  // another function key); the key the menu was told of (0 for a trigger that is no function key).
+  int wanted = 0, key = 0, shown = 0;
   unsigned generation = 0;  // a new registration makes the answers to older ones stale
   unsigned tokens = 0;
   std::string trigger;
@@ -79,8 +81,9 @@ struct PortalGlobalShortcuts::State {
     NSLog("The desktop's global shortcuts portal " + why +
           ": the hot key does not call up the full-screen view (the status menu's item and "
           "`tidewell --full-screen-view` still do).");
-    bool had = key != 0;
+    bool had = shown != 0;
     key = 0;
+    shown = 0;
     wanted = 0;
     if (owner) owner->forgetKeyState();
     if (had && owner) owner->registrationChanged(0);
@@ -94,12 +97,19 @@ struct PortalGlobalShortcuts::State {
     while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &properties)) {
       if (std::string(id) == kShortcutId) {
         const gchar* description = nullptr;
-        if (g_variant_lookup(properties, "trigger_description", "&s", &description))
+        if (g_variant_lookup(properties, "trigger_description", "&s", &description) &&
+            trigger != description) {
           trigger = description;
-        int named = functionKeyOf(trigger);
-        if (named && named != key) {
-          key = named;
-          if (owner) owner->registrationChanged(named);
+          // The shortcut works whatever its trigger; the menu shows function keys only.
+          int named = functionKeyOf(trigger);
+          if (named) key = named;
+          if (!named && !trigger.empty())
+            NSLog("The desktop bound the hot key to " + trigger +
+                  ", which Tidewell's menus do not show.");
+          if (named != shown) {
+            shown = named;
+            if (owner) owner->registrationChanged(named);
+          }
         }
       }
       g_variant_unref(properties);
@@ -228,6 +238,7 @@ bool PortalGlobalShortcuts::registerFunctionKey(int number) {
   ++state.generation;
   state.wanted = number;
   state.key = number;  // until the portal says otherwise
+  state.shown = number;
   state.trigger.clear();
   std::string token = state.token(), sessionToken = state.token();
   GVariantBuilder options;
@@ -246,6 +257,7 @@ void PortalGlobalShortcuts::unregister() {
   state.closeSession();
   state.wanted = 0;
   state.key = 0;
+  state.shown = 0;
   state.trigger.clear();
   forgetKeyState();
 }

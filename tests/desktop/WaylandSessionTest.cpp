@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -355,6 +356,73 @@ TEST_F(WaylandPortalTest, TheHotKeyComesFromThePortalPressedAndReleasedAsOnX11) 
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the key held down
   ASSERT_TRUE(key("Release"));
   EXPECT_TRUE(showsWithin(gone));
+}
+
+// The desktop's settings bind the shortcut to another key (ShortcutsChanged): the right-click
+// menu shows the key it has now beside Full-Screen View; a trigger that is not a function key is
+// shown nowhere, and the shortcut still works.
+TEST_F(WaylandPortalTest, ABindingChangedInTheDesktopMovesTheMenusAccelerator) {
+  preferences()->setColour(kShadeColour, Colour::rgb(0.2, 0.4, 0.6, 1.0));
+  startTidewell({"--window-mode", "0"});
+  ASSERT_TRUE(waitForLine(temp.file("backend.log"), "bound full-screen-view F8"));
+  ASSERT_TRUE(showsWithin([](const SwayTestSession::Picture& picture) {
+    return near(picture.at(640, 350), 0x000000);
+  })) << output();
+  ASSERT_TRUE(startPointer()) << readText(temp.file("pointer.log"));
+  // The menu pops up at the pointer (400, 300), made afresh each time; its fourth row is
+  // Full-Screen View (y 386-408), the accelerator drawn at its right end.
+  auto menuShown = [](const SwayTestSession::Picture& picture) {
+    return !near(picture.at(470, 341), 0x000000, 20);
+  };
+  auto accelerator = [&](const std::string& name) {
+    std::vector<bool> ink;
+    bool opened = waitUntil(
+        [&] {
+          pointerDo("move 400 300");
+          pointerDo("click 273");
+          return showsWithin(menuShown, 0.5);
+        },
+        10);
+    EXPECT_TRUE(opened) << name;
+    keep("portal-menu-" + name);
+    auto picture = session.screenshot();
+    if (opened && !picture.empty()) {
+      // Right of the item's label (which ends before x 556), up to the menu's right edge, where
+      // the window's black background begins.
+      int right = 556;
+      while (right < 800 && !near(picture.at(right, 388), 0x000000, 20)) ++right;
+      for (int y = 388; y < 406; ++y)
+        for (int x = 556; x < right - 1; ++x) ink.push_back(!near(picture.at(x, y), 0xffffff, 40));
+    }
+    EXPECT_TRUE(session.typeKey("Escape"));
+    EXPECT_TRUE(showsWithin([&](const SwayTestSession::Picture& p) { return !menuShown(p); }));
+    return ink;
+  };
+  auto inked = [](const std::vector<bool>& ink) {
+    return std::count(ink.begin(), ink.end(), true);
+  };
+  auto change = [&](const std::string& trigger) {
+    ASSERT_TRUE(call("org.freedesktop.impl.portal.desktop.tidewelltest",
+                     "org.tidewell.TestShortcuts.Change", {PortalShortcutId(), trigger}));
+    ASSERT_TRUE(waitForLine(temp.file("backend.log"), "changed full-screen-view " + trigger));
+  };
+
+  auto f8 = accelerator("f8");
+  EXPECT_GT(inked(f8), 20) << "F8 beside Full-Screen View";
+  change("F9");
+  EXPECT_TRUE(waitForLine(temp.file("tidewell.log"), "The hot key is F9 now")) << output();
+  auto f9 = accelerator("f9");
+  EXPECT_GT(inked(f9), 20) << "F9 beside Full-Screen View";
+  EXPECT_NE(f9, f8) << "another key shown";
+
+  change("CTRL+ALT+t");
+  auto other = accelerator("other-trigger");
+  EXPECT_EQ(inked(other), 0) << "no function key, none shown";
+  ASSERT_TRUE(key("Press"));
+  ASSERT_TRUE(key("Release"));
+  EXPECT_TRUE(showsWithin([](const SwayTestSession::Picture& picture) {
+    return near(picture.at(60, 60), kShade);
+  })) << "the shortcut still opens the view";
 }
 
 }  // namespace

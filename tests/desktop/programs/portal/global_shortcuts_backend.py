@@ -3,7 +3,8 @@
 # which the real portal front end (xdg-desktop-portal) finds through XDG_DESKTOP_PORTAL_DIR and
 # XDG_CURRENT_DESKTOP. It binds every shortcut to its preferred trigger and prints what it is
 # asked ("session", "bound ID TRIGGER"); the test presses and releases a bound shortcut through
-# org.tidewell.TestShortcuts.Press and .Release on the same object.
+# org.tidewell.TestShortcuts.Press and .Release on the same object, and binds it to another
+# trigger, as a user in the desktop's settings would, through .Change (ShortcutsChanged).
 import sys
 
 import dbus
@@ -67,6 +68,18 @@ class Backend(dbus.service.Object):
     @dbus.service.signal(IMPL, signature="osta{sv}")
     def Deactivated(self, session_handle, shortcut_id, timestamp, options):
         pass
+
+    @dbus.service.signal(IMPL, signature="oa(sa{sv})")
+    def ShortcutsChanged(self, session_handle, shortcuts):
+        pass
+
+    @dbus.service.method("org.tidewell.TestShortcuts", in_signature="ss")
+    def Change(self, shortcut_id, trigger):
+        changed = dbus.Array([(shortcut_id, {"trigger_description": dbus.String(trigger)})],
+                             signature="(sa{sv})")
+        for session in self.sessions:
+            self.ShortcutsChanged(dbus.ObjectPath(session), changed)
+        say("changed", shortcut_id, trigger)
 
     @dbus.service.method("org.tidewell.TestShortcuts", in_signature="s")
     def Press(self, shortcut_id):
