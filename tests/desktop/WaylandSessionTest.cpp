@@ -374,26 +374,38 @@ TEST_F(WaylandPortalTest, ABindingChangedInTheDesktopMovesTheMenusAccelerator) {
   auto menuShown = [](const SwayTestSession::Picture& picture) {
     return !near(picture.at(470, 341), 0x000000, 20);
   };
-  auto accelerator = [&](const std::string& name) {
+  // What lies right of the item's label (which ends before x 556) up to the menu's right edge,
+  // where the window's black background begins: true where something is drawn.
+  auto inkRightOfLabel = [](const SwayTestSession::Picture& picture) {
     std::vector<bool> ink;
-    bool opened = waitUntil(
+    int right = 556;
+    while (right < 800 && !near(picture.at(right, 388), 0x000000, 20)) ++right;
+    for (int y = 388; y < 406; ++y)
+      for (int x = 556; x < right - 1; ++x) ink.push_back(!near(picture.at(x, y), 0xffffff, 40));
+    return ink;
+  };
+  auto accelerator = [&](const std::string& name) {
+    EXPECT_TRUE(waitUntil(
         [&] {
           pointerDo("move 400 300");
           pointerDo("click 273");
           return showsWithin(menuShown, 0.5);
         },
-        10);
-    EXPECT_TRUE(opened) << name;
+        10))
+        << name;
+    // Read once the menu's drawing holds still (two shots alike).
+    std::vector<bool> ink, before;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          auto picture = session.screenshot();
+          if (picture.empty() || !menuShown(picture)) return false;
+          before = std::move(ink);
+          ink = inkRightOfLabel(picture);
+          return !before.empty() && ink == before;
+        },
+        5))
+        << name;
     keep("portal-menu-" + name);
-    auto picture = session.screenshot();
-    if (opened && !picture.empty()) {
-      // Right of the item's label (which ends before x 556), up to the menu's right edge, where
-      // the window's black background begins.
-      int right = 556;
-      while (right < 800 && !near(picture.at(right, 388), 0x000000, 20)) ++right;
-      for (int y = 388; y < 406; ++y)
-        for (int x = 556; x < right - 1; ++x) ink.push_back(!near(picture.at(x, y), 0xffffff, 40));
-    }
     EXPECT_TRUE(session.typeKey("Escape"));
     EXPECT_TRUE(showsWithin([&](const SwayTestSession::Picture& p) { return !menuShown(p); }));
     return ink;
@@ -416,6 +428,8 @@ TEST_F(WaylandPortalTest, ABindingChangedInTheDesktopMovesTheMenusAccelerator) {
   EXPECT_NE(f9, f8) << "another key shown";
 
   change("CTRL+ALT+t");
+  EXPECT_TRUE(waitForLine(temp.file("tidewell.log"), "The desktop bound the hot key to CTRL+ALT+t"))
+      << output();
   auto other = accelerator("other-trigger");
   EXPECT_EQ(inked(other), 0) << "no function key, none shown";
   ASSERT_TRUE(key("Press"));
