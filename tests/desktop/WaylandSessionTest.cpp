@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -369,19 +370,52 @@ TEST_F(WaylandPortalTest, ABindingChangedInTheDesktopMovesTheMenusAccelerator) {
     return near(picture.at(640, 350), 0x000000);
   })) << output();
   ASSERT_TRUE(startPointer()) << readText(temp.file("pointer.log"));
-  // The menu pops up at the pointer (400, 300), made afresh each time; its fourth row is
-  // Full-Screen View (y 386-408), the accelerator drawn at its right end.
+  // The menu pops up at the pointer (400, 300), made afresh each time.
   auto menuShown = [](const SwayTestSession::Picture& picture) {
     return !near(picture.at(470, 341), 0x000000, 20);
   };
-  // What lies right of the item's label (which ends before x 556) up to the menu's right edge,
-  // where the window's black background begins: true where something is drawn.
-  auto inkRightOfLabel = [](const SwayTestSession::Picture& picture) {
+  // The accelerator drawn beside Full-Screen View, the menu's fourth line of text: what is drawn
+  // in that line right of the label, apart from it by a wide gap (empty when nothing is). The
+  // menu's top left corner lies at the pointer; its lines are found on the pixels, whatever the
+  // font.
+  auto acceleratorInk =
+      [](const SwayTestSession::Picture& picture) -> std::optional<std::vector<bool>> {
     std::vector<bool> ink;
-    int right = 556;
-    while (right < 800 && !near(picture.at(right, 388), 0x000000, 20)) ++right;
-    for (int y = 388; y < 406; ++y)
-      for (int x = 556; x < right - 1; ++x) ink.push_back(!near(picture.at(x, y), 0xffffff, 40));
+    const int left = 401, top = 301;
+    // (Clear of the pointer's arrow, drawn at the corner.)
+    int right = left + 20, bottom = top + 20;
+    while (right < picture.width - 1 && !near(picture.at(right, top + 2), 0x000000, 20)) ++right;
+    while (bottom < picture.height - 1 && !near(picture.at(right - 3, bottom), 0x000000, 20))
+      ++bottom;
+    auto inked = [&](int x, int y) { return !near(picture.at(x, y), 0xffffff, 40); };
+    // The lines of text: runs of rows with something drawn right of the radio marks.
+    std::vector<std::pair<int, int>> lines;
+    for (int y = top + 2; y < bottom - 1; ++y) {
+      bool any = false;
+      for (int x = left + 24; x < right - 2 && !any; ++x) any = inked(x, y);
+      if (!any) continue;
+      if (lines.empty() || lines.back().second != y - 1)
+        lines.push_back({y, y});
+      else
+        lines.back().second = y;
+    }
+    // Separators are lines too, of a row or two.
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const auto& line) { return line.second - line.first < 4; }),
+                lines.end());
+    if (lines.size() < 8) return std::nullopt;  // not all of its eight items drawn yet
+    auto [from, to] = lines[3];
+    int lastInk = -1000;
+    bool beside = false;
+    for (int x = left + 24; x < right - 2; ++x) {
+      bool column = false;
+      for (int y = from; y <= to; ++y) column = column || inked(x, y);
+      if (!column) continue;
+      if (lastInk >= 0 && x - lastInk > 12) beside = true;  // the gap between label and key
+      lastInk = x;
+      if (beside)
+        for (int y = from; y <= to; ++y) ink.push_back(inked(x, y));
+    }
     return ink;
   };
   auto accelerator = [&](const std::string& name) {
@@ -395,19 +429,27 @@ TEST_F(WaylandPortalTest, ABindingChangedInTheDesktopMovesTheMenusAccelerator) {
         << name;
     // Read once the menu's drawing holds still (two shots alike).
     std::vector<bool> ink, before;
+    int shots = 0;
     EXPECT_TRUE(waitUntil(
         [&] {
           auto picture = session.screenshot();
           if (picture.empty() || !menuShown(picture)) return false;
+          auto now = acceleratorInk(picture);
+          if (!now) return false;
           before = std::move(ink);
-          ink = inkRightOfLabel(picture);
-          return !before.empty() && ink == before;
+          ink = std::move(*now);
+          return shots++ > 0 && ink == before;
         },
         5))
         << name;
     keep("portal-menu-" + name);
-    EXPECT_TRUE(session.typeKey("Escape"));
-    EXPECT_TRUE(showsWithin([&](const SwayTestSession::Picture& p) { return !menuShown(p); }));
+    // Escape takes it away (typed again while the popup may not have the keyboard yet).
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          session.typeKey("Escape");
+          return showsWithin([&](const SwayTestSession::Picture& p) { return !menuShown(p); }, 0.5);
+        },
+        5));
     return ink;
   };
   auto inked = [](const std::vector<bool>& ink) {
