@@ -115,12 +115,14 @@ CalendarDate CalendarDate::fromWallClock(std::int64_t days, int secondOfDay, con
   if (offsets.forLocal != offsets.atInstant) return CalendarDate(local - offsets.forLocal, zone);
   CalendarDate date(Unchecked{}, local - offsets.forLocal, zone, offsets.forLocal);
   if (yearMonthDay) {
-    date.year_ = yearMonthDay[0], date.month_ = yearMonthDay[1], date.day_ = yearMonthDay[2];
+    date.year_ = yearMonthDay[0];
+    date.month_ = static_cast<std::int8_t>(yearMonthDay[1]);
+    date.day_ = static_cast<std::int8_t>(yearMonthDay[2]);
   } else {
     const CivilDay civil = civilFromDays(days);
     date.year_ = static_cast<int>(civil.year);
-    date.month_ = static_cast<int>(civil.month);
-    date.day_ = static_cast<int>(civil.day);
+    date.month_ = static_cast<std::int8_t>(civil.month);
+    date.day_ = static_cast<std::int8_t>(civil.day);
   }
   date.setDayFields(days, secondOfDay);
   return date;
@@ -174,16 +176,16 @@ void CalendarDate::computeFields() {
   const std::int64_t days = floorDiv(local, kSecondsPerDay);
   const CivilDay civil = civilFromDays(days);
   year_ = static_cast<int>(civil.year);
-  month_ = static_cast<int>(civil.month);
-  day_ = static_cast<int>(civil.day);
+  month_ = static_cast<std::int8_t>(civil.month);
+  day_ = static_cast<std::int8_t>(civil.day);
   setDayFields(days, static_cast<int>(local - days * kSecondsPerDay));
 }
 
 void CalendarDate::setDayFields(std::int64_t days, int secondOfDay) {
-  weekday_ = static_cast<int>(floorMod(days + 4, 7));  // 1970-01-01 was a Thursday
-  hour_ = secondOfDay / 3600;
-  minute_ = secondOfDay / 60 % 60;
-  second_ = secondOfDay % 60;
+  weekday_ = static_cast<std::int8_t>(floorMod(days + 4, 7));  // 1970-01-01 was a Thursday
+  hour_ = static_cast<std::int8_t>(secondOfDay / 3600);
+  minute_ = static_cast<std::int8_t>(secondOfDay / 60 % 60);
+  second_ = static_cast<std::int8_t>(secondOfDay % 60);
 }
 
 int CalendarDate::dayOfCommonEra() const {

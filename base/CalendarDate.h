@@ -77,10 +77,13 @@ class CalendarDate {
   // The weekday and the time of day, from days since 1970 and seconds into the day.
   void setDayFields(std::int64_t days, int secondOfDay);
 
+  // The fields are kept small (a store holds several dates for each of its events): 32 bytes in
+  // all.
   double instant_ = 0;
   TimeZone zone_;
-  int year_ = 1970, month_ = 1, day_ = 1, weekday_ = 4, hour_ = 0, minute_ = 0, second_ = 0;
+  int year_ = 1970;
   int offset_ = 0;  // seconds east of UTC at instant_
+  std::int8_t month_ = 1, day_ = 1, weekday_ = 4, hour_ = 0, minute_ = 0, second_ = 0;
 };
 
 }  // namespace tw

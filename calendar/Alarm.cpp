@@ -150,7 +150,9 @@ void Alarm::addProperty(const std::string& line) {
   if (absolute) {
     DateParameters parameters = readDateParameters(fields, *count);
     // An absolute trigger is written in UTC; a bare date is not a trigger.
-    if (value.size() >= 15) absolute_ = dateFromValue(value, parameters);
+    if (value.size() >= 15)
+      if (std::optional<CalendarDate> date = dateFromValue(value, parameters))
+        absolute_ = std::make_unique<const CalendarDate>(*date);
     badTrigger_ = !absolute_;
     return;
   }

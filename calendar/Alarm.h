@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +35,10 @@ class Alarm : public Component {
   const std::optional<double>& offset() const { return offset_; }
   bool relatedToEnd() const { return relatedToEnd_; }
   // An absolute trigger (VALUE=DATE-TIME).
-  const std::optional<CalendarDate>& absoluteTrigger() const { return absolute_; }
+  std::optional<CalendarDate> absoluteTrigger() const {
+    if (!absolute_) return std::nullopt;
+    return *absolute_;
+  }
   // REPEAT (0 when absent) and the DURATION between the repeats.
   std::int32_t repeatCount() const { return repeat_; }
   double repeatInterval() const { return repeatInterval_; }
@@ -60,7 +64,7 @@ class Alarm : public Component {
   bool badTrigger_ = false;
   std::optional<double> offset_;
   bool relatedToEnd_ = false;
-  std::optional<CalendarDate> absolute_;
+  std::unique_ptr<const CalendarDate> absolute_;  // made only for an absolute trigger
   std::int32_t repeat_ = 0;
   bool badRepeat_ = false;
   double repeatInterval_ = 0;

@@ -457,7 +457,7 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
           // Each component knows its file (a double click's {file}); copies of a kept reading
           // carry it along.
           if (file.components && !file.components->empty()) {
-            auto path = std::make_shared<const std::string>(file.path);
+            Component::SharedPath path = Component::sharedPath(file.path);
             for (const auto& component : *file.components) component->setFile(path);
           }
         }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "calendar/Alarm.h"
 #include "calendar/CalendarColours.h"
@@ -540,9 +541,14 @@ const std::string& Component::uidText() const {
   return uid_ ? *uid_ : kEmpty;
 }
 
-const std::string& Component::file() const {
-  static const std::string kEmpty;
-  return file_ ? *file_ : kEmpty;
+std::string Component::file() const {
+  return file_ ? std::string(file_.get()) : std::string();
+}
+
+Component::SharedPath Component::sharedPath(std::string_view path) {
+  std::shared_ptr<char[]> block = std::make_shared<char[]>(path.size() + 1);
+  std::memcpy(block.get(), path.data(), path.size());
+  return block;
 }
 
 double Component::getDuration() const {

@@ -127,8 +127,11 @@ class Component : public std::enable_shared_from_this<Component> {
   const std::string& uidText() const;
   // The path of the file the component was read from; "" for a source without files. The
   // components of one file share the one path.
-  const std::string& file() const;
-  void setFile(std::shared_ptr<const std::string> path) { file_ = std::move(path); }
+  std::string file() const;
+  // The path as the components of one file share it: one block of characters for the file.
+  using SharedPath = std::shared_ptr<const char[]>;
+  static SharedPath sharedPath(std::string_view path);
+  void setFile(SharedPath path) { file_ = std::move(path); }
   bool allDayEvent() const { return allDayEvent_; }
   void setAllDayEvent(bool allDay) { allDayEvent_ = allDay; }
   const std::shared_ptr<CalendarColours>& calendarColours() const { return calendarColours_; }
@@ -235,7 +238,7 @@ class Component : public std::enable_shared_from_this<Component> {
   std::string summary_;
   std::optional<std::string> uid_;
   std::string location_;
-  std::shared_ptr<const std::string> file_;
+  SharedPath file_;  // NUL-terminated
   bool allDayEvent_ = false;
   std::shared_ptr<CalendarColours> calendarColours_;
   std::int32_t specialEventDurationDays_ = 0;

@@ -37,7 +37,8 @@ Occurrence::Occurrence(std::shared_ptr<Event> event, const CalendarDate& start,
     : icalEvent_(std::move(event)),
       start_(convertToLocalTimeZone(start)),
       end_(convertToLocalTimeZone(end)),
-      recurrenceOriginalStart_(std::move(originalStart)) {}
+      recurrenceOriginalStart_(originalStart ? std::make_unique<const CalendarDate>(*originalStart)
+                                             : nullptr) {}
 
 Occurrence::~Occurrence() = default;
 

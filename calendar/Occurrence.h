@@ -36,8 +36,9 @@ class Occurrence {
   void setSummary(std::string text) { summary_ = std::move(text); }
   const CalendarDate& getStart() const { return start_; }
   const CalendarDate& getEnd() const { return end_; }
-  const std::optional<CalendarDate>& recurrenceOriginalStart() const {
-    return recurrenceOriginalStart_;
+  std::optional<CalendarDate> recurrenceOriginalStart() const {
+    if (!recurrenceOriginalStart_) return std::nullopt;
+    return *recurrenceOriginalStart_;
   }
   // Views tell all-day occurrences (AllDayOccurrence) apart by this.
   virtual bool isAllDay() const { return false; }
@@ -79,7 +80,8 @@ class Occurrence {
   std::optional<std::string> summary_;
   CalendarDate start_;
   CalendarDate end_;
-  std::optional<CalendarDate> recurrenceOriginalStart_;
+  // Made only for the few occurrences that replace one of a series.
+  std::unique_ptr<const CalendarDate> recurrenceOriginalStart_;
 };
 
 }  // namespace tw
