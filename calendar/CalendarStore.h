@@ -22,6 +22,7 @@ namespace tw {
 class Todo;
 class Occurrence;
 class ParsedFileCache;
+class AlarmTable;
 class DefaultsStore;
 
 using OccurrenceList = std::vector<std::shared_ptr<Occurrence>>;
@@ -45,12 +46,15 @@ class CalendarStore {
   // Reads, decodes, splits and unfolds the file, then parses it; none when the file cannot be
   // used (unreadable, not a regular file, empty). Text that is not valid UTF-8 has each byte that
   // is no part of a UTF-8 sequence read as Windows-1252, with one log line naming the file.
-  static std::optional<ComponentList> scanDocument(const std::string& path, Calendar& calendar);
+  // With alarms, the alarms read share those of the same lines read before (see AlarmTable).
+  static std::optional<ComponentList> scanDocument(const std::string& path, Calendar& calendar,
+                                                   AlarmTable* alarms = nullptr);
   // The same for the bytes of the file at path, already read.
   static std::optional<ComponentList> scanFile(std::string_view bytes, const std::string& path,
-                                               Calendar& calendar);
+                                               Calendar& calendar, AlarmTable* alarms = nullptr);
   // The same for bytes already read, without the log line.
-  static std::optional<ComponentList> scanText(std::string_view text, Calendar& calendar);
+  static std::optional<ComponentList> scanText(std::string_view text, Calendar& calendar,
+                                               AlarmTable* alarms = nullptr);
   static ComponentList parseLines(const std::vector<std::string>& lines, Calendar& calendar);
   // Line-level unfolding, in place.
   static void unfold(std::vector<std::string>& lines);

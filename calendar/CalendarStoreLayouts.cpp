@@ -17,6 +17,7 @@
 #include "base/StringFormat.h"
 #include "base/WorkerPool.h"
 #include "calendar/Alarm.h"
+#include "calendar/AlarmTable.h"
 #include "calendar/BirthdaysCalendar.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/Component.h"
@@ -101,11 +102,11 @@ std::string vdirColour(const std::string& path) {
 // A calendar file the walk has found to be a regular file: read it without asking again
 // (FileSystem::readFile still reads regular files only), with what was opened in opened.
 std::optional<ComponentList> readCalendarFile(const std::string& path, Calendar& calendar,
-                                              FileInfo& opened) {
+                                              FileInfo& opened, AlarmTable& alarms) {
   LogCap perFile;  // a broken file logs each kind of problem ten times at most
   std::optional<std::string> bytes = CalendarStore::readCalendarBytes(path, &opened);
   if (!bytes) return std::nullopt;
-  return CalendarStore::scanFile(*bytes, path, calendar);
+  return CalendarStore::scanFile(*bytes, path, calendar, &alarms);
 }
 
 // Why a calendar file that gave nothing cannot be opened, or "" when it can or is not there (a
@@ -393,6 +394,8 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
     files->resize(queuedFiles_.size());
   }
   std::vector<char> reused(queuedFiles_.size(), 0);
+  // The many alarms written alike are read once and shared.
+  AlarmTable alarms;
   WorkerPool pool(readThreads_);
   pool.forEach(
       queuedFiles_.size(),
@@ -429,7 +432,7 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
           LogBuffer buffer;
           if (file.walked) {
             FileInfo opened;
-            file.components = readCalendarFile(file.path, *file.calendar, opened);
+            file.components = readCalendarFile(file.path, *file.calendar, opened, alarms);
             // The status of what was read (a file changed since its look-up is kept as read).
             if (opened.type != FileInfo::Type::Missing)
               file.info = opened;
@@ -437,7 +440,7 @@ void CalendarStore::readQueuedFiles(const ParsedFileCache* reusable, std::int64_
               file.info = FileSystem::info(file.path);  // there but not opened, or gone
             file.lookedUp = true;
           } else {
-            file.components = scanDocument(file.path, *file.calendar);
+            file.components = scanDocument(file.path, *file.calendar, &alarms);
           }
           // A file that is there but cannot be opened: one line, and its calendar is marked.
           if (!file.components) {

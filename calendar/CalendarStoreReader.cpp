@@ -4,8 +4,11 @@
 
 #include "base/FileSystem.h"
 #include "base/Log.h"
+#include "base/LogBuffer.h"
+#include "base/LogCap.h"
 #include "base/StringFormat.h"
 #include "calendar/Alarm.h"
+#include "calendar/AlarmTable.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/Event.h"
 #include "calendar/Todo.h"
@@ -161,7 +164,7 @@ enum State {
 // Builds the components of a file from its unfolded lines, one line at a time.
 class ComponentReader {
  public:
-  explicit ComponentReader(Calendar& calendar) : calendar_(calendar) {}
+  ComponentReader(Calendar& calendar, AlarmTable* alarms) : calendar_(calendar), alarms_(alarms) {}
 
   void read(const std::string& line) {
     Marker marker = markerOf(line);
@@ -237,8 +240,7 @@ class ComponentReader {
       case kInEventAlarm:
         switch (marker) {
           case kContent:
-            if (!alarm_) alarm_ = std::make_shared<Alarm>();
-            alarm_->addProperty(line);
+            alarmLines_.push_back(line);
             break;
           case kBeginAlarm:
             handOverAlarm();
@@ -281,15 +283,40 @@ class ComponentReader {
   }
 
   void handOverAlarm() {
-    if (alarm_ && component_) component_->addAlarm(std::move(alarm_));
-    alarm_.reset();
+    if (alarmLines_.empty()) return;
+    std::shared_ptr<Alarm> alarm;
+    std::string text;
+    if (alarms_ && component_) {
+      for (const std::string& line : alarmLines_) (text += line) += '\n';
+      alarm = alarms_->find(text);
+      if (!alarm) {
+        // Kept for the next alarm of the same lines only when reading it said nothing: one that
+        // logs is read again as it comes, each time, with its lines.
+        LogBuffer quiet;
+        {
+          LogCap counted;
+          alarm = readAlarm();
+        }
+        alarm = quiet.lines().empty() ? alarms_->keep(text, std::move(alarm)) : nullptr;
+      }
+    }
+    if (!alarm) alarm = readAlarm();
+    if (component_) component_->addAlarm(std::move(alarm));
+    alarmLines_.clear();
+  }
+
+  std::shared_ptr<Alarm> readAlarm() const {
+    auto alarm = std::make_shared<Alarm>();
+    for (const std::string& line : alarmLines_) alarm->addProperty(line);
+    return alarm;
   }
 
   Calendar& calendar_;
   ComponentList result_;
   State state_ = kOutside;
   std::shared_ptr<Component> component_;
-  std::shared_ptr<Alarm> alarm_;
+  AlarmTable* alarms_;
+  std::vector<std::string> alarmLines_;  // the content lines of the alarm being read
   // Events that end before they start, said in one line for the file.
   int endsBeforeStart_ = 0;
   std::string firstEndingBeforeStart_;
@@ -298,12 +325,12 @@ class ComponentReader {
 }  // namespace
 
 std::optional<ComponentList> CalendarStore::scanDocument(const std::string& path,
-                                                         Calendar& calendar) {
+                                                         Calendar& calendar, AlarmTable* alarms) {
   // Only regular files: a FIFO or a device would block the reader or never end.
   if (FileSystem::info(path).type != FileInfo::Type::Regular) return std::nullopt;
   std::optional<std::string> bytes = readCalendarBytes(path);
   if (!bytes) return std::nullopt;
-  return scanFile(*bytes, path, calendar);
+  return scanFile(*bytes, path, calendar, alarms);
 }
 
 std::optional<std::string> CalendarStore::readCalendarBytes(const std::string& path,
@@ -319,15 +346,17 @@ std::optional<std::string> CalendarStore::readCalendarBytes(const std::string& p
 }
 
 std::optional<ComponentList> CalendarStore::scanFile(std::string_view bytes,
-                                                     const std::string& path, Calendar& calendar) {
-  if (bytes.empty() || isValidUtf8(bytes)) return scanText(bytes, calendar);
+                                                     const std::string& path, Calendar& calendar,
+                                                     AlarmTable* alarms) {
+  if (bytes.empty() || isValidUtf8(bytes)) return scanText(bytes, calendar, alarms);
   // One stray byte (a Latin-1 "é" in an invitation) loses no event of the file.
   NSLog("Calendar file " + path + " is not valid UTF-8: its other bytes are read as Windows-1252");
   std::string text = windows1252AsUtf8(bytes);
-  return scanText(text, calendar);
+  return scanText(text, calendar, alarms);
 }
 
-std::optional<ComponentList> CalendarStore::scanText(std::string_view text, Calendar& calendar) {
+std::optional<ComponentList> CalendarStore::scanText(std::string_view text, Calendar& calendar,
+                                                     AlarmTable* alarms) {
   if (text.empty()) return std::nullopt;
   std::string decoded;
   if (!isValidUtf8(text)) {
@@ -338,7 +367,7 @@ std::optional<ComponentList> CalendarStore::scanText(std::string_view text, Cale
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     text.remove_prefix(kByteOrderMark.size());
-  ComponentReader reader(calendar);
+  ComponentReader reader(calendar, alarms);
   LineReader lines(text);
   std::string line;
   while (lines.next(line)) reader.read(line);
@@ -362,7 +391,7 @@ void CalendarStore::unfold(std::vector<std::string>& lines) {
 }
 
 ComponentList CalendarStore::parseLines(const std::vector<std::string>& lines, Calendar& calendar) {
-  ComponentReader reader(calendar);
+  ComponentReader reader(calendar, nullptr);
   for (const std::string& line : lines) reader.read(line);
   return reader.finish();
 }
