@@ -95,9 +95,14 @@ std::string AgendaPrinter::rows(const std::vector<Row>& rows, Form form) {
       kSlicesPerThread);
   std::size_t size = 4;
   for (const std::string& slice : slices) size += slice.size();
-  std::string text;
+  // The first slice becomes the text, and each further one is let go once copied, so that the
+  // text and its slices are not held whole at once (tens of megabytes for a big store's week).
+  std::string text = slices.empty() ? std::string() : std::move(slices.front());
   text.reserve(size);
-  for (const std::string& slice : slices) text += slice;
+  for (std::size_t i = 1; i < slices.size(); ++i) {
+    text += slices[i];
+    std::string().swap(slices[i]);
+  }
   JsonArrayWriter(text, indent, !rows.empty()).finish();
   text += '\n';
   return text;
