@@ -105,20 +105,19 @@ bool PangoTextBlock::ellipsized() const {
 
 void PangoTextBlock::show() {
   if (const auto& halo = attributes_.halo) {
-    // The glyphs' outlines stroked in the halo's colour reach this far beyond their edges;
-    // the glyphs themselves are then filled over the inner half.
-    constexpr double kHaloWidth = 1.5;
+    // The glyphs in the halo's colour, shifted this far diagonally four ways under the text:
+    // a band of about a point and a half around every glyph. (Stroking the glyphs' outlines
+    // costs some thirty times as much as showing them, whose rasterised glyphs are cached.)
+    constexpr double kShift = 1.1;
+    static constexpr double kShifts[4][2] = {
+        {kShift, kShift}, {kShift, -kShift}, {-kShift, kShift}, {-kShift, -kShift}};
     double x = 0, y = 0;
     if (cairo_has_current_point(cairo_)) cairo_get_current_point(cairo_, &x, &y);
-    cairo_save(cairo_);
-    cairo_new_path(cairo_);
-    cairo_move_to(cairo_, x, y);
-    pango_cairo_layout_path(cairo_, layout_);
     cairo_set_source_rgba(cairo_, halo->red, halo->green, halo->blue, halo->alpha);
-    cairo_set_line_width(cairo_, 2 * kHaloWidth);
-    cairo_set_line_join(cairo_, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cairo_);
-    cairo_restore(cairo_);
+    for (const auto& shift : kShifts) {
+      cairo_move_to(cairo_, x + shift[0], y + shift[1]);
+      pango_cairo_show_layout(cairo_, layout_);
+    }
     cairo_move_to(cairo_, x, y);
   }
   const Colour& c = attributes_.colour;
