@@ -1,7 +1,8 @@
 // The real program natively on Wayland, in a headless sway of its own: the desktop mode as a
 // layer-shell surface below the windows and click-through, the full-screen view above them with
 // the timeline in front, `tidewell --full-screen-view` and Escape, pixels shot with grim, keys
-// typed on the session's keyboard and a pointer through the compositor's virtual-pointer protocol.
+// typed on the session's keyboard and a pointer through the compositor's virtual-pointer protocol;
+// and the program on the same compositor's XWayland, as on a desktop without the layer shell.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -51,6 +52,14 @@ std::string config() {
          std::to_string(kOtherX) + " " + std::to_string(kOtherY) + "\n" +
          // The normal window floats at the size of its frame, as on a stacking desktop.
          "for_window [app_id=\"^org.tidewell.Tidewell$\"] floating enable\n";
+}
+
+// A screenshot into $TIDEWELL_SCREENSHOTS/<name>.png when that folder is set.
+void keepScreenshot(const SwayTestSession& session, const std::string& name) {
+  const char* folder = std::getenv("TIDEWELL_SCREENSHOTS");
+  if (!folder || !*folder) return;
+  std::filesystem::create_directories(folder);
+  session.screenshot(std::string(folder) + "/" + name + ".png");
 }
 
 class WaylandSessionTest : public ::testing::Test {
@@ -150,13 +159,7 @@ class WaylandSessionTest : public ::testing::Test {
     }
   }
 
-  // A screenshot into $TIDEWELL_SCREENSHOTS/<name>.png when that folder is set.
-  void keep(const std::string& name) {
-    const char* folder = std::getenv("TIDEWELL_SCREENSHOTS");
-    if (!folder || !*folder) return;
-    std::filesystem::create_directories(folder);
-    session.screenshot(std::string(folder) + "/" + name + ".png");
-  }
+  void keep(const std::string& name) { keepScreenshot(session, name); }
 
   TempDir temp;
   SwayTestSession session;
@@ -270,6 +273,95 @@ TEST_F(WaylandSessionTest, TheRightClickMenusItemIsTheOneClickedWithThePointer) 
   EXPECT_TRUE(waitUntil([&] { return preferences()->integerForKey(kFullScreenMode) == 2; }, 5))
       << "On the Desktop was chosen";
   keep("wayland-after-menu");
+}
+
+// Tidewell on the compositor's XWayland (as on GNOME, whose compositor has no layer shell): the
+// right-click menu's item chosen with the pointer is the one clicked. (XWayland gave GTK a click's
+// place about twice as far into the menu as the pointer was, which chose a lower item.)
+class XwaylandSessionTest : public ::testing::Test {
+ protected:
+  XwaylandSessionTest()
+      : session(kWidth, kHeight, "for_window [shell=\"xwayland\"] floating enable\n", true) {}
+
+  ChildProcess::Environment environment() const {
+    auto changes = session.environment(temp.file("home"), temp.file("config"));
+    changes["DISPLAY"] = session.xDisplay();
+    changes["TIDEWELL_BACKEND"] = std::string("x11");
+    return changes;
+  }
+  std::unique_ptr<DefaultsStore> preferences() const {
+    return std::make_unique<DefaultsStore>(temp.file("config/tidewell/preferences.plist"));
+  }
+  std::string output() const { return readText(temp.file("tidewell.log")); }
+  bool showsWithin(const std::function<bool(const SwayTestSession::Picture&)>& condition,
+                   double seconds = 10) {
+    return waitUntil(
+        [&] {
+          auto picture = session.screenshot();
+          return !picture.empty() && condition(picture);
+        },
+        seconds);
+  }
+  void pointerDo(const std::string& command) {
+    std::string line = command + "\n";
+    ASSERT_EQ(write(pointerPipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  }
+  void TearDown() override {
+    if (pointerPipe >= 0) {
+      pointerDo("quit");
+      close(pointerPipe);
+    }
+  }
+  void keep(const std::string& name) { keepScreenshot(session, name); }
+
+  TempDir temp;
+  SwayTestSession session;
+  std::unique_ptr<ChildProcess> tidewell, pointer;
+  int pointerPipe = -1;
+};
+
+TEST_F(XwaylandSessionTest, TheRightClickMenusItemIsTheOneClickedWithThePointer) {
+  ASSERT_TRUE(session.ok()) << session.error();
+  tidewell = std::make_unique<ChildProcess>(
+      std::vector<std::string>{TIDEWELL_BINARY, "--store", shellStore(), "--now",
+                               "2026-12-19T12:00", "--window-mode", "0"},
+      environment(), temp.file("tidewell.log"));
+  ASSERT_TRUE(showsWithin([](const SwayTestSession::Picture& picture) {
+    return near(picture.at(640, 350), 0x000000);
+  })) << output();
+  std::string pipe = temp.file("pointer.pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  pointerPipe = open(pipe.c_str(), O_RDWR);
+  ASSERT_GE(pointerPipe, 0);
+  pointer = std::make_unique<ChildProcess>(
+      std::vector<std::string>{TIDEWELL_WAYLAND_POINTER, std::to_string(kWidth),
+                               std::to_string(kHeight), pipe},
+      environment(), temp.file("pointer.log"));
+  ASSERT_TRUE(waitUntil(
+      [&] { return readText(temp.file("pointer.log")).find("ready") != std::string::npos; }, 10));
+  auto menuShown = [](const SwayTestSession::Picture& picture) {
+    return !near(picture.at(470, 341), 0x000000, 20);
+  };
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        pointerDo("move 400 300");
+        pointerDo("click 273");
+        return showsWithin(menuShown, 0.5);
+      },
+      10))
+      << output();
+  keep("xwayland-context-menu");
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        pointerDo("move 470 341");
+        return showsWithin(menuShown, 0.2) && preferences()->integerForKey(kFullScreenMode) == 0;
+      },
+      2));
+  pointerDo("click 272");
+  EXPECT_TRUE(waitUntil([&] { return preferences()->integerForKey(kFullScreenMode) == 2; }, 5))
+      << "On the Desktop was chosen, not " << preferences()->integerForKey(kFullScreenMode)
+      << output();
+  keep("xwayland-after-menu");
 }
 
 // The hot key through the real portal front end and a GlobalShortcuts backend of the test's

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,7 +14,11 @@
 #include <thread>
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UnprivilegedChild.h"
 #include "tests/support/WaitUntil.h"
+
+// X11 last: its macros (None, Status, Bool) clash with names in the headers above.
+#include <X11/Xlib.h>
 
 namespace tw::test {
 namespace {
@@ -25,7 +30,8 @@ std::string makeFolder() {
 
 }  // namespace
 
-SwayTestSession::SwayTestSession(int width, int height, const std::string& extraConfig)
+SwayTestSession::SwayTestSession(int width, int height, const std::string& extraConfig,
+                                 bool xwayland)
     : width_(width), height_(height), folder_(makeFolder()) {
   if (folder_.empty()) {
     error_ = "no temporary folder";
@@ -52,7 +58,8 @@ SwayTestSession::SwayTestSession(int width, int height, const std::string& extra
     std::ofstream out(config);
     out << "output HEADLESS-1 resolution " << width << "x" << height << " position 0 0\n"
         << "default_border none\ndefault_floating_border none\nfocus_follows_mouse no\n"
-        << "xwayland disable\n"
+        << (xwayland ? "xwayland enable\nexec sh -c 'echo $DISPLAY > " + runtime_ + "/x-display'\n"
+                     : std::string("xwayland disable\n"))
         << extraConfig << "\n";
   }
   chmod(config.c_str(), 0644);
@@ -100,8 +107,54 @@ SwayTestSession::SwayTestSession(int width, int height, const std::string& extra
     error_ = "grim took no screenshot of the output (is it installed?)";
     return;
   }
-  if (!startKeyboard())
+  if (!startKeyboard()) {
     error_ = "the session's keyboard did not start, see " + folder_ + "/keyboard.log";
+    return;
+  }
+  if (xwayland && !startXwayland())
+    error_ = "sway's XWayland did not start (is the xwayland package installed?), see " + folder_ +
+             "/sway.log";
+}
+
+bool SwayTestSession::startXwayland() {
+  std::string display;
+  if (!waitUntil(
+          [&] {
+            std::istringstream text(readText(runtime_ + "/x-display"));
+            return std::getline(text, display) && !display.empty();
+          },
+          10))
+    return false;
+  // XWayland lets in its own user only: that user lets this process's user in too, as `xhost
+  // +si:localuser:NAME` would, once the server answers.
+  std::string user;
+  if (const passwd* self = getpwuid(geteuid())) user = self->pw_name;
+  std::string type = "localuser";
+  bool admitted = waitUntil(
+      [&] {
+        std::string ignored;
+        int status = runUnprivileged(
+            [&](std::string&) {
+              Display* x = XOpenDisplay(display.c_str());
+              if (!x) return 1;
+              XServerInterpretedAddress address{};
+              address.typelength = static_cast<int>(type.size());
+              address.valuelength = static_cast<int>(user.size());
+              address.type = type.data();
+              address.value = user.data();
+              XHostAddress host{FamilyServerInterpreted, static_cast<int>(sizeof address),
+                                reinterpret_cast<char*>(&address)};
+              XAddHost(x, &host);
+              XSync(x, False);
+              XCloseDisplay(x);
+              return 0;
+            },
+            ignored);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      },
+      10);
+  if (admitted) xDisplay_ = display;
+  return admitted;
 }
 
 bool SwayTestSession::startKeyboard() {

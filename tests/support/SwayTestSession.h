@@ -14,7 +14,9 @@ namespace tw::test {
 class SwayTestSession {
  public:
   // One output of that size. extraConfig: lines added to the compositor's configuration.
-  explicit SwayTestSession(int width = 1280, int height = 800, const std::string& extraConfig = {});
+  // xwayland: with the compositor's X server, which lets this process's user (root) in too.
+  explicit SwayTestSession(int width = 1280, int height = 800, const std::string& extraConfig = {},
+                           bool xwayland = false);
   ~SwayTestSession();
   SwayTestSession(const SwayTestSession&) = delete;
   SwayTestSession& operator=(const SwayTestSession&) = delete;
@@ -30,6 +32,8 @@ class SwayTestSession {
   // The environment a native Wayland program of this session runs in (no X11 display), with its
   // own home and configuration folders.
   ChildProcess::Environment environment(const std::string& home, const std::string& config) const;
+  // The X display of the compositor's XWayland (":2"), "" without one.
+  const std::string& xDisplay() const { return xDisplay_; }
 
   // The output as the compositor shows it now: 0xRRGGBB per pixel, row by row; empty when no
   // screenshot could be taken.
@@ -48,7 +52,7 @@ class SwayTestSession {
  private:
   int width_, height_;
   std::string folder_, runtime_, busAddress_, error_;
-  std::string waylandDisplay_;
+  std::string waylandDisplay_, xDisplay_;
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> compositor_;
   std::unique_ptr<ChildProcess> keyboard_;
@@ -56,6 +60,7 @@ class SwayTestSession {
   std::size_t keysTyped_ = 0;
 
   bool startKeyboard();
+  bool startXwayland();
 };
 
 }  // namespace tw::test
