@@ -18,6 +18,7 @@ struct WaylandIdleTestServer::Impl {
   wl_display* display = nullptr;
   wl_event_loop* loop = nullptr;
   int wake = -1;
+  wl_event_source* wakeSource = nullptr;
   std::atomic<bool> stop{false};
   std::thread thread;
 
@@ -114,7 +115,7 @@ WaylandIdleTestServer::WaylandIdleTestServer(const std::string& folder, bool off
     wl_global_create(impl_->display, &ext_idle_notifier_v1_interface, 1, impl_.get(), bindNotifier);
   impl_->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (impl_->wake < 0) return;
-  wl_event_loop_add_fd(
+  impl_->wakeSource = wl_event_loop_add_fd(
       impl_->loop, impl_->wake, WL_EVENT_READABLE,
       [](int fd, uint32_t, void* data) {
         auto* impl = static_cast<Impl*>(data);
@@ -141,6 +142,7 @@ WaylandIdleTestServer::WaylandIdleTestServer(const std::string& folder, bool off
 WaylandIdleTestServer::~WaylandIdleTestServer() {
   impl_->stop = true;
   if (impl_->thread.joinable()) impl_->thread.join();
+  if (impl_->wakeSource) wl_event_source_remove(impl_->wakeSource);
   if (impl_->display) {
     wl_display_destroy_clients(impl_->display);
     wl_display_destroy(impl_->display);
