@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,7 +76,8 @@ double residentMiB() {
 }
 
 // Paints the view into an off-screen frame once per loop pass, for the union of what was
-// marked since the last paint, as a window's host does.
+// marked since the last paint, as a window's host does. A delivery the timeline takes in over
+// several passes counts as shown with the first paint after it is all in.
 class PaintingHost : public tw::ViewHost {
  public:
   PaintingHost(tw::View& view, tw::Size size) : view_(view), frame_(tw::CairoImage::create(size)) {}
@@ -93,7 +95,10 @@ class PaintingHost : public tw::ViewHost {
   void forgetView(tw::View&) override {}
 
   int paints = 0;
-  Steady::time_point lastPaintEnd;
+  // The end of the last paint, and of the last one with the view settled (no delivery still
+  // being taken in over main-loop turns: what it painted is the delivery's outcome).
+  Steady::time_point lastPaintEnd, lastSettledPaintEnd;
+  std::function<bool()> settled = [] { return true; };
 
  private:
   static tw::Rect unionOf(const tw::Rect& a, const tw::Rect& b) {
@@ -110,6 +115,7 @@ class PaintingHost : public tw::ViewHost {
     if (clipped.width > 0 && clipped.height > 0) view_.drawRect(frame_->context(), clipped);
     ++paints;
     lastPaintEnd = Steady::now();
+    if (settled()) lastSettledPaintEnd = lastPaintEnd;
   }
 
   tw::View& view_;
@@ -255,15 +261,17 @@ int main(int argc, char** argv) {
                 [&] { return list->numberOfRows(); }, [] { return std::size_t{0}; }};
     open = [&] { list->CalendarStore(); };
   } else {
-    measured = {
-        [&] { return timeline ? timeline->deliveries : 0; },
-        [&] { return host && host->paints > 0 && host->lastPaintEnd >= timeline->delivered; },
-        [&] { return timeline->displayEvents().size(); },
-        [&] {
-          return static_cast<std::size_t>(
-              std::count_if(timeline->displayEvents().begin(), timeline->displayEvents().end(),
-                            [](const auto& cell) { return cell->hidden(); }));
-        }};
+    measured = {[&] { return timeline ? timeline->deliveries : 0; },
+                [&] {
+                  return host && host->paints > 0 &&
+                         host->lastSettledPaintEnd >= timeline->delivered;
+                },
+                [&] { return timeline->displayEvents().size(); },
+                [&] {
+                  return static_cast<std::size_t>(std::count_if(
+                      timeline->displayEvents().begin(), timeline->displayEvents().end(),
+                      [](const auto& cell) { return cell->hidden(); }));
+                }};
     open = [&] {
       tw::TimelineViewServices services;
       services.dataModel = &model;
@@ -271,6 +279,7 @@ int main(int argc, char** argv) {
       services.textLayout = &layout;
       timeline = std::make_unique<BenchTimeline>(tw::Rect{0, 0, width, height}, nullptr, services);
       host = std::make_unique<PaintingHost>(*timeline, tw::Size{width, height});
+      host->settled = [&] { return !timeline->deliveryUnderWay(); };
       timeline->attachToHost(host.get());
     };
   }
@@ -282,11 +291,12 @@ int main(int argc, char** argv) {
   const double opening = millisecondsSince(opened);
   std::string afterRead;
   if (timeline)
-    afterRead = ", " +
-                std::to_string(static_cast<long>(std::chrono::duration<double, std::milli>(
-                                                     host->lastPaintEnd - timeline->firstReceived)
-                                                     .count())) +
-                " ms after the store was read";
+    afterRead =
+        ", " +
+        std::to_string(static_cast<long>(std::chrono::duration<double, std::milli>(
+                                             host->lastSettledPaintEnd - timeline->firstReceived)
+                                             .count())) +
+        " ms after the store was read";
   std::printf(
       "%s: first paint %.0f ms after opening (%.0f ms with the model made%s), %zu %s (%zu "
       "hidden), %.0f MiB resident (%.0f before the model)\n",

@@ -58,8 +58,8 @@ void PlacementIndex::add(EventCell* cell, const Rect& rect) {
       buckets_[static_cast<std::size_t>(row) * columns_ + column].push_back(index);
 }
 
-EventCell* PlacementIndex::firstIntersecting(const Rect& rect) const {
-  if (!hasArea(rect)) return nullptr;
+std::size_t PlacementIndex::firstIndex(const Rect& rect) const {
+  if (!hasArea(rect)) return placed_.size();
   std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
   const Span span = spanOf(rect);
   for (int row = span.firstRow; row <= span.lastRow; ++row) {
@@ -74,7 +74,18 @@ EventCell* PlacementIndex::firstIntersecting(const Rect& rect) const {
       }
     }
   }
-  return best == std::numeric_limits<std::uint32_t>::max() ? nullptr : placed_[best].cell;
+  return best == std::numeric_limits<std::uint32_t>::max() ? placed_.size() : best;
+}
+
+EventCell* PlacementIndex::firstIntersecting(const Rect& rect) const {
+  const std::size_t at = firstIndex(rect);
+  return at < placed_.size() ? placed_[at].cell : nullptr;
+}
+
+std::optional<Rect> PlacementIndex::firstIntersectingRect(const Rect& rect) const {
+  const std::size_t at = firstIndex(rect);
+  if (at < placed_.size()) return placed_[at].rect;
+  return std::nullopt;
 }
 
 }  // namespace tw

@@ -2,7 +2,9 @@
 // first one a trial rectangle meets is found without testing every placed cell.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/Rect.h"
@@ -25,12 +27,17 @@ class PlacementIndex {
   // The first placed cell whose rectangle overlaps `rect` with a positive area (as
   // rectsIntersect says); none.
   EventCell* firstIntersecting(const Rect& rect) const;
+  // That cell's rectangle as it was added (a pass that applies its rows at the end asks this,
+  // since the cell itself is not in its row yet); none.
+  std::optional<Rect> firstIntersectingRect(const Rect& rect) const;
 
  private:
   struct Span {
     int firstColumn, lastColumn, firstRow, lastRow;
   };
   Span spanOf(const Rect& rect) const;
+  // The index into placed_ of the first placed cell that overlaps, or placed_.size().
+  std::size_t firstIndex(const Rect& rect) const;
 
   struct Placed {
     EventCell* cell;

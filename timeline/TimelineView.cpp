@@ -13,6 +13,7 @@
 #include "panels/Panel.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "timeline/CellDelivery.h"
 #include "timeline/DateLineFormatters.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineAccessibility.h"
@@ -77,6 +78,7 @@ TimelineView::TimelineView(const Rect& frame, CalendarStore*, TimelineViewServic
 }
 
 TimelineView::~TimelineView() {
+  delivery_.reset();
   if (registered_) dataModel().removeView(this);
   NotificationCenter::Global().removeObserver(this);
   CalloutQueue::Global().removeCalloutForObject(this);

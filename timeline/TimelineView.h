@@ -18,6 +18,7 @@
 
 namespace tw {
 
+class CellDelivery;
 class DataModel;
 class DateLineFormatters;
 class DefaultsStore;
@@ -27,6 +28,7 @@ class ImageInfo;
 class PhotoCache;
 class Panel;
 class PlacementIndex;
+class RowPlacement;
 class Preferences;
 class TextLayout;
 class TextMeasurementMemo;
@@ -60,6 +62,11 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   static constexpr Selector kCheckQueueAndReSchedule = "checkQueueAndReSchedule";
   static constexpr Selector kDoMovementUpdatingAndReSchedule = "doMovementUpdatingAndReSchedule";
   static constexpr Selector kViewDidEndLiveResize = "viewDidEndLiveResize";
+  static constexpr Selector kContinueDelivery = "continueDelivery";
+  // A full delivery of this many occurrences or more is taken in over several main-loop turns of
+  // about kDeliverySlice seconds of work each (a smaller one at once).
+  static constexpr std::size_t kSpreadDeliveriesFrom = 1000;
+  static constexpr double kDeliverySlice = 0.004;
   // The single-precision constants of the time axis and the animation frames.
   static constexpr double kOffsetFactor = static_cast<double>(-0.1f);
   static constexpr double kAnimationInterval = static_cast<double>(0.07f);
@@ -141,7 +148,20 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
 
   // Placement and the queue.
   void newEvents(const OccurrenceList& list, bool trickle) override;
+  // A full delivery: its cells made (or kept) and placed, at once or over main-loop turns (see
+  // CellDelivery; one still under way is dropped for the new one).
   void eventsUpdatedDoRereadWith(const OccurrenceList& list);
+  // Whether a delivery is still being taken in; the view shows the cells it had meanwhile.
+  bool deliveryUnderWay() const { return delivery_ != nullptr; }
+  // Takes in the rest of a delivery under way at once: whatever changes or reads the cells on
+  // display (the queue, the movement, a placement, new settings) calls it first.
+  void finishDelivery();
+  // The size from which deliveries are spread over turns and the work of a turn in seconds
+  // (kSpreadDeliveriesFrom and kDeliverySlice; tests choose).
+  void setDeliverySpreading(std::size_t from, double slice) {
+    spreadDeliveriesFrom_ = from;
+    deliverySlice_ = slice;
+  }
   void insertInQueue(std::shared_ptr<Occurrence> event);
   void scheduleQueueCheck();
   void checkQueue();
@@ -160,6 +180,9 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   std::optional<Rect> takenRectIntersecting(const Rect& rect, const std::vector<Rect>& frames,
                                             const PlacementIndex& placed) const;
   void placeEventsWithAnimation(bool animate);
+  // Moves the cells of a finished placement pass to their rows and makes them the cells on
+  // display in drawing order, then marks the hidden ones.
+  void applyRows(const RowPlacement& placement);
   // Marks the cells that lie under enough opaque cells of their row drawn over them to show
   // nothing (EventCell::setHidden); after every placement, movement step and finished fade.
   void updateHiddenCells();
@@ -301,6 +324,11 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   std::unique_ptr<TimelineAccessibility> accessibility_;
   std::unique_ptr<TimelineFocus> focus_;
   bool animationsEnabled_ = true;
+  std::unique_ptr<CellDelivery> delivery_;
+  std::size_t spreadDeliveriesFrom_ = kSpreadDeliveriesFrom;
+  double deliverySlice_ = kDeliverySlice;
+  // The next slice of the delivery under way.
+  void continueDelivery();
 };
 
 }  // namespace tw

@@ -38,6 +38,7 @@ void TimelineView::scheduleMovementUpdating() {
 }
 
 void TimelineView::doMovementUpdating() {
+  finishDelivery();
   const Rect view = bounds();
   std::vector<const EventCell*> gone;
   for (const auto& cell : displayEvents_) {

@@ -1,15 +1,17 @@
 // TimelineView: deliveries of occurrences, the queue of those still to come, and the rows of the
 // cells.
 #include <algorithm>
-#include <string>
-#include <unordered_map>
+#include <chrono>
 
+#include "base/RunLoop.h"
 #include "calendar/Event.h"
 #include "calendar/Occurrence.h"
 #include "model/CalloutQueue.h"
 #include "panels/Panel.h"
 #include "timeline/AllDayEventCell.h"
+#include "timeline/CellDelivery.h"
 #include "timeline/PlacementIndex.h"
+#include "timeline/RowPlacement.h"
 #include "timeline/TimelinePanels.h"
 #include "timeline/TimelineView.h"
 
@@ -47,50 +49,39 @@ void TimelineView::newEvents(const OccurrenceList& list, bool trickle) {
 }
 
 void TimelineView::eventsUpdatedDoRereadWith(const OccurrenceList& list) {
-  const double earliest = earliestDisplayInstant();
-  const double latest = latestDisplayInstant();
-  // The cells on display by uid and start: an occurrence read again unchanged keeps its cell,
-  // with its measurements, its timer and its image.
-  std::unordered_multimap<std::string, EventCell*> shown;
-  shown.reserve(displayEvents_.size());
-  std::unordered_map<const EventCell*, std::shared_ptr<EventCell>> owners;
-  owners.reserve(displayEvents_.size());
-  const auto keyOf = [](const Occurrence& event) {
-    const auto& calendarEvent = event.icalEvent();
-    if (!calendarEvent || !calendarEvent->uid()) return std::string();
-    return *calendarEvent->uid() + '\n' + std::to_string(event.getStart().instant());
-  };
-  for (const auto& cell : displayEvents_) {
-    std::string key = keyOf(*cell->dataEvent());
-    if (key.empty()) continue;
-    shown.emplace(std::move(key), cell.get());
-    owners.emplace(cell.get(), cell);
+  if (delivery_) {
+    RunLoop::Global().cancelPerform(this, kContinueDelivery);
+    delivery_.reset();
   }
-  Cells made;
-  for (const auto& event : list) {
-    if (!(event->getEnd().instant() > earliest)) continue;
-    if (!(event->getStart().instant() < latest)) {
-      insertInQueue(event);
-      continue;
-    }
-    std::shared_ptr<EventCell> kept;
-    if (!shown.empty()) {
-      auto [first, last] = shown.equal_range(keyOf(*event));
-      for (auto at = first; at != last; ++at) {
-        if (at->second->adopt(event)) {
-          kept = owners[at->second];
-          shown.erase(at);
-          break;
-        }
-      }
-    }
-    made.push_back(kept ? std::move(kept) : makeCell(event));
+  auto delivery = std::make_unique<CellDelivery>(*this, list);
+  if (list.size() < spreadDeliveriesFrom_) {
+    delivery->runUntil();
+    delivery->commit();
+    return;
   }
-  for (const auto& cell : displayEvents_) setNeedsDisplayInRect(cell->bounds());
-  displayEvents_ = std::move(made);
-  placeEventsWithAnimation(false);
-  for (const auto& cell : displayEvents_) setNeedsDisplayInRect(cell->bounds());
-  if (panels_) panels_->getSpecialEvents();
+  delivery_ = std::move(delivery);
+  continueDelivery();
+}
+
+void TimelineView::continueDelivery() {
+  if (!delivery_) return;
+  const auto deadline =
+      CellDelivery::Clock::now() + std::chrono::duration_cast<CellDelivery::Clock::duration>(
+                                       std::chrono::duration<double>(deliverySlice_));
+  if (!delivery_->runUntil(deadline)) {
+    RunLoop::Global().performAfterDelay(this, kContinueDelivery, 0, [this] { continueDelivery(); });
+    return;
+  }
+  std::unique_ptr<CellDelivery> done = std::move(delivery_);
+  done->commit();
+}
+
+void TimelineView::finishDelivery() {
+  if (!delivery_) return;
+  RunLoop::Global().cancelPerform(this, kContinueDelivery);
+  std::unique_ptr<CellDelivery> rest = std::move(delivery_);
+  rest->runUntil();
+  rest->commit();
 }
 
 void TimelineView::insertInQueue(std::shared_ptr<Occurrence> event) {
@@ -132,6 +123,7 @@ void TimelineView::removeDisplayEvent(const EventCell* cell) {
 }
 
 void TimelineView::checkQueue() {
+  finishDelivery();
   const double earliest = earliestDisplayInstant();
   const double latest = latestDisplayInstant();
   Cells made, replaced;
@@ -170,6 +162,7 @@ void TimelineView::sortEvents() {
 }
 
 void TimelineView::updateEventsNeedsImageChange(bool flag) {
+  finishDelivery();
   for (const auto& cell : displayEvents_) {
     const Rect old = cell->bounds();
     cell->calcAndSetBounds();
@@ -200,83 +193,29 @@ std::optional<Rect> TimelineView::takenRectIntersecting(const Rect& rect,
                                                         const std::vector<Rect>& frames,
                                                         const PlacementIndex& placed) const {
   const Rect narrowed = insetRect(rect, 0.01f, 0);
-  if (EventCell* cell = placed.firstIntersecting(narrowed)) return cell->realBounds();
+  if (auto taken = placed.firstIntersectingRect(narrowed)) return taken;
   for (const Rect& frame : frames)
     if (rectsIntersect(frame, narrowed)) return frame;
   return std::nullopt;
 }
 
 void TimelineView::placeEventsWithAnimation(bool) {
+  finishDelivery();
   if (resizing_) return;
-  const Rect b = drawingBounds();
-  const float top = b.y + b.height + 2;
-  const float bottom = b.y - 1;
-  // The panels' frames count as taken while a cell finds a free row outside them; a cell goes
-  // under a panel only when there is no other room for it.
-  const std::vector<Rect> frames = panelFrames();
-  const std::vector<Rect> none;
-
   sortEvents();
-  Cells setAside = std::move(displayEvents_);
-  displayEvents_.clear();
-  displayEvents_.reserve(setAside.size());
-  // The cells placed so far, as anotherRectIntersects would find them in displayEvents_.
-  PlacementIndex placed(b);
+  RowPlacement placement(*this, displayEvents_);
+  placement.placeUntil();
+  applyRows(placement);
+}
 
-  Cells bottomUp;
-  for (auto it = setAside.rbegin(); it != setAside.rend(); ++it) {
-    const auto& cell = *it;
-    const long long mode = isAllDay(*cell->dataEvent()) ? howBuildsAllDayEvents_ : howBuildsEvents_;
-    if (mode != 1) {
-      bottomUp.push_back(cell);
-      continue;
-    }
-    const Rect r = cell->calcAndSetBounds();
-    // Top down: below the lowest taken rectangle in the way; answers whether it found room.
-    auto place = [&](const std::vector<Rect>& taken, float& y) {
-      Rect trial{r.x + 1, top - r.height - 1, r.width - 2, r.height};
-      auto other = takenRectIntersecting(trial, taken, placed);
-      while (other && trial.y > 0) {
-        trial.y = other->y - r.height - 1;
-        other = takenRectIntersecting(trial, taken, placed);
-      }
-      y = trial.y;
-      return !other && trial.y >= bottom;
-    };
-    float y = 0;
-    if (frames.empty() || !place(frames, y)) place(none, y);
-    cell->setYPos(std::max(y, bottom));
-    displayEvents_.push_back(cell);
-    placed.add(cell.get(), cell->realBounds());
+void TimelineView::applyRows(const RowPlacement& placement) {
+  Cells placed;
+  placed.reserve(placement.rows().size());
+  for (const auto& [cell, y] : placement.rows()) {
+    cell->setYPos(y);
+    placed.push_back(cell);
   }
-
-  if (!bottomUp.empty()) {
-    std::stable_sort(bottomUp.begin(), bottomUp.end(),
-                     [](const auto& a, const auto& c) { return cellComesBefore(*a, *c); });
-    for (auto it = bottomUp.rbegin(); it != bottomUp.rend(); ++it) {
-      const auto& cell = *it;
-      cell->calcAndSetBounds();
-      const Rect real = cell->realBounds();
-      // Bottom up: above the highest taken rectangle in the way.
-      auto place = [&](const std::vector<Rect>& taken, float& y) {
-        y = bottom;
-        auto other = takenRectIntersecting({real.x, y, real.width, real.height}, taken, placed);
-        while (other && y + real.height < top) {
-          y = other->y + other->height + 1;
-          other = takenRectIntersecting({real.x, y, real.width, real.height}, taken, placed);
-        }
-        return !other && y + real.height < top;
-      };
-      float y = bottom;
-      if (frames.empty() || !place(frames, y)) {
-        place(none, y);
-        if (!(y + real.height < top)) y = bottom;
-      }
-      cell->setYPos(y);
-      displayEvents_.push_back(cell);
-      placed.add(cell.get(), cell->realBounds());
-    }
-  }
+  displayEvents_ = std::move(placed);
   sortEvents();
   updateHiddenCells();
 }
