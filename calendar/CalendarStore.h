@@ -114,6 +114,10 @@ class CalendarStore {
   std::optional<OccurrenceList> takeOverKeptCalendars(CalendarStore& previous,
                                                       const CalendarDate& from,
                                                       const CalendarDate& to);
+  // Lets go of the occurrences recorded for takeOverKeptCalendars that a window from `from` on
+  // no longer holds (the model's views have moved past them); a later take-over must then start
+  // there or later.
+  void forgetOccurrencesEndingBefore(const CalendarDate& from);
   // Settles the events of the reading (see Event::settleReading): from then on another
   // reading may copy them on its own thread while this one's are walked. Made once the reading
   // has been expanded, so the expansion is as without it.

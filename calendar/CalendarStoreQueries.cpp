@@ -30,6 +30,18 @@ int clamped(long long value, long long limit) {
   return static_cast<int>(std::clamp(value, -limit, limit));
 }
 
+// Whether a full reading of a window from `from` on leaves the occurrence out: one that ends
+// before it, by the end its event's query tests (a single event's own end, which for an all-day
+// one lies after its occurrence's).
+bool endsBeforeWindow(const Occurrence& occurrence, double from) {
+  const std::shared_ptr<Event>& event = occurrence.icalEvent();
+  if (event && !event->walks()) {
+    std::optional<CalendarDate> end = event->getDateEnd();
+    if (end) return end->instant() < from;
+  }
+  return occurrence.getEnd().instant() < from;
+}
+
 }  // namespace
 
 std::int32_t CalendarStore::lookaheadSeconds() const {
@@ -150,6 +162,15 @@ OccurrenceList CalendarStore::getEventsFrom(const CalendarDate& from, const Cale
   return list;
 }
 
+void CalendarStore::forgetOccurrencesEndingBefore(const CalendarDate& from) {
+  if (!searchedFrom_ || from.instant() <= *searchedFrom_) return;
+  searchedFrom_ = from.instant();
+  for (auto& [calendar, record] : records_)
+    std::erase_if(record.handedOut, [&](const HandedOut& handed) {
+      return endsBeforeWindow(*handed.occurrence, from.instant());
+    });
+}
+
 std::optional<OccurrenceList> CalendarStore::takeOverKeptCalendars(CalendarStore& previous,
                                                                    const CalendarDate& from,
                                                                    const CalendarDate& to) {
@@ -160,16 +181,8 @@ std::optional<OccurrenceList> CalendarStore::takeOverKeptCalendars(CalendarStore
   // Where previous's events stand: every one has been walked up to there.
   const CalendarDate resumeAt = previous.searchedHorizon_;
   const double fromInstant = from.instant();
-  // Whether a full reading of a window from `from` on leaves the occurrence out: one that ends
-  // before it, by the end its event's query tests (a single event's own end, which for an
-  // all-day one lies after its occurrence's).
   auto endsBefore = [fromInstant](const Occurrence& occurrence) {
-    const std::shared_ptr<Event>& event = occurrence.icalEvent();
-    if (event && !event->walks()) {
-      std::optional<CalendarDate> end = event->getDateEnd();
-      if (end) return end->instant() < fromInstant;
-    }
-    return occurrence.getEnd().instant() < fromInstant;
+    return endsBeforeWindow(occurrence, fromInstant);
   };
   OccurrenceList list;
   for (const auto& calendar : calendarsByOrder_) {

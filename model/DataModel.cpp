@@ -163,6 +163,11 @@ void DataModel::updateList(bool rebuild) {
                                            CalendarDate(until, zone));
   }
   searchedUntil_ = until;
+  // What the reading keeps for a later take-over (see CalendarStore::takeOverKeptCalendars)
+  // follows the views: what they have moved past is let go.
+  if (trickle && readsInBackground_ && std::isfinite(earliestOffsetOfAllDisplays_))
+    icalParser_->forgetOccurrencesEndingBefore(
+        CalendarDate(now + earliestOffsetOfAllDisplays_, TimeZone::defaultZone()));
 
   if (events) {
     // Views must not (de)register while they receive; should one do so anyway, a view that has

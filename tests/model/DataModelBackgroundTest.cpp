@@ -223,7 +223,8 @@ class OrderView : public DataModelView {
 
 // Random sequences of edits, each re-read from the changed paths alone as the watcher reports
 // them (with the clock moving on and the model's periodic extension between some of them),
-// give what a full read of the same window gives, in the same order: files added, rewritten in
+// give what a full read of the same window gives, in the same order (also once the kept
+// occurrences the views have moved past are let go): files added, rewritten in
 // place, replaced by a rename and removed, series with overrides in other files, a calendar
 // folder made or removed, a calendar's colour or name file changed.
 TEST_F(DataModelBackgroundTest, AReReadOfTheChangedPathsEqualsAFullRead) {
@@ -319,7 +320,8 @@ TEST_F(DataModelBackgroundTest, AReReadOfTheChangedPathsEqualsAFullRead) {
       }
     }
     // Sometimes the clock moves on first, through the model's periodic extension.
-    if (random() % 3 == 0) time_.advance(static_cast<double>(1 + random() % 14400));
+    if (random() % 3 == 0)
+      time_.advance(static_cast<double>(1 + random() % (random() % 4 == 0 ? 2 * 86400 : 14400)));
     model->updateChangedPaths(changed);
     settle(*model);
     kept += model->icalParser().filesParsed() < files.size() ? 1 : 0;
