@@ -214,10 +214,10 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
         // A desktop set never to go idle has none.
         if (auto idleDelay = WaylandIdleScreenSaver::desktopIdleDelay()) {
           auto idle = std::make_unique<WaylandIdleScreenSaver>(*idleDelay);
-          DistributedNotificationCenter& distributed = session.distributedNotificationCenter();
-          idle->setIdleChangedHandler([&distributed](bool idle) {
-            distributed.announce(idle ? "com.apple.screensaver.didstart"
-                                      : "com.apple.screensaver.willstop");
+          DistributedNotificationCenter* distributed = &session.distributedNotificationCenter();
+          idle->setIdleChangedHandler([distributed](bool idle) {
+            distributed->announce(idle ? "com.apple.screensaver.didstart"
+                                       : "com.apple.screensaver.willstop");
           });
           screenSaver = std::move(idle);
         }
