@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "base/TimeLocale.h"
 #include "base/UserFormats.h"
@@ -269,17 +270,30 @@ namespace {
 
 // The formatters of the views' short texts, one per locale and hour choice: each thread has its
 // own, so that threads making texts side by side (the command line's rows) do not queue on one.
+// A time's text depends on its hour and minute alone, a day's on its date (the year too: a
+// locale's calendar may number its months otherwise), so each is formatted once and kept.
 std::string viewText(const CalendarDate& date, bool time) {
-  thread_local std::map<std::string, std::unique_ptr<DateFormatter>, std::less<>> formatters;
+  struct Held {
+    std::unique_ptr<DateFormatter> formatter;
+    std::unordered_map<int, std::string> texts;
+  };
+  thread_local std::map<std::string, Held, std::less<>> formatters;
   std::string key = environmentLocaleName() + (DateFormatter::twelveHourTimes() ? "|12" : "|24") +
                     (time ? "|time" : "|day");
-  auto& held = formatters[key];
-  if (!held) {
+  Held& held = formatters[key];
+  if (!held.formatter) {
     using Style = DateFormatter::Style;
-    held = std::make_unique<DateFormatter>(Style::None, time ? Style::Short : Style::None);
-    if (!time) held->setPattern(DateFormatter::bestPattern("MMMMd"));
+    held.formatter =
+        std::make_unique<DateFormatter>(Style::None, time ? Style::Short : Style::None);
+    if (!time) held.formatter->setPattern(DateFormatter::bestPattern("MMMMd"));
   }
-  return held->stringFromDate(date);
+  const int value =
+      time ? date.hour() * 60 + date.minute() : (date.year() * 13 + date.month()) * 32 + date.day();
+  // Days are kept for a few years of them at most.
+  if (held.texts.size() >= 4096) held.texts.clear();
+  auto [text, fresh] = held.texts.try_emplace(value);
+  if (fresh) text->second = held.formatter->stringFromDate(date);
+  return text->second;
 }
 
 }  // namespace

@@ -184,6 +184,33 @@ TEST(CalendarFormat, ReadsAnyFormatSafely) {
   }
 }
 
+// The views' day and time texts are made once per value and kept: a day's text follows its year
+// too (Persian months begin on a different Gregorian day from year to year), a time's its hour
+// and minute in its own zone, each the text a fresh formatter gives.
+TEST(DateFormatter, TheViewsTextsAreKeptPerValueAndFollowTheYear) {
+  test::ScopedEnv all("LC_ALL", std::optional<std::string>("fa_IR.UTF-8"));
+  auto fresh = [](const CalendarDate& date) {
+    DateFormatter formatter(Style::None, Style::None);
+    formatter.setPattern(DateFormatter::bestPattern("MMMMd"));
+    return formatter.stringFromDate(date);
+  };
+  const TimeZone tehran = TimeZone::named("Asia/Tehran");
+  const CalendarDate nowruz = CalendarDate::fromFields(2024, 3, 20, 12, 0, 0, tehran);
+  const CalendarDate yearEnd = CalendarDate::fromFields(2025, 3, 20, 12, 0, 0, tehran);
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass reads the kept texts
+    EXPECT_EQ(DateFormatter::dayMonthText(nowruz), fresh(nowruz));
+    EXPECT_EQ(DateFormatter::dayMonthText(yearEnd), fresh(yearEnd));
+  }
+  EXPECT_NE(DateFormatter::dayMonthText(nowruz), DateFormatter::dayMonthText(yearEnd));
+
+  test::ScopedEnv c("LC_ALL", std::optional<std::string>("C"));
+  const CalendarDate paris = sample();  // 21:05 in Paris
+  const CalendarDate sameInstantInTokyo = paris.inZone(TimeZone::named("Asia/Tokyo"));
+  EXPECT_EQ(DateFormatter::timeText(paris), "21:05");
+  EXPECT_EQ(DateFormatter::timeText(sameInstantInTokyo), "5:05");
+  EXPECT_EQ(DateFormatter::timeText(paris.addingDays(3)), "21:05");
+}
+
 TEST(CalendarFormat, FollowsTheCLibraryLocale) {
   test::ScopedLocale locale("en_GB.UTF-8");
   if (!locale.available()) GTEST_SKIP() << "the en_GB.UTF-8 locale is not installed";
