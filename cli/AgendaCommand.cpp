@@ -260,7 +260,18 @@ int AgendaCommand::run(const CommandOptions& options) {
   FixedClock clock(options.now ? *options.now : Clock::now());
   ScopedClock scoped(clock);
   auto model = std::make_unique<DataModel>(choice.location, &defaults, false);
-  std::string text = printOnce(options, *model, preferences, form);
+  // A listing is written piece by piece once the sources are checked (it can be tens of
+  // megabytes); everything else as one text.
+  const bool listing = options.command == Command::None || options.command == Command::List;
+  std::vector<AgendaPrinter::Row> listed;
+  std::string text;
+  if (listing) {
+    ListViewController controller(model.get(), &preferences);
+    controller.CalendarStore();
+    listed = controller.rows();
+  } else {
+    text = printOnce(options, *model, preferences, form);
+  }
   // Each source that could not be read is named; the command fails only when none could be.
   bool anyRead = false;
   const auto& reports = model->icalParser().sourceReports();
@@ -274,7 +285,9 @@ int AgendaCommand::run(const CommandOptions& options) {
   if (model->calendarsByOrder().empty() && !choice.location.storePath.empty() &&
       options.command != Command::Sources)
     std::fprintf(stderr, "%s\n", emptyStoreNotice(choice.location).c_str());
-  const int status = OutputStream::write(text) ? 0 : 1;
+  const bool written = listing ? AgendaPrinter::writeRows(listed, form, OutputStream::write)
+                               : OutputStream::write(text);
+  const int status = written ? 0 : 1;
 #if !defined(__SANITIZE_ADDRESS__)
   // Freeing the reading object by object (a few hundred thousand of them on a big store) would
   // only hold up the end of the process, which gives all of it back at once. The sanitizer build

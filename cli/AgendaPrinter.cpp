@@ -47,65 +47,81 @@ constexpr std::size_t kSlicesPerThread = 2;
 }  // namespace
 
 std::string AgendaPrinter::rows(const std::vector<Row>& rows, Form form) {
-  if (form == Form::Human)
-    return HumanText::table(rows.size(), 3, [&rows](std::size_t row, std::size_t column) {
-      const Row& shown = rows[row];
-      return std::string_view(column == 0   ? shown.timeLeft
-                              : column == 1 ? shown.date
-                                            : shown.title);
-    });
-  // Written straight into the text (a store's week can be tens of thousands of rows), exactly as
-  // the values of rowObject would be, in slices side by side joined in order.
-  const int indent = form == Form::Json ? 2 : -1;
-  // On one thread the array is one slice.
-  const WorkerPool pool;
-  const std::size_t rowsPerSlice = pool.threads() > 1 ? kRowsPerSlice : rows.size();
-  const std::size_t sliceCount = rows.empty() ? 0 : (rows.size() + rowsPerSlice - 1) / rowsPerSlice;
-  std::vector<std::string> slices(sliceCount);
-  pool.forEach(
-      sliceCount,
-      [&](std::size_t index) {
-        const std::size_t first = index * rowsPerSlice;
-        const std::size_t last = std::min(rows.size(), first + rowsPerSlice);
-        std::string& text = slices[index];
-        text.reserve((last - first) * 320);
-        JsonArrayWriter writer(text, indent, index > 0);
-        std::string start, end;
-        for (std::size_t i = first; i < last; ++i) {
-          const Row& row = rows[i];
-          const Component* event = row.event ? row.event->icalEvent().get() : nullptr;
-          writer.beginObject();
-          writer.member("timeLeft", &row.timeLeft);
-          writer.member("date", &row.date);
-          writer.member("title", &row.title);
-          if (row.event) {
-            start = localIso(row.event->getStart());
-            end = localIso(row.event->getEnd());
-          }
-          writer.member("start", row.event ? &start : nullptr);
-          writer.member("end", row.event ? &end : nullptr);
-          writer.member("allDay", row.event && row.event->isAllDay());
-          writer.member("uid", event && event->uid() ? &*event->uid() : nullptr);
-          const bool keyed =
-              event && event->calendarColours() && !event->calendarColours()->key().empty();
-          writer.member("calendar", keyed ? &event->calendarColours()->key() : nullptr);
-          writer.endObject();
-        }
-      },
-      kSlicesPerThread);
-  std::size_t size = 4;
-  for (const std::string& slice : slices) size += slice.size();
-  // The first slice becomes the text, and each further one is let go once copied, so that the
-  // text and its slices are not held whole at once (tens of megabytes for a big store's week).
-  std::string text = slices.empty() ? std::string() : std::move(slices.front());
-  text.reserve(size);
-  for (std::size_t i = 1; i < slices.size(); ++i) {
-    text += slices[i];
-    std::string().swap(slices[i]);
-  }
-  JsonArrayWriter(text, indent, !rows.empty()).finish();
-  text += '\n';
+  std::string text;
+  writeRows(rows, form, [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
   return text;
+}
+
+bool AgendaPrinter::writeRows(const std::vector<Row>& rows, Form form,
+                              const std::function<bool(std::string_view)>& write) {
+  if (form == Form::Human) {
+    const std::string table =
+        HumanText::table(rows.size(), 3, [&rows](std::size_t row, std::size_t column) {
+          const Row& shown = rows[row];
+          return std::string_view(column == 0   ? shown.timeLeft
+                                  : column == 1 ? shown.date
+                                                : shown.title);
+        });
+    return write(table);
+  }
+  // Written straight into the text (a store's week can be tens of thousands of rows), exactly as
+  // the values of rowObject would be, in slices side by side handed out in order: a round of
+  // slices at a time, so that only a round is held.
+  const int indent = form == Form::Json ? 2 : -1;
+  // On one thread too, so that the listing is never held whole.
+  const WorkerPool pool;
+  const std::size_t rowsPerSlice = kRowsPerSlice;
+  const std::size_t sliceCount = rows.empty() ? 0 : (rows.size() + rowsPerSlice - 1) / rowsPerSlice;
+  const std::size_t slicesPerRound =
+      std::max<std::size_t>(1, pool.threads() * kSlicesPerThread * 2);
+  std::vector<std::string> slices;
+  for (std::size_t round = 0; round < sliceCount; round += slicesPerRound) {
+    const std::size_t inRound = std::min(slicesPerRound, sliceCount - round);
+    slices.assign(inRound, std::string());
+    pool.forEach(
+        inRound,
+        [&](std::size_t job) {
+          const std::size_t index = round + job;
+          const std::size_t first = index * rowsPerSlice;
+          const std::size_t last = std::min(rows.size(), first + rowsPerSlice);
+          std::string& text = slices[job];
+          text.reserve((last - first) * 320);
+          JsonArrayWriter writer(text, indent, index > 0);
+          std::string start, end;
+          for (std::size_t i = first; i < last; ++i) {
+            const Row& row = rows[i];
+            const Component* event = row.event ? row.event->icalEvent().get() : nullptr;
+            writer.beginObject();
+            writer.member("timeLeft", &row.timeLeft);
+            writer.member("date", &row.date);
+            writer.member("title", &row.title);
+            if (row.event) {
+              start = localIso(row.event->getStart());
+              end = localIso(row.event->getEnd());
+            }
+            writer.member("start", row.event ? &start : nullptr);
+            writer.member("end", row.event ? &end : nullptr);
+            writer.member("allDay", row.event && row.event->isAllDay());
+            writer.member("uid", event && event->uid() ? &*event->uid() : nullptr);
+            const bool keyed =
+                event && event->calendarColours() && !event->calendarColours()->key().empty();
+            writer.member("calendar", keyed ? &event->calendarColours()->key() : nullptr);
+            writer.endObject();
+          }
+        },
+        kSlicesPerThread);
+    for (std::string& slice : slices) {
+      if (!write(slice)) return false;
+      std::string().swap(slice);
+    }
+  }
+  std::string end;
+  JsonArrayWriter(end, indent, !rows.empty()).finish();
+  end += '\n';
+  return write(end);
 }
 
 JsonText::Value AgendaPrinter::rowObject(const Row& row) {

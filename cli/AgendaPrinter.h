@@ -2,8 +2,10 @@
 // forms.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/Calendar.h"
@@ -25,6 +27,11 @@ struct AgendaPrinter {
   // "timeLeft", "date" and "title" of each row; in JSON also "start", "end", "allDay", "uid" and
   // "calendar".
   static std::string rows(const std::vector<Row>& rows, Form form);
+  // The same text handed to write piece by piece, in order, each piece let go once written, so
+  // that a long listing is never held whole; stops at the first piece write refuses (answers
+  // false then).
+  static bool writeRows(const std::vector<Row>& rows, Form form,
+                        const std::function<bool(std::string_view)>& write);
   // One row of the JSON form.
   static JsonText::Value rowObject(const Row& row);
 
