@@ -30,6 +30,8 @@ class HeadlessTableView : public TableView {
   // The texts of a row in column order, as read at the last reload, and its colour as drawn.
   const std::vector<std::string>& row(int index) const { return rows_.at(index); }
   const Colour& rowColour(int index) const { return colours_.at(index); }
+  // The colour of a row's swatch as drawn at the last reload (tables with a swatch column).
+  const Colour& swatchColour(int index) const { return swatches_.at(index); }
   int reloadCount() const { return reloads_; }
   void setSelectionAction(std::function<void()> action) override {
     selectionAction_ = std::move(action);
@@ -45,12 +47,21 @@ class HeadlessTableView : public TableView {
   void doubleClick() {
     if (doubleAction_) doubleAction_();
   }
+  void setSwatchAction(std::function<void(int row)> action) override {
+    swatchAction_ = std::move(action);
+  }
+  // The user clicks the swatch of a row: the row is selected, then its swatch pressed.
+  void userPressSwatch(int row);
+  // The user presses Space or Enter: the swatch of the selected row, if there is one.
+  void userActivateSelectedSwatch() { userPressSwatch(selected_); }
 
  private:
   std::vector<TableColumn> columns_;
   TableDataSource* source_ = nullptr;
   std::vector<std::vector<std::string>> rows_;
   std::vector<Colour> colours_;
+  std::vector<Colour> swatches_;
+  std::function<void(int)> swatchAction_;
   Colour background_ = Colour::rgb(1, 1, 1);
   int selected_ = -1;
   int reloads_ = 0;

@@ -1,6 +1,7 @@
 #include "preferences_window/CalendarTableController.h"
 
 #include "base/NotificationCenter.h"
+#include "base/StringFormat.h"
 #include "base/StringTables.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarColours.h"
@@ -17,7 +18,7 @@ CalendarTableController::CalendarTableController(ControlWindow& window, DataMode
     : window_(window),
       model_(model),
       background_(tableBackground),
-      tableView_(window.tableView("calendarTable")),
+      tableView_(window.tableView("calendarTable", tableColumns())),
       includeRadioCluster_(window.controls().radioGroup("includeRadioCluster")),
       specialLookaheadCheckbox_(window.controls().checkBox("specialLookaheadCheckbox")),
       numberTextField_(window.controls().numberField("numberTextField")),
@@ -49,6 +50,7 @@ CalendarTableController::~CalendarTableController() {
   RunLoop::Global().cancelPerform(this);
   if (tableView_) {
     tableView_->setSelectionAction(nullptr);
+    tableView_->setSwatchAction(nullptr);
     tableView_->setDataSource(nullptr);
   }
   includeRadioCluster_.setAction(nullptr);
@@ -68,10 +70,16 @@ void CalendarTableController::awakeFromNib() {
     tableView_->setEmptyText(localizedString("No calendars found"));
     tableView_->setDataSource(this);
     tableView_->setSelectionAction([this] { tableViewSelectionDidChange(); });
+    tableView_->setSwatchAction([this](int row) { doRowColour(row); });
   }
   setSelectedCalendar(0);
   if (tableView_) tableView_->selectRow(selectedCalendar() ? 0 : -1);
   setControls();
+}
+
+std::vector<TableColumn> CalendarTableController::tableColumns() {
+  return {{kColourColumn, localizedString("Colour"), 64, true},
+          {kTitleColumn, localizedString("Calendars"), 360}};
 }
 
 std::vector<Calendar*> CalendarTableController::calendars() const {
@@ -102,9 +110,27 @@ int CalendarTableController::numberOfRows() const {
   return static_cast<int>(model_.calendarsByOrder().size());
 }
 
-std::string CalendarTableController::objectValue(const std::string&, int row) const {
+std::string CalendarTableController::objectValue(const std::string& columnIdentifier,
+                                                 int row) const {
   Calendar* calendar = calendarAtIndex(row);
-  return calendar ? calendar->description() : std::string();
+  if (!calendar) return {};
+  if (columnIdentifier == kColourColumn) return colourTitle(*calendar);
+  return calendar->description();
+}
+
+std::string CalendarTableController::colourTitle(const Calendar& calendar) {
+  return formatString(localizedString("Colour of %@"), {calendar.description()});
+}
+
+Colour CalendarTableController::calendarColour(const Calendar& calendar) {
+  const auto& colours = calendar.calendarColours();
+  return calendar.colourSetting().value_or(colours ? colours->borderColour().withAlpha(1)
+                                                   : CalendarColours::borderColourDefault());
+}
+
+Colour CalendarTableController::swatchColour(int row) const {
+  Calendar* calendar = calendarAtIndex(row);
+  return calendar ? calendarColour(*calendar) : CalendarColours::borderColourDefault();
 }
 
 Colour CalendarTableController::textColour(int row) const {
@@ -135,9 +161,8 @@ void CalendarTableController::setControls() {
   colourWell_.setEnabled(calendar != nullptr);
   storeColourButton_.setEnabled(calendar && calendar->colourSetting());
   if (calendar) {
-    const auto& colours = calendar->calendarColours();
-    colourWell_.setColour(calendar->colourSetting().value_or(
-        colours ? colours->borderColour().withAlpha(1) : CalendarColours::borderColourDefault()));
+    colourWell_.setColour(calendarColour(*calendar));
+    colourWell_.setChooserTitle(colourTitle(*calendar));
   }
   if (!calendar) {
     remindersCheckbox_.setState(false);
@@ -241,6 +266,15 @@ void CalendarTableController::doReminders() {
   NotificationCenter::Global().post(notifications::kRemindersChanged);
 }
 
+void CalendarTableController::doRowColour(int row) {
+  if (!calendarAtIndex(row)) return;
+  // The row's calendar becomes the selected one, whose colour the colour button edits.
+  setSelectedCalendar(row);
+  if (tableView_ && tableView_->selectedRow() != row) tableView_->selectRow(row);
+  setControls();
+  colourWell_.openChooser();
+}
+
 void CalendarTableController::doColour() {
   Calendar* calendar = selectedCalendar();
   if (!calendar || colourWell_.isTracking()) return;
@@ -249,6 +283,7 @@ void CalendarTableController::doColour() {
   chosen.space = Colour::Space::Calibrated;
   calendar->setColourSetting(chosen);
   storeColourButton_.setEnabled(true);
+  if (tableView_) tableView_->reloadData();  // the row's swatch shows the choice at once
   RunLoop::Global().performAfterDelay(this, kSendUpdateCalendarsNotification, kNotificationDelay,
                                       [this] { sendUpdateCalendarsNotification(); });
 }
@@ -258,6 +293,7 @@ void CalendarTableController::doStoreColour() {
   if (!calendar || !calendar->colourSetting()) return;
   calendar->setColourSetting(std::nullopt);
   storeColourButton_.setEnabled(false);
+  if (tableView_) tableView_->reloadData();
   RunLoop::Global().performAfterDelay(this, kSendUpdateCalendarsNotification, kNotificationDelay,
                                       [this] { sendUpdateCalendarsNotification(); });
 }

@@ -29,6 +29,10 @@ class CalendarTableController : public TableDataSource {
   static constexpr double kNotificationDelay = 0.1;
   // The contrast every row's text keeps against the table's background.
   static constexpr double kMinimumContrast = 4.5;
+  // The table's columns: every row's colour swatch (its calendar's colour button), its title.
+  static constexpr const char* kColourColumn = "colour";
+  static constexpr const char* kTitleColumn = "title";
+  static std::vector<TableColumn> tableColumns();
 
   // Works with the window's "calendarTable" and the controls of the selected calendar;
   // awakeFromNib runs at once.
@@ -47,11 +51,17 @@ class CalendarTableController : public TableDataSource {
   const std::string& selectedCalendarKey() const { return selectedKey_; }
   void setSelectedCalendar(int row);
 
-  // Table data source: every column shows the title; the text colour is the calendar's border
-  // colour, darkened or lightened until it reads against the background.
+  // Table data source: the title column shows the title, the colour column "Colour of <title>"
+  // (its swatch's accessible name) in the calendar's colour; the text colour is the calendar's
+  // border colour, darkened or lightened until it reads against the background.
   int numberOfRows() const override;
   std::string objectValue(const std::string& columnIdentifier, int row) const override;
   Colour textColour(int row) const override;
+  Colour swatchColour(int row) const override;
+  // The colour a calendar shows: the user's colour, else its border colour (opaque).
+  static Colour calendarColour(const Calendar& calendar);
+  // "Colour of <title>": the swatch's accessible name and the chooser's title.
+  static std::string colourTitle(const Calendar& calendar);
   static Colour readableColour(const Colour& colour, const Colour& background);
   static double contrast(const Colour& a, const Colour& b);
 
@@ -73,6 +83,9 @@ class CalendarTableController : public TableDataSource {
   // and the store read again; the other button gives the calendar back its store's colour.
   void doColour();
   void doStoreColour();
+  // The swatch of a row was pressed: its calendar is selected and the colour button's chooser
+  // opens for it; the choice is kept as doColour keeps it.
+  void doRowColour(int row);
   void awakeFromNib();
   // The store was read again: the rows are the new calendars; the controls show the calendar with
   // the selected key, or nothing when it is gone.

@@ -15,4 +15,16 @@ void ColourWell::userPick(const Colour& colour, bool tracking) {
   sendAction();
 }
 
+void ColourWell::setChooserTitle(std::string title) {
+  if (title == chooserTitle_) return;
+  chooserTitle_ = std::move(title);
+  changed();
+}
+
+void ColourWell::openChooser() {
+  if (!isEnabled()) return;
+  ++openings_;
+  if (openHandler_) openHandler_();
+}
+
 }  // namespace tw

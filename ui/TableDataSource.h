@@ -15,6 +15,9 @@ class TableDataSource {
   // The text colour of every cell of the row; the table draws it made readable on its own
   // background (Colour::readableOn).
   virtual Colour textColour(int row) const = 0;
+  // The colour of the row's swatch in a swatch column, shown as it is (the text colour unless
+  // the source says otherwise).
+  virtual Colour swatchColour(int row) const { return textColour(row); }
 
  protected:
   ~TableDataSource() = default;

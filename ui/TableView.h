@@ -12,6 +12,10 @@ struct TableColumn {
   std::string identifier;
   std::string title;
   int width = 100;  // points
+  // A column of colour swatches, each its row's button: it shows the data source's swatch colour
+  // and its text is the swatch's accessible name; a click on it, or Space or Enter on its row,
+  // runs the swatch action.
+  bool swatch = false;
 };
 
 class TableDataSource;
@@ -34,6 +38,8 @@ class TableView {
   virtual void selectRow(int row) { (void)row; }
   // The text shown in place of the rows while there are none ("" for nothing).
   virtual void setEmptyText(std::string text) { (void)text; }
+  // Called with the row whose swatch the user pressed (a click, or Space or Enter on the row).
+  virtual void setSwatchAction(std::function<void(int row)> action) { (void)action; }
   // The colour the rows are drawn on (the desktop theme's, light or dark).
   virtual Colour background() const = 0;
 };

@@ -355,9 +355,12 @@ void GtkControlWindow::Impl::bindColour(const std::string& name, ColourWell& con
   auto apply = [this, widget, &control] {
     Quiet quiet(*this);
     widget->set_rgba(rgbaOf(control.colour()));
+    if (!control.chooserTitle().empty()) widget->set_title(control.chooserTitle());
     common(*widget, control);
   };
   control.setChangeHandler(apply);
+  // Opened from elsewhere (a table row's swatch) as a click on the button opens it.
+  control.setOpenHandler([widget] { widget->clicked(); });
   apply();
   widget->signal_color_set().connect([this, widget, &control] {
     if (updating) return;
@@ -448,7 +451,10 @@ GtkControlWindow::GtkControlWindow(std::unique_ptr<Impl> impl) : impl_(std::move
 
 GtkControlWindow::~GtkControlWindow() {
   // The controls go before the widgets that show them.
-  for (auto& [name, control] : impl_->controls.controls()) control->setChangeHandler(nullptr);
+  for (auto& [name, control] : impl_->controls.controls()) {
+    control->setChangeHandler(nullptr);
+    if (auto* well = dynamic_cast<ColourWell*>(control.get())) well->setOpenHandler(nullptr);
+  }
 }
 
 ControlSet& GtkControlWindow::controls() {

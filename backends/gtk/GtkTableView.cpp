@@ -1,5 +1,7 @@
 #include "backends/gtk/GtkTableView.h"
 
+#include <glibmm/main.h>
+
 #include <gtk/gtk.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+
+#include "backends/gtk/SwatchCellRenderer.h"
 
 namespace tw {
 
@@ -73,13 +77,13 @@ GtkTreeModelFlags modelFlags(GtkTreeModel*) {
   return GTK_TREE_MODEL_LIST_ONLY;
 }
 
-// The columns: one text per table column, then the row's colour.
+// The columns: one text per table column, then the row's text colour and its swatch colour.
 gint columnCount(GtkTreeModel* model) {
-  return static_cast<gint>(asModel(model)->columns->size()) + 1;
+  return static_cast<gint>(asModel(model)->columns->size()) + 2;
 }
 
 GType columnType(GtkTreeModel* model, gint index) {
-  return index == columnCount(model) - 1 ? GDK_TYPE_RGBA : G_TYPE_STRING;
+  return index >= columnCount(model) - 2 ? GDK_TYPE_RGBA : G_TYPE_STRING;
 }
 
 gboolean iterFromPath(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
@@ -95,6 +99,15 @@ void valueOf(GtkTreeModel* tree, GtkTreeIter* iter, gint column, GValue* value) 
   SourceModel* model = asModel(tree);
   int row = rowOf(iter);
   if (column == columnCount(tree) - 1) {
+    // The swatch shows the colour as it is.
+    g_value_init(value, GDK_TYPE_RGBA);
+    Colour c = model->source && row < model->rows ? model->source->swatchColour(row)
+                                                  : Colour::rgb(0, 0, 0);
+    GdkRGBA rgba{c.red, c.green, c.blue, 1};
+    g_value_set_boxed(value, &rgba);
+    return;
+  }
+  if (column == columnCount(tree) - 2) {
     g_value_init(value, GDK_TYPE_RGBA);
     Colour background =
         Colour::rgb(model->background.red, model->background.green, model->background.blue);
@@ -173,8 +186,11 @@ struct GtkTableView::Impl {
     model = static_cast<SourceModel*>(g_object_new(source_model_get_type(), nullptr));
     model->columns = &this->columns;
     const int colourColumn = static_cast<int>(columns.size());
+    const int swatchColourColumn = colourColumn + 1;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      auto* renderer = Gtk::manage(new Gtk::CellRendererText());
+      // A swatch column draws its colour and keeps its text as the accessible name.
+      auto* renderer = columns[i].swatch ? Gtk::manage(new SwatchCellRenderer())
+                                         : Gtk::manage(new Gtk::CellRendererText());
       // A text wider than its column ends in an ellipsis where it is cut.
       renderer->property_ellipsize() = Pango::ELLIPSIZE_END;
       auto* column = Gtk::manage(new Gtk::TreeViewColumn(columns[i].title));
@@ -182,11 +198,13 @@ struct GtkTableView::Impl {
       gtk_tree_view_column_add_attribute(column->gobj(), GTK_CELL_RENDERER(renderer->gobj()),
                                          "text", static_cast<int>(i));
       gtk_tree_view_column_add_attribute(column->gobj(), GTK_CELL_RENDERER(renderer->gobj()),
-                                         "foreground-rgba", colourColumn);
+                                         "foreground-rgba",
+                                         columns[i].swatch ? swatchColourColumn : colourColumn);
       column->set_resizable(true);
       column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
       column->set_fixed_width(columns[i].width);
       tree.append_column(*column);
+      if (columns[i].swatch) swatchColumn = column;
     }
     // Every row as tall as the first: nothing is measured row by row.
     tree.set_fixed_height_mode(true);
@@ -194,9 +212,46 @@ struct GtkTableView::Impl {
     attach();
     scrolled.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     scrolled.add(tree);
-    tree.signal_row_activated().connect([this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) {
-      if (doubleAction) doubleAction();
-    });
+    tree.signal_row_activated().connect(
+        [this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column) {
+          // Enter on a row (or a reader's "activate" on the swatch) presses the row's swatch in a
+          // table that has one and no other double action.
+          if (swatchColumn && (column == swatchColumn || !doubleAction) && !path.empty())
+            pressSwatch(path[0]);
+          else if (doubleAction)
+            doubleAction();
+        });
+    if (swatchColumn) {
+      tree.signal_button_press_event().connect(
+          [this](GdkEventButton* event) {
+            if (event->type != GDK_BUTTON_PRESS || event->button != 1 ||
+                event->window != gtk_tree_view_get_bin_window(tree.gobj()))
+              return false;
+            Gtk::TreeModel::Path path;
+            Gtk::TreeViewColumn* column = nullptr;
+            int cellX = 0, cellY = 0;
+            if (tree.get_path_at_pos(static_cast<int>(event->x), static_cast<int>(event->y), path,
+                                     column, cellX, cellY) &&
+                column == swatchColumn && !path.empty())
+              pressSwatch(path[0]);
+            return false;  // the tree view selects the row and takes the focus as ever
+          },
+          false);
+      tree.signal_key_press_event().connect(
+          [this](GdkEventKey* event) {
+            const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+            if (modifiers != 0 || (event->keyval != GDK_KEY_space &&
+                                   event->keyval != GDK_KEY_KP_Space))
+              return false;
+            Gtk::TreeModel::Path path;
+            Gtk::TreeViewColumn* column = nullptr;
+            tree.get_cursor(path, column);
+            if (path.empty()) return false;
+            pressSwatch(path[0]);
+            return true;
+          },
+          false);
+    }
     tree.signal_style_updated().connect([this] {
       readBackground();
       tree.queue_draw();
@@ -218,7 +273,18 @@ struct GtkTableView::Impl {
     emptyLabel.set_text(emptyText);
     emptyLabel.set_visible(!emptyText.empty() && model->rows == 0);
   }
+  // The swatch's action runs once GTK has finished with the event (the row is selected by then):
+  // the action may open a modal window.
+  void pressSwatch(int row) {
+    pendingSwatch.disconnect();
+    pendingSwatch = Glib::signal_idle().connect([this, row] {
+      if (swatchAction && row < model->rows) swatchAction(row);
+      return false;
+    });
+  }
+
   ~Impl() {
+    pendingSwatch.disconnect();
     gtk_tree_view_set_model(tree.gobj(), nullptr);
     g_object_unref(model);
   }
@@ -305,6 +371,9 @@ struct GtkTableView::Impl {
   TableDataSource* source = nullptr;
   std::function<void()> doubleAction;
   std::function<void()> selectionAction;
+  std::function<void(int)> swatchAction;
+  Gtk::TreeViewColumn* swatchColumn = nullptr;
+  sigc::connection pendingSwatch;
   Gtk::Overlay overlay;
   Gtk::Label emptyLabel;
   std::string emptyText;
@@ -340,6 +409,10 @@ void GtkTableView::setDoubleAction(std::function<void()> action) {
 
 void GtkTableView::setSelectionAction(std::function<void()> action) {
   impl_->selectionAction = std::move(action);
+}
+
+void GtkTableView::setSwatchAction(std::function<void(int row)> action) {
+  impl_->swatchAction = std::move(action);
 }
 
 void GtkTableView::selectRow(int row) {

@@ -27,6 +27,7 @@ class GtkTableView : public TableView {
   int selectedRow() const override;
   void setDoubleAction(std::function<void()> action) override;
   void setSelectionAction(std::function<void()> action) override;
+  void setSwatchAction(std::function<void(int row)> action) override;
   void selectRow(int row) override;
   void setEmptyText(std::string text) override;
   Colour background() const override;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "base/DefaultsStore.h"
 #include "calendar/Calendar.h"
@@ -64,8 +66,11 @@ TEST_F(CalendarTableTest, RowsAreTheCalendarsInReadableBorderColours) {
   HeadlessTableView& view = *window.headlessTableView("calendarTable");
   ASSERT_EQ(view.numberOfRows(), 2);
   int work = rowOf(table, "work");
-  EXPECT_EQ(view.row(work)[0], "Work");
-  EXPECT_EQ(view.row(1 - work)[0], "home");
+  // Each row: its colour swatch (named for a screen reader) and its title.
+  ASSERT_EQ(view.columns().size(), 2u);
+  EXPECT_TRUE(view.columns()[0].swatch);
+  EXPECT_EQ(view.row(work), (std::vector<std::string>{"Colour of Work", "Work"}));
+  EXPECT_EQ(view.row(1 - work), (std::vector<std::string>{"Colour of home", "home"}));
   for (int row = 0; row < 2; ++row) {
     EXPECT_GE(CalendarTableController::contrast(view.rowColour(row), Colour::white(1)), 4.5) << row;
   }
@@ -250,6 +255,100 @@ TEST_F(CalendarTableTest, TheColourButtonGivesTheSelectedCalendarItsOwnColour) {
   model->updateCalendars();
   EXPECT_EQ(table.calendarAtIndex(rowOf(table, "home"))->calendarColours()->borderColour(), store);
   NotificationCenter::Global().removeObserver(&observer);
+}
+
+// Every row's swatch is its calendar's colour button: pressed (clicked, or Space/Enter on the
+// selected row) it selects that calendar and opens the colour chooser titled for it; the choice
+// is kept as the colour button keeps it, for that calendar only, and survives a re-read; the
+// store's colour comes back with "Use the calendar's own colour".
+TEST_F(CalendarTableTest, EachRowsSwatchIsItsCalendarsColourButton) {
+  store.event("c.ics", "match", time.now() + 3600, time.now() + 7200, "club");
+  writeText(store.path() + "/club/color", "#C02010\n");
+  auto model = makeModel();
+  CalendarTableController table(window, *model);
+  HeadlessTableView& view = *window.headlessTableView("calendarTable");
+  ColourWell& well = c.colourWell("calendarColourCW");
+  ASSERT_EQ(view.numberOfRows(), 3);
+  std::map<std::string, Colour> storeColours;
+  for (Calendar* calendar : table.calendars())
+    storeColours[calendar->key()] = calendar->calendarColours()->borderColour().withAlpha(1);
+
+  enum class Press { Click, SpaceOnSelected };
+  struct Case {
+    const char* what;
+    int row;
+    Press press;
+    std::optional<Colour> chosen;  // none: "Use the calendar's own colour"
+  };
+  const Colour green = Colour::rgb(0.2, 0.6, 0.2), violet = Colour::rgb(0.5, 0.2, 0.8);
+  const std::vector<Case> cases = {
+      {"a colour for row 2", 2, Press::Click, green},
+      {"another calendar's, with the keyboard", 0, Press::SpaceOnSelected, violet},
+      {"row 2 chosen again", 2, Press::Click, violet},
+      {"row 2 back to its own colour", 2, Press::Click, std::nullopt},
+  };
+  std::map<std::string, Colour> expected;  // the calendars with a colour of the user's
+  for (const Case& step : cases) {
+    SCOPED_TRACE(step.what);
+    const std::string key = table.calendarAtIndex(step.row)->key();
+    const std::string title = table.calendarAtIndex(step.row)->description();
+    const int openings = well.chooserOpenings();
+    if (step.press == Press::Click) {
+      view.userPressSwatch(step.row);
+    } else {
+      view.userSelectRow(step.row);
+      view.userActivateSelectedSwatch();
+    }
+    // The chooser opened once, for this row's calendar, showing its colour.
+    EXPECT_EQ(well.chooserOpenings(), openings + 1);
+    EXPECT_EQ(table.selectedCalendarKey(), key);
+    EXPECT_EQ(view.selectedRow(), step.row);
+    EXPECT_EQ(well.chooserTitle(), "Colour of " + title);
+    EXPECT_EQ(well.colour(), expected.count(key) ? expected[key] : storeColours[key]);
+    if (step.chosen) {
+      well.userPick(*step.chosen, true);  // a live step writes nothing
+      well.userPick(*step.chosen, false);
+      expected[key] = *step.chosen;
+    } else {
+      c.button("calendarStoreColourButton").userPress();
+      expected.erase(key);
+    }
+    // Kept in each calendar's record alone; the swatches show it at once and after a re-read.
+    for (int reread = 0; reread < 2; ++reread) {
+      for (int row = 0; row < view.numberOfRows(); ++row) {
+        const std::string k = table.calendarAtIndex(row)->key();
+        SCOPED_TRACE(k + (reread ? " (read again)" : ""));
+        if (expected.count(k)) {
+          EXPECT_EQ(Colour::unarchive(record(k)["colour"].asString()), expected[k]);
+          EXPECT_EQ(view.swatchColour(row), expected[k]);
+        } else {
+          EXPECT_EQ(record(k)["colour"].kind(), PlistValue::Kind::None);
+          // The store's colour given back shows once the store is read again.
+          if (reread || k != key) {
+            EXPECT_EQ(view.swatchColour(row), storeColours[k]);
+          }
+        }
+      }
+      time.advance(0.1);
+      model->updateCalendars();
+    }
+  }
+  // Read again, a calendar with a colour of the user's is drawn in that colour's theme, row 2's
+  // in its store's colour again.
+  ASSERT_EQ(expected.size(), 1u);
+  for (const auto& [key, colour] : expected) {
+    const CalendarColours theme(colour.hexRGB(), key);
+    EXPECT_EQ(table.calendarAtIndex(rowOf(table, key))->calendarColours()->borderColour(),
+              theme.borderColour());
+  }
+  EXPECT_EQ(table.calendarAtIndex(2)->calendarColours()->borderColour().withAlpha(1),
+            storeColours[table.calendarAtIndex(2)->key()]);
+  // No row, no chooser.
+  const int openings = well.chooserOpenings();
+  view.userPressSwatch(7);
+  view.userSelectRow(-1);
+  view.userActivateSelectedSwatch();
+  EXPECT_EQ(well.chooserOpenings(), openings);
 }
 
 }  // namespace

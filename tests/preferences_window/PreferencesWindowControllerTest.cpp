@@ -636,7 +636,7 @@ TEST_F(PreferencesWindowTest, ChangingTheStoreReadsTheNewOneAtOnce) {
     model.updateCalendars();
     auto controller = open(&model);
     ASSERT_NE(controller->calendarTable(), nullptr);
-    EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[0], "old");
+    EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[1], "old");
     ControlSet& c = controller->controls();
     // The Store tab's list: the second store added, the first removed.
     c.textField("sourceEntryTF").userEdit(second.path());
@@ -652,7 +652,7 @@ TEST_F(PreferencesWindowTest, ChangingTheStoreReadsTheNewOneAtOnce) {
     // The tab lists the sources read with their whole paths.
     EXPECT_EQ(window->headlessTableView("sourceTable")->row(0).at(1), second.path());
     // The calendar table follows the new store.
-    EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[0], "new");
+    EXPECT_EQ(window->headlessTableView("calendarTable")->row(0)[1], "new");
     EXPECT_EQ(controller->calendarTable()->selectedCalendar(), nullptr);
   }
   CalloutQueue::resetForTesting();
