@@ -281,6 +281,9 @@ void CalendarTableController::doColour() {
   // Opaque and calibrated, as the colour table reads a colour text.
   Colour chosen = colourWell_.colour().withAlpha(1);
   chosen.space = Colour::Space::Calibrated;
+  // A cancelled chooser gives back the colour it opened with: a calendar in its store's colour
+  // stays so (and follows that colour), rather than keeping a copy of it as the user's.
+  if (!calendar->colourSetting() && chosen.hexRGB() == calendarColour(*calendar).hexRGB()) return;
   calendar->setColourSetting(chosen);
   storeColourButton_.setEnabled(true);
   if (tableView_) tableView_->reloadData();  // the row's swatch shows the choice at once

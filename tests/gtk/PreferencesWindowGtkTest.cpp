@@ -15,27 +15,41 @@
 #include <gtkmm/window.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include <atk/atk.h>
+
+#include "backends/cairo/CairoImage.h"
 #include "backends/gtk/GtkControlWindow.h"
 #include "backends/gtk/GtkWindowService.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
+#include "base/FixedClock.h"
 #include "base/Resources.h"
+#include "base/ScopedClock.h"
+#include "calendar/Calendar.h"
+#include "calendar/CalendarColours.h"
 #include "model/CalloutQueue.h"
 #include "model/DataModel.h"
 #include "model/Notifications.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "preferences_window/CalendarTableController.h"
 #include "preferences_window/PreferencesWindowController.h"
+#include "render/TimelineFrame.h"
+#include "tests/support/DataModelTestStore.h"
+#include "tests/support/PixelProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11Probe.h"
 #include "tests/support/XTestSession.h"
 #include "ui/Screens.h"
+#include "timeline/EventCell.h"
+#include "timeline/TimelineView.h"
 #include "ui/TableView.h"
 
 namespace tw::test {
@@ -373,6 +387,183 @@ TEST_F(PreferencesWindowGtkTest, EscapeAndControlWCloseTheWindowKeepingATypedVal
     }
   }
   window = nullptr;
+}
+
+// The first widget of the type below the widget.
+template <class Widget>
+Widget* findBelow(Gtk::Widget& widget) {
+  if (auto* found = dynamic_cast<Widget*>(&widget)) return found;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+    for (Gtk::Widget* child : container->get_children())
+      if (Widget* found = findBelow<Widget>(*child)) return found;
+  return nullptr;
+}
+
+Rgba rgbaOf(const Colour& c) {
+  return {int(std::lround(c.red * 255)), int(std::lround(c.green * 255)),
+          int(std::lround(c.blue * 255)), 255};
+}
+
+// The visible colour chooser, if one is open.
+GtkWidget* openColourChooser() {
+  GtkWidget* chooser = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next)
+    if (GTK_IS_COLOR_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+      chooser = GTK_WIDGET(item->data);
+  g_list_free(toplevels);
+  return chooser;
+}
+
+// The calendar table's swatches under the real window: a click on row 2's swatch opens the
+// colour chooser for that calendar, the colour chosen is kept for it alone and its cells in the
+// timeline take the colour; Space on the focused row opens the chooser for that row; a screen
+// reader reads each swatch as "Colour of <calendar>".
+TEST_F(PreferencesWindowGtkTest, EachCalendarRowsSwatchOpensTheColourChooserForThatCalendar) {
+  const double now = 1798185600;  // 2026-12-25 08:00 UTC
+  FixedClock clock(now);
+  ScopedClock scoped(clock);
+  ScopedEnv tz{"TZ", "UTC"};
+  TimeZone::resetDefault();
+  usePinnedFonts();
+  TestStore store;
+  const std::vector<std::pair<std::string, std::string>> calendars = {
+      {"club", "#C02010"}, {"home", "#1020C0"}, {"work", "#E0A000"}};
+  for (const auto& [name, colour] : calendars) {
+    store.event(name + ".ics", name + " meeting", now + 1800, now + 5400, name);
+    std::FILE* file = std::fopen((store.path() + "/" + name + "/color").c_str(), "w");
+    std::fputs((colour + "\n").c_str(), file);
+    std::fclose(file);
+  }
+  defaults.setFloat(kAlphaValue, 1);  // cells opaque: their pixels are their colours
+  DataModel model(store.location(), &defaults, false);
+  model.updateCalendars();
+  PreferencesWindowController::Services services{defaults,
+                                                 preferences,
+                                                 screens,
+                                                 [this] {
+                                                   auto made = GtkControlWindow::load(
+                                                       Resources::folder(), "TDWPreferences");
+                                                   window = made.get();
+                                                   return made;
+                                                 },
+                                                 {},
+                                                 &model,
+                                                 {}};
+  PreferencesWindowController controller(std::move(services));
+  ASSERT_NE(window, nullptr);
+  CalendarTableController& table = *controller.calendarTable();
+  ASSERT_EQ(table.calendars().size(), 3u);
+  controller.window().showCentred();
+  widget<Gtk::Notebook>("tabs").set_current_page(4);  // Calendars
+  settle();
+  auto* tree = findBelow<Gtk::TreeView>(*window->widget("calendarTable"));
+  ASSERT_NE(tree, nullptr);
+  Gtk::TreeViewColumn* swatches = tree->get_column(0);
+  ASSERT_NE(swatches, nullptr);
+  auto screenPointOf = [&](int row) {
+    Gdk::Rectangle cell;
+    tree->get_cell_area(Gtk::TreeModel::Path(std::to_string(row)), *swatches, cell);
+    int x = 0, y = 0;
+    tree->get_bin_window()->get_origin(x, y);
+    return std::pair{x + cell.get_x() + cell.get_width() / 2,
+                     y + cell.get_y() + cell.get_height() / 2};
+  };
+  auto waitForChooser = [&] {
+    for (int i = 0; i < 200 && !openColourChooser(); ++i) {
+      settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return openColourChooser();
+  };
+  auto record = [&](const std::string& key) {
+    return defaults.dictionaryForKey("pData10")[key]["colour"];
+  };
+
+  // A screen reader reads every swatch by its calendar's name.
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(tree->gobj()));
+  ASSERT_TRUE(ATK_IS_TABLE(accessible));
+  for (int row = 0; row < 3; ++row) {
+    AtkObject* cell = atk_table_ref_at(ATK_TABLE(accessible), row, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(std::string(atk_object_get_name(cell) ? atk_object_get_name(cell) : ""),
+              "Colour of " + table.calendarAtIndex(row)->description());
+    g_object_unref(cell);
+  }
+  screenshot("calendar-table-swatches");
+
+  // A click on row 2's swatch: the chooser opens for that calendar.
+  X11Probe probe(session.display());
+  const auto [x, y] = screenPointOf(2);
+  probe.click(x, y);
+  GtkWidget* chooser = waitForChooser();
+  ASSERT_NE(chooser, nullptr);
+  const std::string key = table.calendarAtIndex(2)->key();
+  EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(chooser))),
+            "Colour of " + table.calendarAtIndex(2)->description());
+  EXPECT_EQ(table.selectedCalendarKey(), key);
+  EXPECT_EQ(controller.window().tableView("calendarTable")->selectedRow(), 2);
+  screenshot("calendar-table-chooser");
+  GdkRGBA green{0.2, 0.6, 0.2, 1};
+  gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &green);
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_OK);
+  settle();
+  EXPECT_EQ(openColourChooser(), nullptr);
+  ASSERT_NE(record(key).kind(), PlistValue::Kind::None);
+  EXPECT_EQ(Colour::unarchive(record(key).asString()), Colour::rgb(0.2, 0.6, 0.2));
+  for (int row : {0, 1})
+    EXPECT_EQ(record(table.calendarAtIndex(row)->key()).kind(), PlistValue::Kind::None) << row;
+
+  // Space on the focused row (the cursor moved up to row 0 with the keyboard) opens it for that
+  // row; a cancel keeps nothing.
+  auto key_ = [&](const char* name) {
+    probe.pressKey(name);
+    for (int i = 0; i < 10; ++i) {
+      settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  ASSERT_TRUE(tree->has_focus());
+  key_("Up");
+  key_("Up");
+  key_("space");
+  chooser = waitForChooser();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(chooser))),
+            "Colour of " + table.calendarAtIndex(0)->description());
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+  settle();
+  EXPECT_EQ(record(table.calendarAtIndex(0)->key()).kind(), PlistValue::Kind::None);
+  EXPECT_EQ(Colour::unarchive(record(key).asString()), Colour::rgb(0.2, 0.6, 0.2));
+
+  // The store read again (as the window's update asks): that calendar's cell is drawn in the
+  // theme of the colour chosen, the others in their stores' colours.
+  model.updateCalendars();
+  RenderOptions options;
+  TimelineFrame frame(model, preferences, options, "DejaVu Sans", false);
+  auto& view = dynamic_cast<TimelineView&>(frame.view());
+  const Rect bounds = view.bounds();
+  auto image = CairoImage::create({bounds.width, bounds.height});
+  ASSERT_TRUE(image);
+  view.drawRect(image->context(), bounds);
+  int cells = 0;
+  for (const auto& cell : view.displayEvents()) {
+    if (cell->hidden() || cell->offScreen()) continue;
+    const std::string name = cell->summary().substr(0, cell->summary().find(' '));
+    SCOPED_TRACE(name);
+    std::string colourText;
+    for (const auto& [calendar, colour] : calendars)
+      if (calendar == name) colourText = colour;
+    const Colour border = CalendarColours(name == key ? Colour::rgb(0.2, 0.6, 0.2).hexRGB()
+                                                      : colourText,
+                                          name)
+                              .borderColour();
+    const Rect b = cell->bounds();
+    EXPECT_TRUE(near(at(*image, b.x + 2, b.y + b.height / 2), rgbaOf(border), 3));
+    ++cells;
+  }
+  EXPECT_EQ(cells, 3);
+  TimeZone::resetDefault();
 }
 
 }  // namespace

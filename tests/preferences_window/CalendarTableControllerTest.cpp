@@ -274,18 +274,22 @@ TEST_F(CalendarTableTest, EachRowsSwatchIsItsCalendarsColourButton) {
     storeColours[calendar->key()] = calendar->calendarColours()->borderColour().withAlpha(1);
 
   enum class Press { Click, SpaceOnSelected };
+  enum class End { Choose, Cancel, OwnColour };  // OwnColour: "Use the calendar's own colour"
   struct Case {
     const char* what;
     int row;
     Press press;
-    std::optional<Colour> chosen;  // none: "Use the calendar's own colour"
+    End end;
+    Colour chosen = {};
   };
   const Colour green = Colour::rgb(0.2, 0.6, 0.2), violet = Colour::rgb(0.5, 0.2, 0.8);
   const std::vector<Case> cases = {
-      {"a colour for row 2", 2, Press::Click, green},
-      {"another calendar's, with the keyboard", 0, Press::SpaceOnSelected, violet},
-      {"row 2 chosen again", 2, Press::Click, violet},
-      {"row 2 back to its own colour", 2, Press::Click, std::nullopt},
+      {"a cancelled choice keeps nothing", 1, Press::Click, End::Cancel},
+      {"a colour for row 2", 2, Press::Click, End::Choose, green},
+      {"another calendar's, with the keyboard", 0, Press::SpaceOnSelected, End::Choose, violet},
+      {"row 2 chosen again", 2, Press::Click, End::Choose, violet},
+      {"row 2 cancelled keeps its colour", 2, Press::SpaceOnSelected, End::Cancel},
+      {"row 2 back to its own colour", 2, Press::Click, End::OwnColour},
   };
   std::map<std::string, Colour> expected;  // the calendars with a colour of the user's
   for (const Case& step : cases) {
@@ -305,14 +309,20 @@ TEST_F(CalendarTableTest, EachRowsSwatchIsItsCalendarsColourButton) {
     EXPECT_EQ(view.selectedRow(), step.row);
     EXPECT_EQ(well.chooserTitle(), "Colour of " + title);
     EXPECT_EQ(well.colour(), expected.count(key) ? expected[key] : storeColours[key]);
-    if (step.chosen) {
-      well.userPick(*step.chosen, true);  // a live step writes nothing
-      well.userPick(*step.chosen, false);
-      expected[key] = *step.chosen;
+    if (step.end == End::Choose) {
+      well.userPick(step.chosen, true);  // a live step writes nothing
+      well.userPick(step.chosen, false);
+      expected[key] = step.chosen;
+    } else if (step.end == End::Cancel) {
+      // As the chooser does: live steps, then the colour it opened with given back.
+      const Colour opened = well.colour();
+      well.userPick(Colour::rgb(1, 0, 1), true);
+      well.userPick(opened, false);
     } else {
       c.button("calendarStoreColourButton").userPress();
       expected.erase(key);
     }
+    EXPECT_EQ(c.button("calendarStoreColourButton").isEnabled(), expected.count(key) > 0);
     // Kept in each calendar's record alone; the swatches show it at once and after a re-read.
     for (int reread = 0; reread < 2; ++reread) {
       for (int row = 0; row < view.numberOfRows(); ++row) {

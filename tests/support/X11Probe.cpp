@@ -217,6 +217,13 @@ void X11Probe::click(int x, int y) {
   XSync(display_, False);
 }
 
+void X11Probe::pressKey(const char* keysymName) {
+  const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+}
+
 void X11Probe::requestClose(XWindow window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -57,6 +57,9 @@ class X11Probe {
   int buttonPresses(XWindow window);
   // Moves the pointer there and clicks with the first button (XTEST).
   void click(int x, int y);
+  // Presses and releases the key of the keysym's name ("space", "Up") (XTEST), to the window
+  // that has the keyboard focus.
+  void pressKey(const char* keysymName);
   // Asks the window to close, as a window manager's close command does (WM_DELETE_WINDOW).
   void requestClose(XWindow window);
   // Asks the window manager to activate the window, as a pager would.
