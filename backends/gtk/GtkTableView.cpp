@@ -240,8 +240,8 @@ struct GtkTableView::Impl {
       tree.signal_key_press_event().connect(
           [this](GdkEventKey* event) {
             const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-            if (modifiers != 0 || (event->keyval != GDK_KEY_space &&
-                                   event->keyval != GDK_KEY_KP_Space))
+            if (modifiers != 0 ||
+                (event->keyval != GDK_KEY_space && event->keyval != GDK_KEY_KP_Space))
               return false;
             Gtk::TreeModel::Path path;
             Gtk::TreeViewColumn* column = nullptr;

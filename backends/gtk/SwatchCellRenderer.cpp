@@ -19,7 +19,8 @@ void SwatchCellRenderer::render_vfunc(const Cairo::RefPtr<Cairo::Context>& cr, G
   const double height = std::max(6, cellArea.get_height() - 6);
   const double width = std::min<double>(cellArea.get_width() - 8, 2 * height);
   if (width < 4) return;
-  const double x = cellArea.get_x() + 4 + 0.5, y = cellArea.get_y() + (cellArea.get_height() - height) / 2 + 0.5;
+  const double x = cellArea.get_x() + 4 + 0.5,
+               y = cellArea.get_y() + (cellArea.get_height() - height) / 2 + 0.5;
   const double radius = 3;
   cr->save();
   cr->begin_new_sub_path();

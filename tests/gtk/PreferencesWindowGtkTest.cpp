@@ -26,8 +26,8 @@
 #include "backends/gtk/GtkControlWindow.h"
 #include "backends/gtk/GtkWindowService.h"
 #include "base/DefaultsStore.h"
-#include "base/NotificationCenter.h"
 #include "base/FixedClock.h"
+#include "base/NotificationCenter.h"
 #include "base/Resources.h"
 #include "base/ScopedClock.h"
 #include "calendar/Calendar.h"
@@ -40,16 +40,16 @@
 #include "preferences_window/CalendarTableController.h"
 #include "preferences_window/PreferencesWindowController.h"
 #include "render/TimelineFrame.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DataModelTestStore.h"
 #include "tests/support/PixelProbe.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11Probe.h"
 #include "tests/support/XTestSession.h"
-#include "ui/Screens.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
+#include "ui/Screens.h"
 #include "ui/TableView.h"
 
 namespace tw::test {
@@ -554,10 +554,9 @@ TEST_F(PreferencesWindowGtkTest, EachCalendarRowsSwatchOpensTheColourChooserForT
     std::string colourText;
     for (const auto& [calendar, colour] : calendars)
       if (calendar == name) colourText = colour;
-    const Colour border = CalendarColours(name == key ? Colour::rgb(0.2, 0.6, 0.2).hexRGB()
-                                                      : colourText,
-                                          name)
-                              .borderColour();
+    const Colour border =
+        CalendarColours(name == key ? Colour::rgb(0.2, 0.6, 0.2).hexRGB() : colourText, name)
+            .borderColour();
     const Rect b = cell->bounds();
     EXPECT_TRUE(near(at(*image, b.x + 2, b.y + b.height / 2), rgbaOf(border), 3));
     ++cells;
