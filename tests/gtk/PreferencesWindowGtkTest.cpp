@@ -470,12 +470,30 @@ TEST_F(PreferencesWindowGtkTest, EachCalendarRowsSwatchOpensTheColourChooserForT
                      y + cell.get_y() + cell.get_height() / 2};
   };
   auto waitForChooser = [&] {
-    for (int i = 0; i < 200 && !openColourChooser(); ++i) {
-      settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    waitUntil(
+        [] {
+          settle();
+          return openColourChooser() != nullptr;
+        },
+        10);
     return openColourChooser();
   };
+  // The window placed by the window manager and active (it takes the keys), the table drawn
+  // where it stays: the pointer then hits what the rows show.
+  auto* toplevel = dynamic_cast<Gtk::Window*>(window->widget("TDWPreferences"));
+  ASSERT_NE(toplevel, nullptr);
+  std::pair<int, int> last{-1, -1};
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (!tree->get_mapped() || !toplevel->is_active()) return false;
+        const auto now = screenPointOf(2);
+        const bool still = now == last;
+        last = now;
+        return still;
+      },
+      10));
   auto record = [&](const std::string& key) {
     return defaults.dictionaryForKey("pData10")[key]["colour"];
   };
