@@ -13,12 +13,13 @@ namespace tw {
 // every job itself.
 class WorkerPool {
  public:
-  // The most threads a pool uses unless told otherwise. Measured on `tidewell list` over 10,000
-  // files (bench/peers --preset large) on 15 cores: the wall time stops falling at 6 to 8 threads
-  // (the readers then queue on the kernel's table of open files and the parts that run on one
-  // thread remain) while the CPU time goes on rising, to 1.4 times one thread's at 15; at 8 it
-  // is 1.3 times.
-  static constexpr unsigned kMaxThreads = 8;
+  // The most threads a pool uses unless told otherwise: the count with the best wall time whose
+  // CPU time stays within 1.5 times one thread's. Measured on `tidewell list` over 10,000 files
+  // (bench/peers --preset large) on 15 cores: 6 threads take 0.37 times one thread's wall time
+  // for 1.4 times its CPU time; 8 gain 3% more wall time for 1.6 times the CPU, 10 nothing for
+  // 2.2 times (the readers queue on the kernel's table of open files, and the parts that run on
+  // one thread remain).
+  static constexpr unsigned kMaxThreads = 6;
 
   // threads 0: as many as the machine has cores, at most kMaxThreads, or the number that
   // TIDEWELL_THREADS gives (1 reads on the calling thread alone).
