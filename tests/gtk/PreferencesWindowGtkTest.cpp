@@ -541,6 +541,15 @@ TEST_F(PreferencesWindowGtkTest, EachCalendarRowsSwatchOpensTheColourChooserForT
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   };
+  auto waitActive = [&] {
+    return waitUntil(
+        [&] {
+          settle();
+          return toplevel->is_active();
+        },
+        10);
+  };
+  EXPECT_TRUE(waitActive());
   ASSERT_TRUE(tree->has_focus());
   key_("Up");
   key_("Up");
@@ -552,6 +561,17 @@ TEST_F(PreferencesWindowGtkTest, EachCalendarRowsSwatchOpensTheColourChooserForT
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
   settle();
   EXPECT_EQ(record(table.calendarAtIndex(0)->key()).kind(), PlistValue::Kind::None);
+  // Enter on the row below does the same for that row (once the window has the keys again).
+  EXPECT_TRUE(waitActive());
+  key_("Down");
+  key_("Return");
+  chooser = waitForChooser();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(chooser))),
+            "Colour of " + table.calendarAtIndex(1)->description());
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+  settle();
+  EXPECT_EQ(record(table.calendarAtIndex(1)->key()).kind(), PlistValue::Kind::None);
   EXPECT_EQ(Colour::unarchive(record(key).asString()), Colour::rgb(0.2, 0.6, 0.2));
 
   // The store read again (as the window's update asks): that calendar's cell is drawn in the
