@@ -100,6 +100,9 @@ const char* SourceReport::stateName(State state) {
 }
 
 std::string SourceReport::problemLine() const {
+  // The desktop's calendars read with some skipped (a password prompt, offline) say which.
+  if (state == State::Read && source.kind == CalendarSource::Kind::Desktop && !detail.empty())
+    return "Evolution Data Server: " + detail + ".";
   if (state == State::Read || state == State::Waiting) return {};
   switch (source.kind) {
     case CalendarSource::Kind::Folder:

@@ -28,6 +28,9 @@ constexpr int kCallMilliseconds = 10000;
 constexpr int kProbeMilliseconds = 3000;
 // Changes a view reports are gathered this long before the calendar is read again.
 constexpr unsigned kGroupingMilliseconds = 1000;
+// A reading that missed the service or a calendar (the service starting slowly, a calendar
+// offline or waiting for its password) is tried again this long after.
+constexpr unsigned kRetryMilliseconds = 30000;
 
 double nowSeconds() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -120,6 +123,7 @@ struct EdsCalendarService::Watcher {
   std::map<std::string, Opened> opened;  // by source uid
   std::function<void(std::shared_ptr<const DesktopCalendars>)> changed;
   guint pending = 0;  // the grouping timeout
+  guint retry = 0;    // the next try after an incomplete reading
   std::vector<guint> registrySubscriptions;
   std::atomic<bool> stopping{false};
 
@@ -340,11 +344,33 @@ struct EdsCalendarService::Watcher {
         [](gpointer user) -> gboolean {
           auto* watcher = static_cast<Watcher*>(user);
           watcher->pending = 0;
-          watcher->publish(watcher->read(true));
+          watcher->readAndPublish();
           return G_SOURCE_REMOVE;
         },
         this, nullptr);
     pending = g_source_attach(source, context);
+    g_source_unref(source);
+  }
+
+  // Reads and hands the reading over; an incomplete one is tried again later.
+  void readAndPublish() {
+    auto reading = read(true);
+    bool incomplete = !reading->answered;
+    for (const DesktopCalendars::Calendar& calendar : reading->calendars)
+      incomplete = incomplete || !calendar.problem.empty();
+    publish(reading);
+    if (!incomplete || retry || stopping) return;
+    GSource* source = g_timeout_source_new(kRetryMilliseconds);
+    g_source_set_callback(
+        source,
+        [](gpointer user) -> gboolean {
+          auto* watcher = static_cast<Watcher*>(user);
+          watcher->retry = 0;
+          watcher->readAndPublish();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    retry = g_source_attach(source, context);
     g_source_unref(source);
   }
 
@@ -437,7 +463,7 @@ void EdsCalendarService::watch(
   Watcher* watcher = watcher_.get();
   thread_ = std::thread([watcher] {
     g_main_context_push_thread_default(watcher->context);
-    watcher->publish(watcher->read(true));
+    watcher->readAndPublish();
     watcher->watchRegistry();
     if (!watcher->stopping) g_main_loop_run(watcher->loop);
     g_main_context_pop_thread_default(watcher->context);

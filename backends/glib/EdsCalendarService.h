@@ -18,7 +18,8 @@ namespace tw {
 // follows each through a view and the registry itself (sources added, removed or changed), whose
 // changes are gathered for one second before a new reading.
 // A calendar that cannot be opened (a password prompt, offline) is listed with the reason and
-// skipped. Nothing is ever written to the service. Every call has a time limit.
+// skipped; when watching, such a reading is tried again after half a minute. Nothing is ever
+// written to the service. Every call has a time limit.
 class EdsCalendarService : public DesktopCalendarService {
  public:
   EdsCalendarService();

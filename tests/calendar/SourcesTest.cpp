@@ -167,6 +167,8 @@ TEST_F(SourcesTest, TheDesktopCalendarsAreReadThroughTheOwnReader) {
   for (const auto& event : events) titles.push_back(event->summary());
   EXPECT_EQ(titles, (std::vector<std::string>{"Swim", "Swim (moved)", "Swim"}));
   EXPECT_EQ(store->sourceReports()[0].detail, "skipped Work: needs a password");
+  EXPECT_EQ(store->sourceReports()[0].problemLine(),
+            "Evolution Data Server: skipped Work: needs a password.");
 }
 
 TEST_F(SourcesTest, DesktopCalendarsOfOneTitleAreToldApartByKindAndAccount) {

@@ -1,7 +1,7 @@
-// The running program and its calendar sources, on an X server with a session bus and the
-// accessibility bus: a subscription address pasted into the preferences window's Store tab shows
-// its events at once and again after a restart with its server gone; an event created through a
-// private Evolution Data Server while the program runs, and a calendar its registry gains, show
+// The running program and its calendar sources, on an X server with a session bus, a status area
+// and the accessibility bus: a subscription address pasted into the preferences window's Store tab
+// shows its events at once and again after a restart with its server gone; an event created through
+// a private Evolution Data Server while the program runs, and a calendar its registry gains, show
 // in its timeline.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "preferences/PreferenceKeys.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpsServer.h"
+#include "tests/support/StatusNotifierTestHost.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11Probe.h"
@@ -103,6 +104,7 @@ class CalendarSourcesWindowTest : public ::testing::Test {
     return changes;
   }
   void start() {
+    ASSERT_TRUE(host.waitUntilReady(10));
     tidewell = std::make_unique<ChildProcess>(std::vector<std::string>{TIDEWELL_BINARY},
                                               environment(), temp.file("tidewell.log"));
     ASSERT_TRUE(waitUntil([&] { return !probe.windowsOf(tidewell->pid()).empty(); }, 30))
@@ -151,6 +153,8 @@ class CalendarSourcesWindowTest : public ::testing::Test {
   ScopedEnv home_, config_, data_, cache_;
   XTestSession session;
   X11Probe probe;
+  // A panel's status area, as on a desktop (the status item registers with it).
+  StatusNotifierTestHost host{session.busAddress()};
   std::string caFile;
   std::unique_ptr<ChildProcess> tidewell;
   int runs_ = 0;
@@ -251,7 +255,11 @@ TEST_F(CalendarSourcesWindowTest, AnEventCreatedInEvolutionDataServerWhileItRuns
 
   // Nothing set up: the program finds the desktop's calendars.
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(waitUntil([&] { return timelineShows("Swimming"); }, 60)) << output();
+  ASSERT_TRUE(waitUntil([&] { return timelineShows("Swimming"); }, 90))
+      << output() << run({TIDEWELL_BINARY, "sources"}).value_or("")
+      << driver({"elements", "Timeline"})
+             .value_or("(no elements: " +
+                       readText(temp.file("run-" + std::to_string(runs_) + ".txt")) + ")");
   EXPECT_FALSE(timelineShows("Parents evening"));
 
   std::string event = calendarText("Family", "added-1", "Parents evening");
