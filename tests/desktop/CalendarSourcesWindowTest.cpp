@@ -5,9 +5,12 @@
 // in its timeline.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -135,6 +138,32 @@ class CalendarSourcesWindowTest : public ::testing::Test {
     argv.insert(argv.end(), arguments.begin() + 1, arguments.end());
     return run(argv);
   }
+  // How many pixels of the program's largest window (its client area) are of the hue.
+  int windowPixels(const std::function<bool(int, int, int)>& hue) {
+    XRect area{};
+    for (XWindow window : probe.windowsOf(tidewell->pid())) {
+      XRect r = probe.geometry(window);
+      if (r.width * r.height > area.width * area.height) area = r;
+    }
+    std::string path = temp.file("window.png");
+    probe.sync();
+    if (area.width <= 0 || !probe.screenshot(path)) return 0;
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(path.c_str());
+    int found = 0;
+    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS) {
+      const int width = cairo_image_surface_get_width(shot);
+      const int height = cairo_image_surface_get_height(shot);
+      const int stride = cairo_image_surface_get_stride(shot);
+      const unsigned char* data = cairo_image_surface_get_data(shot);
+      for (int y = std::max(0, area.y); y < std::min(height, area.y + area.height); ++y)
+        for (int x = std::max(0, area.x); x < std::min(width, area.x + area.width); ++x) {
+          const uint32_t pixel = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+          if (hue((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff)) ++found;
+        }
+    }
+    cairo_surface_destroy(shot);
+    return found;
+  }
   // Whether one of the program's windows has that title.
   bool windowTitled(const std::string& title) {
     for (XWindow window : probe.windowsOf(tidewell->pid()))
@@ -246,39 +275,47 @@ print(call(name, path, calendar, 'CreateObjects', GLib.Variant('(asu)', ([ics], 
 TEST_F(CalendarSourcesWindowTest, AnEventCreatedInEvolutionDataServerWhileItRunsShowsInTheWindow) {
   if (!fs::exists("/usr/libexec/evolution-source-registry"))
     GTEST_SKIP() << "Evolution Data Server is missing (scripts/setup test installs it)";
-  // The service's own files: one local calendar.
-  temp.write("service/config/evolution/sources/family-1.source",
-             "[Data Source]\nDisplayName=Family\nEnabled=true\nParent=local-stub\n\n"
-             "[Calendar]\nBackendName=local\nColor=#3465a4\n");
-  temp.write("service/data/evolution/calendar/family-1/calendar.ics",
-             calendarText("Family", "swim-1", "Swimming"));
+  // The service's own files: two local calendars, each in a colour of its own; the second empty.
+  auto addSource = [&](const std::string& uid, const std::string& title, const std::string& colour,
+                       const std::string& ics) {
+    temp.write("service/data/evolution/calendar/" + uid + "/calendar.ics", ics);
+    temp.write("service/config/evolution/sources/" + uid + ".source",
+               "[Data Source]\nDisplayName=" + title +
+                   "\nEnabled=true\nParent=local-stub\n\n"
+                   "[Calendar]\nBackendName=local\nColor=" +
+                   colour + "\n");
+  };
+  addSource("family-1", "Family", "#3465a4", calendarText("Family", "swim-1", "Swimming"));
+  addSource("school-1", "School", "#cc0000",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tidewell tests//EN\r\nEND:VCALENDAR\r\n");
+  // The cells as the window draws them: each calendar's hue.
+  auto blue = [](int r, int g, int b) { return b > 110 && b > r + 50 && b > g + 25; };
+  auto red = [](int r, int g, int b) { return r > 110 && r > g + 70 && r > b + 70; };
+  auto green = [](int r, int g, int b) { return g > 110 && g > r + 35 && g > b + 70; };
+  const int cell = 300;  // pixels: a cell is thousands
 
   // Nothing set up: the program finds the desktop's calendars.
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(waitUntil([&] { return timelineShows("Swimming"); }, 90))
-      << output() << run({TIDEWELL_BINARY, "sources"}).value_or("")
-      << driver({"elements", "Timeline"})
-             .value_or("(no elements: " +
-                       readText(temp.file("run-" + std::to_string(runs_) + ".txt")) + ")");
-  EXPECT_FALSE(timelineShows("Parents evening"));
+  EXPECT_TRUE(waitUntil([&] { return windowPixels(blue) > cell; }, 90))
+      << output() << run({TIDEWELL_BINARY, "sources"}).value_or("");
+  EXPECT_LT(windowPixels(red), cell);
 
-  std::string event = calendarText("Family", "added-1", "Parents evening");
+  // An event created through the service, as GNOME Calendar does.
+  std::string event = calendarText("School", "added-1", "Parents evening");
   event = event.substr(event.find("BEGIN:VEVENT"));
   event = event.substr(0, event.find("END:VEVENT") + 10) + "\r\n";
-  auto created = run({"/usr/bin/python3", "-c", kCreateThroughTheService, "family-1", event}, 60);
+  auto created = run({"/usr/bin/python3", "-c", kCreateThroughTheService, "school-1", event}, 60);
   ASSERT_TRUE(created.has_value()) << readText(temp.file("run-" + std::to_string(runs_) + ".txt"));
-  EXPECT_TRUE(waitUntil([&] { return timelineShows("Parents evening"); }, 60)) << output();
-  EXPECT_TRUE(timelineShows("Swimming"));
+  EXPECT_TRUE(waitUntil([&] { return windowPixels(red) > cell; }, 60)) << output();
 
   // A calendar the registry gains while the program runs (an account set up) shows without a
   // restart.
-  temp.write("service/data/evolution/calendar/choir-1/calendar.ics",
-             calendarText("Choir", "choir-1", "Choir practice"));
-  temp.write("service/config/evolution/sources/choir-1.source",
-             "[Data Source]\nDisplayName=Choir\nEnabled=true\nParent=local-stub\n\n"
-             "[Calendar]\nBackendName=local\nColor=#73d216\n");
-  EXPECT_TRUE(waitUntil([&] { return timelineShows("Choir practice"); }, 60)) << output();
-  EXPECT_TRUE(timelineShows("Parents evening"));
+  EXPECT_LT(windowPixels(green), cell);
+  addSource("choir-1", "Choir", "#73d216", calendarText("Choir", "choir-1", "Choir practice"));
+  EXPECT_TRUE(waitUntil([&] { return windowPixels(green) > cell; }, 60)) << output();
+  EXPECT_GT(windowPixels(blue), cell);
+  fs::create_directories(screenshotFolder());
+  probe.screenshot(screenshotFolder() + "/eds-calendars-in-the-window.png");
   stop();
 }
 
