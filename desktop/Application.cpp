@@ -242,6 +242,10 @@ int runApplication(int argc, char** argv, DesktopCalendarService& desktopCalenda
     services.scriptRunner = &scriptRunner;
     services.notifier = &notifier;
     services.clockChanges = &clockChanges;
+    // Known from the readings the desktop's calendars gave so far (never waits for the service).
+    services.desktopCalendarsAnswer = [&desktopFollower] {
+      return desktopFollower && desktopFollower->answered();
+    };
     delegate = std::make_unique<ApplicationDelegate>(std::move(services));
     scriptRunner.setCannotOpen([&delegate](const std::string& message) {
       if (delegate)

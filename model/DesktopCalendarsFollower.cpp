@@ -52,6 +52,10 @@ void DesktopCalendarsFollower::check() {
   }
 }
 
+bool DesktopCalendarsFollower::answered() const {
+  return latest_ && latest_->answered && !latest_->calendars.empty();
+}
+
 void DesktopCalendarsFollower::received(std::shared_ptr<const DesktopCalendars> reading) {
   latest_ = std::move(reading);
   if (auto feed = feedOf(model_)) feed->set(latest_);

@@ -25,6 +25,8 @@ class DesktopCalendarsFollower {
   // Looks at the model's sources now and after every reading of them.
   void follow();
   bool watching() const { return watching_; }
+  // Whether the service's latest reading came with a calendar (false before any reading).
+  bool answered() const;
 
  private:
   void check();

@@ -695,7 +695,9 @@ void PreferencesWindowController::addressBookNameOrderAction() {
 void PreferencesWindowController::storeChanged() {
   if (!services_.model) return;
   // The same decision as at start, from the settings just written.
-  StoreChoice choice = StoreLocation::choose({}, defaults_);
+  StoreLocation::Request request;
+  request.desktopCalendarsAnswer = services_.delegate.desktopCalendarsAnswer;
+  StoreChoice choice = StoreLocation::choose(request, defaults_);
   services_.model->setLocation(choice.location);
   if (sourceList_) sourceList_->reload();
   // The titles say why nothing shows, or what was found for a newcomer, as at start.

@@ -45,6 +45,9 @@ struct PreferencesDelegate {
   std::function<std::string()> hotKeySource;
   // The next coming items (none: the command fields say nothing is coming).
   std::function<ComingItems()> comingItems;
+  // Whether the desktop's calendar service has answered with a calendar, without waiting (asked
+  // when the Store tab's list is emptied and a newcomer's places count again; none: no).
+  std::function<bool()> desktopCalendarsAnswer;
 };
 
 class PreferencesWindowController {

@@ -263,6 +263,7 @@ PreferencesWindowController::Services ApplicationDelegate::preferencesServices()
   };
   delegate.performScreenChangedNotification = [this] { performScreenChangedNotification(); };
   delegate.hotKeySource = [this] { return services_.hotKeySource; };
+  delegate.desktopCalendarsAnswer = services_.desktopCalendarsAnswer;
   delegate.comingItems = [this] {
     DataModel& model = services_.model ? *services_.model : DataModel::Global();
     ListViewWindow* list = modes_.listViewWindow();

@@ -65,6 +65,9 @@ class ApplicationDelegate {
     std::string hotKeySource{};
     DesktopNotifier* notifier = nullptr;       // none: no reminders
     ClockChangeWatch* clockChanges = nullptr;  // none: the clock's jumps are not followed
+    // Whether the desktop's calendar service has answered with a calendar, without waiting (the
+    // Store tab asks when its list is emptied); none: no.
+    std::function<bool()> desktopCalendarsAnswer{};
     // Where the fired reminders are kept; "" for $XDG_STATE_HOME/tidewell.
     std::string reminderStateFolder = {};
   };

@@ -45,11 +45,14 @@ class SourceListTest : public ::testing::Test, public test::PreferencesWindowFix
   }
 
   // The model reads what the settings choose, as the application does at start.
-  void start() {
+  // desktopAnswers: what the application knows of the desktop's calendar service.
+  void start(std::function<bool()> desktopAnswers = {}) {
     model =
         std::make_unique<DataModel>(StoreLocation::choose({}, defaults).location, &defaults, false);
     model->updateCalendars();
-    controller = open(model.get());
+    auto made = services(model.get());
+    made.delegate.desktopCalendarsAnswer = std::move(desktopAnswers);
+    controller = std::make_unique<PreferencesWindowController>(std::move(made));
     list = controller->sourceList();
     ASSERT_NE(list, nullptr);
   }
@@ -189,7 +192,8 @@ TEST_F(SourceListTest, WhatCannotBeAddedIsSaidBesideTheFieldAndNothingChanges) {
 TEST_F(SourceListTest, ANewcomersAutomaticSourcesAreKeptWhenTheListIsFirstChanged) {
   home.write(".calendars/personal/a.ics", calendarFile("Personal", "vdir event"));
   home.write(".local/share/korganizer/std.ics", calendarFile("KDE", "kde event"));
-  start();
+  bool desktopAnswers = false;
+  start([&] { return desktopAnswers; });
   EXPECT_EQ(rows(), (std::vector<std::string>{"Folder ~/.calendars",
                                               "File ~/.local/share/korganizer/std.ics"}));
   EXPECT_NE(c().textField("sourceListNote").stringValue().find("Found automatically"),
@@ -216,15 +220,19 @@ TEST_F(SourceListTest, ANewcomersAutomaticSourcesAreKeptWhenTheListIsFirstChange
   EXPECT_EQ(defaults.stringForKey(kCalendarStoreLayout), "");
   EXPECT_EQ(rows().size(), 3u);
 
-  // An emptied list configures nothing: the automatic places are looked at again.
+  // An emptied list configures nothing: the automatic places are looked at again, the desktop's
+  // calendars among them when the service has answered meanwhile.
+  desktopAnswers = true;
   for (int i = 0; i < 3; ++i) remove(i == 0 ? "~/.calendars" : i == 1 ? "std.ics" : "example");
   EXPECT_EQ(defaults.stringForKey(kCalendarStorePath).value_or(""), "");
   EXPECT_FALSE(defaults.objectForKey(kCalendarSources).isArray());
-  EXPECT_EQ(rows().size(), 2u);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Folder ~/.calendars",
+                                              "File ~/.local/share/korganizer/std.ics",
+                                              "Desktop calendars Evolution Data Server"}));
   EXPECT_NE(c().textField("sourceListNote").stringValue().find("Found automatically"),
             std::string::npos);
   ASSERT_FALSE(notes.empty());
-  EXPECT_EQ(notes.back(), "~/.calendars and ~/.local/share/korganizer/std.ics");
+  EXPECT_EQ(notes.back(), "~/.calendars and 2 more");
   NotificationCenter::Global().removeObserver(this);
 }
 
