@@ -5,13 +5,16 @@
 // costs while idle (the main thread's wake-ups per minute and the CPU time).
 //
 //   view_bench STORE [--view timeline|list] [--layout folder|vdir] [--runs N] [--idle SECONDS]
-//                    [--width W] [--height H]
+//                    [--width W] [--height H] [--reminders off|main|background]
 //
 // The timeline is 1920 x 1080 points with a week shown, as the application's default window on
 // a large screen; the list view reads the rows a tall window shows. The change is made as the
 // file watcher's grouping delay ends: one calendar file is rewritten and the model asked to
 // re-read (so the figures count from the end of that delay). bench/view runs it on generated
-// stores.
+// stores. With --reminders the application's reminder scheduler runs beside the view (a
+// recording notifier, the fired record in a fresh folder), its plans made on the main thread or,
+// as the application does, on a thread of its own ("background", the default); a run ends when
+// the plan of the re-read is in effect too.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,10 +35,14 @@
 #include "base/DefaultsStore.h"
 #include "base/RunLoop.h"
 #include "calendar/StoreLocation.h"
+#include "headless/RecordingDesktopNotifier.h"
 #include "model/DataModel.h"
 #include "model/ListViewController.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/Preferences.h"
+#include "reminders/FiredAlarmStore.h"
+#include "reminders/ReminderPlanThread.h"
+#include "reminders/ReminderScheduler.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
 #include "ui/View.h"
@@ -164,7 +171,8 @@ struct Measured {
 // Runs the loop until the delivery after `before` has been shown and the model is at rest,
 // noting the longest gap between two runs of a 1 ms timer; answers the time to show and the gap.
 std::pair<double, double> runUntilShown(tw::DataModel& model, const Measured& view, int before,
-                                        const std::function<void()>& start) {
+                                        const std::function<void()>& start,
+                                        const std::function<bool()>& atRest) {
   tw::RunLoop& loop = tw::RunLoop::Global();
   double stall = 0, shown = 0;
   Steady::time_point last = Steady::now(), begin = Steady::now();
@@ -178,7 +186,7 @@ std::pair<double, double> runUntilShown(tw::DataModel& model, const Measured& vi
   });
   auto watch = loop.scheduleTimer(0.001, true, [&] {
     if (shown == 0 && view.deliveries() > before && view.shown()) shown = millisecondsSince(begin);
-    if (shown > 0 && !model.readInProgress()) loop.quit();
+    if (shown > 0 && !model.readInProgress() && atRest()) loop.quit();
   });
   loop.run();
   probe->invalidate();
@@ -193,7 +201,8 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: view_bench STORE [--view timeline|list] [--layout folder|vdir] "
-                 "[--runs N] [--idle SECONDS] [--width W] [--height H]\n");
+                 "[--runs N] [--idle SECONDS] [--width W] [--height H] "
+                 "[--reminders off|main|background]\n");
     return 2;
   }
   tw::StoreLocation location;
@@ -204,6 +213,7 @@ int main(int argc, char** argv) {
   int runs = 5;
   double idleSeconds = 30;
   float width = 1920, height = 1080;
+  std::string reminderPlans = "background";
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--view") which = value;
@@ -214,6 +224,7 @@ int main(int argc, char** argv) {
     if (option == "--idle") idleSeconds = std::max(0.0, std::atof(value.c_str()));
     if (option == "--width") width = static_cast<float>(std::atof(value.c_str()));
     if (option == "--height") height = static_cast<float>(std::atof(value.c_str()));
+    if (option == "--reminders") reminderPlans = value;
   }
   std::string changed;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(location.storePath))
@@ -239,6 +250,29 @@ int main(int argc, char** argv) {
   const Steady::time_point opened = Steady::now();
   tw::DataModel model(location, &defaults, false);
   model.setReadsInBackground(true);
+
+  // The reminders, as the application starts them with the model.
+  tw::RecordingDesktopNotifier notifier;
+  std::string firedFolder = (std::filesystem::temp_directory_path() / "view-bench-XXXXXX").string();
+  std::unique_ptr<tw::FiredAlarmStore> fired;
+  std::unique_ptr<tw::ReminderPlanThread> planThread;
+  std::unique_ptr<tw::ReminderScheduler> reminders;
+  if (reminderPlans != "off") {
+    if (!mkdtemp(firedFolder.data())) {
+      std::perror("view_bench: mkdtemp");
+      return 1;
+    }
+    fired = std::make_unique<tw::FiredAlarmStore>(firedFolder);
+    reminders = std::make_unique<tw::ReminderScheduler>(tw::ReminderScheduler::Services{
+        notifier, *fired, [&model] { return &model.calendarsByOrder(); }, [] { return true; },
+        nullptr});
+    if (reminderPlans == "background") {
+      planThread = std::make_unique<tw::ReminderPlanThread>();
+      reminders->setPlanRunner(planThread->runner());
+    }
+    reminders->start();
+  }
+  auto atRest = [&] { return !reminders || !reminders->planPending(); };
 
   std::unique_ptr<BenchTimeline> timeline;
   std::unique_ptr<PaintingHost> host;
@@ -286,7 +320,8 @@ int main(int argc, char** argv) {
   // The first paint: from opening the view (the store not yet read) to the paint of the first
   // delivery.
   int before = measured.deliveries();
-  auto [firstShown, firstStall] = runUntilShown(model, measured, before, [&] { open(); });
+  auto [firstShown, firstStall] = runUntilShown(
+      model, measured, before, [&] { open(); }, atRest);
   (void)firstStall;
   const double opening = millisecondsSince(opened);
   std::string afterRead;
@@ -310,7 +345,8 @@ int main(int argc, char** argv) {
       out << (run % 2 ? original : original + "\r\n");
     }
     before = measured.deliveries();
-    auto [shown, stall] = runUntilShown(model, measured, before, [&] { model.updateCalendars(); });
+    auto [shown, stall] = runUntilShown(
+        model, measured, before, [&] { model.updateCalendars(); }, atRest);
     shownSum += shown;
     worstShown = std::max(worstShown, shown);
     worstStall = std::max(worstStall, stall);
@@ -318,8 +354,9 @@ int main(int argc, char** argv) {
   std::ofstream(changed, std::ios::binary | std::ios::trunc) << original;
   std::printf(
       "%s: one-file change shown after %.0f ms on average (at most %.0f), longest "
-      "main-loop stall %.0f ms\n",
-      which.c_str(), shownSum / runs, worstShown, worstStall);
+      "main-loop stall %.0f ms (reminders %s, %zu planned, %zu shown)\n",
+      which.c_str(), shownSum / runs, worstShown, worstStall, reminderPlans.c_str(),
+      reminders ? reminders->planned().size() : 0, notifier.shownNotifications.size());
 
   if (idleSeconds > 0) {
     tw::RunLoop& loop = tw::RunLoop::Global();
@@ -338,6 +375,13 @@ int main(int argc, char** argv) {
   if (timeline) {
     timeline->detachFromHost(host.get());
     timeline.reset();
+  }
+  reminders.reset();
+  planThread.reset();
+  if (fired) {
+    fired.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(firedFolder, ignored);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "reminders/ReminderPlanner.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "calendar/Alarm.h"
 #include "calendar/Calendar.h"
@@ -71,56 +72,110 @@ std::shared_ptr<Component> overrideOf(const Event& event, const Occurrence& occu
   return nullptr;
 }
 
+// Whether the event can remind: a usable alarm of its own or of an override (with the
+// calendar's alarms on), or the calendar's default reminder for a timed event.
+bool canRemind(const Event& event, const ReminderPlanner::Source& calendar) {
+  if (!event.dateStart()) return false;
+  if (calendar.defaultLead > 0 && !event.allDayEvent()) return true;
+  if (!calendar.alarmsOn) return false;
+  if (anyUsable(event.alarms())) return true;
+  for (const auto& component : event.recurrenceEvents())
+    if (component && anyUsable(component->alarms())) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<Reminder> ReminderPlanner::plan(std::vector<std::unique_ptr<Calendar>>& calendars,
                                             double from, double to) {
+  return planSources(sources(calendars), from, to, false);
+}
+
+std::vector<Reminder> ReminderPlanner::plan(const std::vector<Source>& sources, double from,
+                                            double to) {
+  return planSources(sources, from, to, false);
+}
+
+std::vector<Reminder> ReminderPlanner::planFromCopies(const std::vector<Source>& sources,
+                                                      double from, double to) {
+  return planSources(sources, from, to, true);
+}
+
+std::vector<Reminder> ReminderPlanner::planSources(const std::vector<Source>& sources, double from,
+                                                   double to, bool copies) {
   std::vector<Reminder> reminders;
-  for (auto& calendar : calendars)
-    if (calendar) planCalendar(*calendar, from, to, reminders);
+  for (const Source& source : sources) planSource(source, from, to, copies, reminders);
   std::stable_sort(reminders.begin(), reminders.end(),
                    [](const Reminder& a, const Reminder& b) { return a.fireTime < b.fireTime; });
   return reminders;
 }
 
+std::optional<ReminderPlanner::Source> ReminderPlanner::sourceOf(Calendar& calendar, bool settle) {
+  if (calendar.isBirthdaysCalendar() || !calendar.selected()) return std::nullopt;
+  Source source;
+  source.alarmsOn = calendar.remindersOn();
+  source.defaultLead = static_cast<double>(calendar.defaultReminderMinutes()) * 60;
+  if (!source.alarmsOn && source.defaultLead <= 0) return std::nullopt;
+  source.key = calendar.key();
+  source.name = calendar.description();
+  source.objects = calendar.objects();
+  if (settle)
+    for (const auto& component : source.objects)
+      if (auto* event = dynamic_cast<Event*>(component.get())) event->settleReading();
+  return source;
+}
+
+std::vector<ReminderPlanner::Source> ReminderPlanner::sources(
+    std::vector<std::unique_ptr<Calendar>>& calendars, bool settle) {
+  std::vector<Source> sources;
+  for (auto& calendar : calendars)
+    if (calendar)
+      if (auto source = sourceOf(*calendar, settle)) sources.push_back(std::move(*source));
+  return sources;
+}
+
 void ReminderPlanner::planCalendar(Calendar& calendar, double from, double to,
                                    std::vector<Reminder>& into) {
-  if (calendar.isBirthdaysCalendar() || !calendar.selected()) return;
-  const bool alarmsOn = calendar.remindersOn();
-  const double defaultLead = static_cast<double>(calendar.defaultReminderMinutes()) * 60;
-  if (!alarmsOn && defaultLead <= 0) return;
-  for (const auto& component : calendar.objects()) {
+  if (auto source = sourceOf(calendar, false)) planSource(*source, from, to, false, into);
+}
+
+void ReminderPlanner::planSource(const Source& source, double from, double to, bool copies,
+                                 std::vector<Reminder>& into) {
+  for (const auto& component : source.objects) {
     if (auto event = std::dynamic_pointer_cast<Event>(component)) {
-      planEvent(event, calendar, alarmsOn, defaultLead, from, to, into);
-    } else if (alarmsOn) {
+      if (copies && canRemind(*event, source)) {
+        // A walk changes the event's walk state: the copy's is its own.
+        auto copy = std::static_pointer_cast<Event>(event->copyAsRead(nullptr));
+        for (const auto& replaced : event->recurrenceEvents())
+          if (replaced) copy->addRecurrenceEvent(replaced->copyAsRead(nullptr));
+        event = std::move(copy);
+      }
+      planEvent(event, source, from, to, into);
+    } else if (source.alarmsOn) {
       if (auto* todo = dynamic_cast<const Todo*>(component.get()))
-        planTodo(*todo, calendar, from, to, into);
+        planTodo(*todo, source, from, to, into);
     }
   }
 }
 
-void ReminderPlanner::planEvent(const std::shared_ptr<Event>& event, Calendar& calendar,
-                                bool alarmsOn, double defaultLead, double from, double to,
-                                std::vector<Reminder>& into) {
-  if (!event->dateStart()) return;
+void ReminderPlanner::planEvent(const std::shared_ptr<Event>& event, const Source& calendar,
+                                double from, double to, std::vector<Reminder>& into) {
   // Only events that can remind are expanded: most have no alarm.
-  bool ownAlarms = anyUsable(event->alarms());
+  if (!canRemind(*event, calendar)) return;
+  const bool alarmsOn = calendar.alarmsOn;
+  const double defaultLead = calendar.defaultLead;
   Reach reach;
   reach.add(event->alarms());
-  for (const auto& component : event->recurrenceEvents()) {
-    if (!component) continue;
-    ownAlarms = ownAlarms || anyUsable(component->alarms());
-    reach.add(component->alarms());
-  }
+  for (const auto& component : event->recurrenceEvents())
+    if (component) reach.add(component->alarms());
   const bool byDefault = defaultLead > 0 && !event->allDayEvent();
-  if (!(alarmsOn && ownAlarms) && !byDefault) return;
   if (byDefault) reach.before = std::max(reach.before, defaultLead);
 
   auto reminder = [&](const Occurrence& occurrence, const Component& source, double time,
                       bool atStart, bool isDefault) {
     Reminder r;
-    r.calendarKey = calendar.key();
-    r.calendarName = calendar.description();
+    r.calendarKey = calendar.key;
+    r.calendarName = calendar.name;
     r.uid = event->uidText();
     r.summary = occurrence.summary();
     r.location = source.location().empty() ? event->location() : source.location();
@@ -192,14 +247,14 @@ void ReminderPlanner::planEvent(const std::shared_ptr<Event>& event, Calendar& c
     if (component) absolute(component->alarms(), *component);
 }
 
-void ReminderPlanner::planTodo(const Todo& todo, Calendar& calendar, double from, double to,
+void ReminderPlanner::planTodo(const Todo& todo, const Source& calendar, double from, double to,
                                std::vector<Reminder>& into) {
   if (todo.dateCompleted() || !anyUsable(todo.alarms())) return;
   const std::optional<CalendarDate>& anchor = todo.dateDue() ? todo.dateDue() : todo.dateStart();
   auto reminder = [&](double time) {
     Reminder r;
-    r.calendarKey = calendar.key();
-    r.calendarName = calendar.description();
+    r.calendarKey = calendar.key;
+    r.calendarName = calendar.name;
     r.uid = todo.uidText();
     r.summary = todo.title();
     r.location = todo.location();

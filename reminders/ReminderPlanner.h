@@ -2,13 +2,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "calendar/Calendar.h"
 #include "reminders/Reminder.h"
 
 namespace tw {
 
 class Calendar;
+class CalendarColours;
 class Event;
 class Todo;
 
@@ -21,6 +25,32 @@ class Todo;
 // calendar whose reminders are off keeps only its default reminder.
 class ReminderPlanner {
  public:
+  // What planning needs of one calendar that can remind: its settings, read on the main thread
+  // (they live in the defaults store), and its components.
+  struct Source {
+    std::string key;
+    std::string name;
+    bool alarmsOn = true;
+    double defaultLead = 0;  // seconds; 0: no default reminder
+    ComponentList objects;
+  };
+
+  // The calendars that can remind, in their order (main thread). With settle, their events are
+  // settled first (Event::settleReading), so that planFromCopies may run on another thread
+  // while the main thread goes on walking them.
+  static std::vector<Source> sources(std::vector<std::unique_ptr<Calendar>>& calendars,
+                                     bool settle);
+  // As plan, from the sources.
+  static std::vector<Source> sources(std::vector<std::unique_ptr<Calendar>>& calendars) {
+    return sources(calendars, false);
+  }
+  static std::vector<Reminder> plan(const std::vector<Source>& sources, double from, double to);
+  // As plan, each event walked as a copy of what was read (with copies of its overrides), which
+  // leaves the events themselves untouched: for another thread than the one walking them. The
+  // sources' events must have settled; the todos are only read.
+  static std::vector<Reminder> planFromCopies(const std::vector<Source>& sources, double from,
+                                              double to);
+
   // Every reminder firing from `from` to `to` (seconds since 1970, both included), in time order
   // (equal times in the calendars' and the files' order).
   static std::vector<Reminder> plan(std::vector<std::unique_ptr<Calendar>>& calendars, double from,
@@ -28,9 +58,14 @@ class ReminderPlanner {
   static void planCalendar(Calendar& calendar, double from, double to, std::vector<Reminder>& into);
 
  private:
-  static void planEvent(const std::shared_ptr<Event>& event, Calendar& calendar, bool alarmsOn,
-                        double defaultLead, double from, double to, std::vector<Reminder>& into);
-  static void planTodo(const Todo& todo, Calendar& calendar, double from, double to,
+  static std::optional<Source> sourceOf(Calendar& calendar, bool settle);
+  static std::vector<Reminder> planSources(const std::vector<Source>& sources, double from,
+                                           double to, bool copies);
+  static void planSource(const Source& source, double from, double to, bool copies,
+                         std::vector<Reminder>& into);
+  static void planEvent(const std::shared_ptr<Event>& event, const Source& source, double from,
+                        double to, std::vector<Reminder>& into);
+  static void planTodo(const Todo& todo, const Source& source, double from, double to,
                        std::vector<Reminder>& into);
 };
 

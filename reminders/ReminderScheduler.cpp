@@ -51,20 +51,63 @@ void ReminderScheduler::performCallout(Selector selector, void*) {
 }
 
 void ReminderScheduler::plan(double now) {
+  ++planGeneration_;
+  planPending_ = false;
   planned_.clear();
   plannedUntil_ = now + kPlanAhead;
   std::vector<std::unique_ptr<Calendar>>* calendars =
       services_.calendars ? services_.calendars() : nullptr;
   if (!calendars) return;
+  adopt(ReminderPlanner::plan(*calendars, now - kCatchUpLimit, plannedUntil_), plannedUntil_);
+}
+
+void ReminderScheduler::planElsewhere(double now) {
+  const std::uint64_t generation = ++planGeneration_;
+  const double until = now + kPlanAhead;
+  std::vector<std::unique_ptr<Calendar>>* calendars =
+      services_.calendars ? services_.calendars() : nullptr;
+  if (!calendars) {
+    planPending_ = false;
+    planned_.clear();
+    plannedUntil_ = until;
+    fireDueReminders();
+    return;
+  }
+  planPending_ = true;
+  // The settings and the lists of components are taken here; the walks run elsewhere, on copies.
+  auto sources = std::make_shared<std::vector<ReminderPlanner::Source>>(
+      ReminderPlanner::sources(*calendars, true));
+  const double from = now - kCatchUpLimit;
+  std::weak_ptr<bool> alive = alive_;
+  planElsewhere_(
+      [sources, from, until] { return ReminderPlanner::planFromCopies(*sources, from, until); },
+      [this, alive, generation, until](std::vector<Reminder> reminders) {
+        if (!alive.lock() || generation != planGeneration_) return;
+        planPending_ = false;
+        if (offForSession_ || (services_.enabled && !services_.enabled())) return;
+        adopt(std::move(reminders), until);
+        fireDueReminders();
+      });
+}
+
+void ReminderScheduler::adopt(std::vector<Reminder> reminders, double until) {
+  planned_.clear();
+  plannedUntil_ = until;
   services_.fired.refresh();
-  for (Reminder& reminder : ReminderPlanner::plan(*calendars, now - kCatchUpLimit, plannedUntil_))
+  for (Reminder& reminder : reminders)
     if (!services_.fired.hasFired(reminder.key())) planned_.push_back(std::move(reminder));
 }
 
 void ReminderScheduler::replan() {
   CalloutQueue::Global().removeCalloutForObject(this, kFireDueReminders);
   if (offForSession_ || (services_.enabled && !services_.enabled())) {
+    ++planGeneration_;
+    planPending_ = false;
     planned_.clear();
+    return;
+  }
+  if (planElsewhere_) {
+    planElsewhere(Clock::now());
     return;
   }
   plan(Clock::now());
@@ -88,7 +131,15 @@ void ReminderScheduler::fireDueReminders() {
     return;
   }
   double now = Clock::now();
-  if (now >= plannedUntil_) plan(now);
+  if (now >= plannedUntil_) {
+    if (planElsewhere_) {
+      // The next day's plan: this call comes again when it arrives.
+      CalloutQueue::Global().removeCalloutForObject(this, kFireDueReminders);
+      if (!planPending_) planElsewhere(now);
+      return;
+    }
+    plan(now);
+  }
   // Everything at or before now leaves the plan: what is too old is dropped unseen.
   std::vector<Reminder> due;
   auto firstLater = std::find_if(planned_.begin(), planned_.end(),

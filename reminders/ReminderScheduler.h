@@ -37,6 +37,13 @@ class ReminderScheduler : public CalloutTarget {
   // More reminders at once than this give one notification listing them.
   static constexpr std::size_t kMostSeparateNotifications = 5;
 
+  // A plan's work, which may run on another thread, and what takes its result on the main thread.
+  using PlanWork = std::function<std::vector<Reminder>()>;
+  using PlanDone = std::function<void(std::vector<Reminder>)>;
+  // Runs the work off the main thread and later hands its result to done on the main thread (or
+  // never, when a newer plan replaced it before it ran).
+  using PlanRunner = std::function<void(PlanWork work, PlanDone done)>;
+
   struct Services {
     DesktopNotifier& notifier;
     FiredAlarmStore& fired;
@@ -51,6 +58,13 @@ class ReminderScheduler : public CalloutTarget {
   ~ReminderScheduler() override;
   ReminderScheduler(const ReminderScheduler&) = delete;
   ReminderScheduler& operator=(const ReminderScheduler&) = delete;
+
+  // Where plans are made (before start). None, the default: on the main thread, at once. With
+  // one, the calendars' settings and components are taken on the main thread and walked (as
+  // copies) by the runner, and the finished plan replaces the one in use when it arrives, unless
+  // a newer one was asked for meanwhile. Until then the plan in use stays (what it fires is
+  // claimed as ever, so nothing fires twice).
+  void setPlanRunner(PlanRunner runner) { planElsewhere_ = std::move(runner); }
 
   // Observes re-reads ("DataChanged") and reminder settings ("RemindersChanged"), plans and
   // fires what is due.
@@ -67,19 +81,28 @@ class ReminderScheduler : public CalloutTarget {
   const std::vector<Reminder>& planned() const { return planned_; }
   // Whether reminders are off for the session (the notification service failed).
   bool offForSession() const { return offForSession_; }
+  // Whether a plan made elsewhere is awaited.
+  bool planPending() const { return planPending_; }
 
   void performCallout(Selector selector, void* userInfo) override;
 
  private:
   void plan(double now);
+  // Asks planElsewhere for the plan from now; adopt takes it on the main thread.
+  void planElsewhere(double now);
+  void adopt(std::vector<Reminder> reminders, double until);
   void arm(double now);
   void show(std::vector<Reminder> reminders, std::vector<Reminder> snoozed, double now);
   void failed(const std::vector<Reminder>& claimed, const std::vector<Reminder>& snoozed);
 
   Services services_;
+  PlanRunner planElsewhere_;
   std::vector<Reminder> planned_;
   double plannedUntil_ = 0;
   bool offForSession_ = false;
+  // Counts the plans asked for: a plan made elsewhere is taken only if none was asked after it.
+  std::uint64_t planGeneration_ = 0;
+  bool planPending_ = false;
   std::map<std::uint32_t, Reminder> shown_;  // notification id -> its reminder
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

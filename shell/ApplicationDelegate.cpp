@@ -13,6 +13,7 @@
 #include "preferences/Preferences.h"
 #include "preferences_window/PreferencesWindow.h"
 #include "reminders/FiredAlarmStore.h"
+#include "reminders/ReminderPlanThread.h"
 #include "reminders/ReminderScheduler.h"
 #include "services/ClockChangeWatch.h"
 #include "services/DistributedNotificationCenter.h"
@@ -163,6 +164,12 @@ void ApplicationDelegate::applicationDidFinishLaunching() {
     reminders_ = std::make_unique<ReminderScheduler>(ReminderScheduler::Services{
         *services_.notifier, *firedAlarms_, [model] { return &model->calendarsByOrder(); },
         [this] { return preferences_.showReminders(); }, services_.scriptRunner});
+    // With the model's reads in the background, so are the reminders' walks: a re-read's
+    // swap then costs the main thread only the taking of the calendars' settings.
+    if (model->readsInBackground()) {
+      reminderPlanning_ = std::make_unique<ReminderPlanThread>();
+      reminders_->setPlanRunner(reminderPlanning_->runner());
+    }
     reminders_->start();
   }
   // After a suspend or a setting of the clock the queue's timer (which counts time awake) is

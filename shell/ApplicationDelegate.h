@@ -19,6 +19,7 @@ class DataModel;
 class ClockChangeWatch;
 class DesktopNotifier;
 class FiredAlarmStore;
+class ReminderPlanThread;
 class ReminderScheduler;
 class DefaultsStore;
 class DistributedNotificationCenter;
@@ -146,6 +147,8 @@ class ApplicationDelegate {
   std::unique_ptr<ScreenSaverMode> screenSaver_;
   std::unique_ptr<StatusHostPresence> hostPresence_;
   std::unique_ptr<FiredAlarmStore> firedAlarms_;
+  // Outlives the scheduler: a plan under way ends before the thread goes.
+  std::unique_ptr<ReminderPlanThread> reminderPlanning_;
   std::unique_ptr<ReminderScheduler> reminders_;
   std::unique_ptr<FullScreenViewLockGuard> lockGuard_;
   bool fullScreen_ = false;
