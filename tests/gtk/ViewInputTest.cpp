@@ -201,10 +201,14 @@ TEST_F(ViewInputTest, ClicksDragsAndDoubleClicksArriveInTheViewsBottomLeftCoordi
 
   view.mouse.clear();
   pumpUntil([] { return false; }, 0.6);  // past the double-click time
+  // The two clicks go to the server together: flushed one by one, a loaded machine may part
+  // them by more than the double-click time.
   for (int i = 0; i < 2; ++i) {
-    press(1, x, y);
-    release(1);
+    XTestFakeMotionEvent(session.display(), -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(session.display(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(session.display(), 1, False, CurrentTime);
   }
+  XFlush(session.display());
   ASSERT_TRUE(pumpUntil([&] { return view.of(MouseEventType::LeftMouseUp).size() == 2; }, 5));
   down = view.of(MouseEventType::LeftMouseDown);
   ASSERT_EQ(down.size(), 2u) << "GDK's double press is not handed on as a third press";

@@ -28,8 +28,8 @@
 #                                             children-changed)
 #
 # Each waits up to TIMEOUT seconds (the environment's ATSPI_DRIVER_TIMEOUT, default 20) for the
-# program and the element to appear; exit status 0 on success, 1 when nothing was found, 2 on a
-# usage error.
+# program and the element to appear, and up to 10 seconds for each answer of the program; exit
+# status 0 on success, 1 when nothing was found, 2 on a usage error.
 import os
 import sys
 import time
@@ -37,6 +37,10 @@ import time
 import pyatspi
 
 TIMEOUT = float(os.environ.get("ATSPI_DRIVER_TIMEOUT", "20"))
+# libatspi waits less than a second for the program to answer each call (and raises when it does
+# not): on a loaded machine a busy program answers later than that. A call waits up to 10 seconds
+# for its answer (one that has only just started, up to TIMEOUT).
+pyatspi.setTimeout(10000, int(TIMEOUT * 1000))
 
 
 def application(pid):
