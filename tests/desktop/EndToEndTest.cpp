@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -268,13 +269,18 @@ class EndToEndTest : public ::testing::Test {
   }
 
   // What a program prints (run in the program's environment), or none when it does not end
-  // with status 0 within the time.
+  // with status 0 within the time. What a failed one printed goes to the test's log.
   std::optional<std::string> run(const std::vector<std::string>& argv, double seconds = 30) {
     std::string out = temp.file("run-" + std::to_string(++runs_) + ".txt");
     ChildProcess child(argv, environment(), out);
     auto status = child.waitExit(seconds);
     if (!status) child.terminate();
-    if (!status || *status != 0) return std::nullopt;
+    if (!status || *status != 0) {
+      std::string command;
+      for (const auto& word : argv) command += (command.empty() ? "" : " ") + word;
+      std::cerr << (status ? "failed: " : "timed out: ") << command << "\n" << readText(out);
+      return std::nullopt;
+    }
     return readText(out);
   }
 

@@ -2,7 +2,9 @@
 // window and travel toward the finish line as the clock runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "preferences/PreferenceKeys.h"
 #include "tests/support/DataModelTestStore.h"
@@ -43,7 +45,18 @@ TEST_F(TimelineWindowTest, CellsMoveTowardTheFinishLine) {
   tidewell.start({"--store", store.path(), "--layout", "vdir"});
   XWindow window = tidewell.waitForWindow(probe);
   ASSERT_NE(window, 0u) << tidewell.output();
-  XRect frame = probe.geometry(window);
+  // The window manager may still be placing the window when it is listed: its place is read once
+  // it is shown at its width and holds still.
+  XRect frame{};
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const XRect before = probe.geometry(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        frame = probe.geometry(window);
+        return probe.isViewable(window) && frame.width == 896 && frame == before;
+      },
+      20))
+      << toString(frame);
   int first = -1;
   ASSERT_TRUE(waitUntil([&] { return (first = leadingEdge(frame)) > 0; }, 30));
   // A loaded machine may take a while to start: the expected place moves with the time taken.
