@@ -46,6 +46,7 @@
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
 #include "ui/View.h"
+#include "ui/DirtyRegion.h"
 #include "ui/ViewHost.h"
 
 namespace {
@@ -82,8 +83,8 @@ double residentMiB() {
   return statusField("/proc/self/status", "VmRSS") / 1024.0;
 }
 
-// Paints the view into an off-screen frame once per loop pass, for the union of what was
-// marked since the last paint, as a window's host does. A delivery the timeline takes in over
+// Paints the view into an off-screen frame once per loop pass, for the rectangles marked since
+// the last paint (kept apart, not merged into their bounding box), as a window's host does. A delivery the timeline takes in over
 // several passes counts as shown with the first paint after it is all in.
 class PaintingHost : public tw::ViewHost {
  public:
@@ -93,7 +94,7 @@ class PaintingHost : public tw::ViewHost {
   void viewNeedsDisplay(tw::View& view) override { viewNeedsDisplayInRect(view, view.bounds()); }
   void viewNeedsDisplayInRect(tw::View&, const tw::Rect& rect) override {
     if (rect.width <= 0 || rect.height <= 0) return;
-    dirty_ = pending_ ? unionOf(dirty_, rect) : rect;
+    dirty_.add(rect);
     if (pending_) return;
     pending_ = true;
     tw::RunLoop::Global().performAfterDelay(this, "paint", 0, [this] { paint(); });
@@ -108,18 +109,10 @@ class PaintingHost : public tw::ViewHost {
   std::function<bool()> settled = [] { return true; };
 
  private:
-  static tw::Rect unionOf(const tw::Rect& a, const tw::Rect& b) {
-    const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-    return {x, y, std::max(a.x + a.width, b.x + b.width) - x,
-            std::max(a.y + a.height, b.y + b.height) - y};
-  }
   void paint() {
     pending_ = false;
-    const tw::Rect b = view_.bounds();
-    const float x = std::max(dirty_.x, b.x), y = std::max(dirty_.y, b.y);
-    const tw::Rect clipped{x, y, std::min(dirty_.x + dirty_.width, b.x + b.width) - x,
-                           std::min(dirty_.y + dirty_.height, b.y + b.height) - y};
-    if (clipped.width > 0 && clipped.height > 0) view_.drawRect(frame_->context(), clipped);
+    view_.drawRegion(frame_->context(), dirty_.clippedTo(view_.bounds()));
+    dirty_.clear();
     ++paints;
     lastPaintEnd = Steady::now();
     if (settled()) lastSettledPaintEnd = lastPaintEnd;
@@ -127,7 +120,7 @@ class PaintingHost : public tw::ViewHost {
 
   tw::View& view_;
   std::unique_ptr<tw::CairoImage> frame_;
-  tw::Rect dirty_;
+  tw::DirtyRegion dirty_;
   bool pending_ = false;
 };
 

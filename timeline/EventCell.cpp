@@ -118,27 +118,36 @@ int EventCell::today() {
   return CalendarDate::now().dayOfCommonEra();
 }
 
-void EventCell::setTheTexts() {
+bool EventCell::setTheTexts() {
+  bool changed = false;
   if (view_.displayDate()) {
     std::string text = dataEvent_->makeDateTimeText();
     if (!dateTimeText_ || *dateTimeText_ != text) {
       dateTimeWidth_ = textWidth(text);
       dateTimeText_ = std::move(text);
-      needsUpdate_ = true;
+      changed = true;
     }
-  } else {
+  } else if (dateTimeText_) {
     dateTimeText_.reset();
+    changed = true;
   }
   if (view_.displayToGo()) {
     std::string text = relativeTimeString();
     timeLeftWidth_ = textWidth(text);
     if (!timeLeftText_ || *timeLeftText_ != text) {
       timeLeftText_ = std::move(text);
-      needsUpdate_ = true;
+      changed = true;
     }
-  } else {
+  } else if (timeLeftText_) {
     timeLeftText_.reset();
+    changed = true;
   }
+  if (changed) needsUpdate_ = true;
+  return changed;
+}
+
+EventCell::Present EventCell::present() const {
+  return {today(), toGoRightAligned(view_.goingLeft())};
 }
 
 void EventCell::scheduleNextUpdateEvent() {
@@ -148,10 +157,15 @@ void EventCell::scheduleNextUpdateEvent() {
 }
 
 void EventCell::updateEvent() {
-  setTheTexts();
-  needsUpdate_ = true;
-  view_.setNeedsDisplayInRect(previousBounds_);
-  view_.setNeedsDisplayInRect(tempBounds_);
+  // Rendered and repainted again only when its image would show something else: other texts,
+  // or another present behind them (the day the date line counts from, the side the time-to-go
+  // text sits on). Cells that keep their image are not marked, so their places are not drawn.
+  const bool changed = setTheTexts();
+  if (changed || needsUpdate_ || !drawnFor_ || *drawnFor_ != present()) {
+    needsUpdate_ = true;
+    view_.setNeedsDisplayInRect(previousBounds_);
+    view_.setNeedsDisplayInRect(tempBounds_);
+  }
   scheduleNextUpdateEvent();
 }
 

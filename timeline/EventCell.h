@@ -104,11 +104,12 @@ class EventCell : public TimelineItem, public CalloutTarget {
   virtual std::string relativeTimeString() const;
 
   // Renews the date line and the time-to-go texts and their widths, marking the cell for
-  // re-rendering when one changed.
-  void setTheTexts();
+  // re-rendering when one changed; whether one did.
+  bool setTheTexts();
   // Schedules updateEvent for the moment the time-to-go text next changes.
   void scheduleNextUpdateEvent();
-  // The texts' renewal: new texts, a repaint of the old and new places, the next renewal.
+  // The texts' renewal: new texts, a repaint of the old and new places when the image would
+  // change, the next renewal.
   void updateEvent();
   void performCallout(Selector selector, void* userInfo) override;
 
@@ -186,6 +187,14 @@ class EventCell : public TimelineItem, public CalloutTarget {
   std::optional<Size> photoPixelSize();
   // titleHeight, measured again only when the line height or the width changed.
   float cachedTitleHeight(float lineHeight, float width);
+  // What the image shows of the present besides its texts: the day the date line counts from
+  // (Today, Tomorrow, the year left out) and the side the time-to-go text sits on.
+  struct Present {
+    int day = 0;
+    bool toGoRight = false;
+    bool operator==(const Present&) const = default;
+  };
+  Present present() const;
 
   std::shared_ptr<Occurrence> dataEvent_;
   TimelineView& view_;
@@ -194,6 +203,8 @@ class EventCell : public TimelineItem, public CalloutTarget {
   float narrowingForText_ = 0;
   float titleLineHeight_ = 0;
   bool needsUpdate_ = false;
+  // The present the image was last rendered for; none before the first rendering.
+  std::optional<Present> drawnFor_;
   bool moved_ = false;
   bool offScreen_ = false;
   bool hidden_ = false;

@@ -158,6 +158,7 @@ void EventCell::localDraw(GraphicsContext& context) {
   const float l = titleLineHeight_, n = narrowingForText_;
   const float w = tempBounds_.width, h = tempBounds_.height;
   const float rx = realBounds_.x;
+  drawnFor_ = present();
 
   context.save();
   const BezierPath box = BezierPath::roundedRectangle({2, 2, w - 4, h - 4}, radius_);

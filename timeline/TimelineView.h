@@ -210,6 +210,9 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   // order, the finish line over them, the special-events panel, and in the desktop's
   // normal-size window an outline of the view.
   void drawRect(GraphicsContext& context, const Rect& dirty) override;
+  // Clipped to the region's rectangles; only the cells that meet one of them are composited
+  // (and rendered again when marked so).
+  void drawRegion(GraphicsContext& context, const DirtyRegion& region) override;
   // The mouse (timeline/TimelineViewMouse.cpp). A press on a panel is followed until its release
   // (or a lost pointer grab, which counts as one) in one of three states; timers run meanwhile.
   enum class MouseTracking { None, Pressed, Dragging, Resizing };
@@ -270,6 +273,8 @@ class TimelineView : public TimelineViewBase, public DataModelView, public Callo
   DataModel& dataModel() const;
 
  private:
+  // drawRect's work; with a region, the cells that meet none of its rectangles are left out.
+  void drawArea(GraphicsContext& context, const Rect& dirty, const DirtyRegion* region);
   // A press on a panel being followed; the panel is held weakly, and a drag whose panel was
   // switched off ends as a release.
   struct PanelTracking {

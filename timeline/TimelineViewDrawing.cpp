@@ -19,6 +19,21 @@ bool TimelineView::isFullScreenViewShown() const {
 }
 
 void TimelineView::drawRect(GraphicsContext& context, const Rect& dirty) {
+  drawArea(context, dirty, nullptr);
+}
+
+void TimelineView::drawRegion(GraphicsContext& context, const DirtyRegion& region) {
+  if (region.empty()) return;
+  // Everything drawn stays inside the rectangles; those are whole points, so the pixels there
+  // are the ones a full paint gives.
+  context.save();
+  context.clip(region.path());
+  drawArea(context, region.bounds(), &region);
+  context.restore();
+}
+
+void TimelineView::drawArea(GraphicsContext& context, const Rect& dirty,
+                            const DirtyRegion* region) {
   Window* window = this->window();
   context.fillRect(dirty, window ? window->backgroundColour() : backgroundColour_);
 
@@ -30,7 +45,8 @@ void TimelineView::drawRect(GraphicsContext& context, const Rect& dirty) {
 
   if (panels_) panels_->drawTodoList(context, dirty, panelAlpha);
   for (const auto& cell : displayEvents_) {
-    if (rectsIntersect(cell->bounds(), dirty)) cell->drawInViewAlpha(context, cellAlpha);
+    if (rectsIntersect(cell->bounds(), dirty) && (!region || region->intersects(cell->bounds())))
+      cell->drawInViewAlpha(context, cellAlpha);
   }
 
   const float x = finishLineX();

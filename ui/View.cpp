@@ -27,6 +27,14 @@ void View::setNeedsDisplayInRect(const Rect& rect) {
 
 void View::drawRect(GraphicsContext&, const Rect&) {}
 
+void View::drawRegion(GraphicsContext& context, const DirtyRegion& region) {
+  if (region.empty()) return;
+  context.save();
+  context.clip(region.path());
+  drawRect(context, region.bounds());
+  context.restore();
+}
+
 const ViewCursors& View::validCursors() {
   if (!cursors_.cursorRectsValid()) cursors_.rebuildCursorRects([this] { resetCursorRects(); });
   return cursors_;

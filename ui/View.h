@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/Rect.h"
+#include "ui/DirtyRegion.h"
 #include "ui/GraphicsContext.h"
 #include "ui/InputEvent.h"
 #include "ui/ViewCursors.h"
@@ -46,6 +47,11 @@ class View {
 
   // Draws the part of the view inside dirty (view coordinates).
   virtual void drawRect(GraphicsContext& context, const Rect& dirty);
+  // Draws the parts of the view inside the region's rectangles (view coordinates), the pixels
+  // being those of a full paint there and the rest left alone. The default clips to the
+  // rectangles and draws their bounding box; views that can leave out what lies outside them
+  // do so. Nothing for an empty region.
+  virtual void drawRegion(GraphicsContext& context, const DirtyRegion& region);
 
   // Cursor and tracking rectangles. resetCursorRects adds the cursor rectangles (after
   // cursors().discardCursorRects()); the host runs it through validCursors() once they were

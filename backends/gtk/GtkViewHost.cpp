@@ -110,17 +110,29 @@ bool GtkViewHost::on_draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
   // The view's frame is in the host's coordinates, origin at the bottom left.
   cairo->translate(frame.x, height - frame.y - frame.height);
   {
-    // Only the damaged area is drawn: the clip GTK set, in the view's coordinates.
-    double x1, y1, x2, y2;
-    cairo->get_clip_extents(x1, y1, x2, y2);
-    Rect dirty{static_cast<float>(x1), static_cast<float>(frame.height - y2),
-               static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
+    // Only the damaged area is drawn: the rectangles of the clip GTK set (not their bounding
+    // box), in the view's coordinates.
+    DirtyRegion region;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cairo->cobj());
+    if (list->status == CAIRO_STATUS_SUCCESS) {
+      for (int i = 0; i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        region.add({static_cast<float>(r.x), static_cast<float>(frame.height - r.y - r.height),
+                    static_cast<float>(r.width), static_cast<float>(r.height)});
+      }
+    } else {
+      double x1, y1, x2, y2;
+      cairo->get_clip_extents(x1, y1, x2, y2);
+      region.add({static_cast<float>(x1), static_cast<float>(frame.height - y2),
+                  static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)});
+    }
+    cairo_rectangle_list_destroy(list);
     CairoGraphicsContext context(cairo->cobj(), frame.height);
     // Text in the system font is set in the family the window service's layout measures in.
     if (auto settings = Gtk::Settings::get_default())
       context.setSystemFontFamily(
           PangoTextLayout::familyOfFontName(settings->property_gtk_font_name().get_value().raw()));
-    view_->drawRect(context, dirty);
+    view_->drawRegion(context, region);
   }
   cairo->restore();
   return true;

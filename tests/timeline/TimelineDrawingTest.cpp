@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +26,9 @@
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
 #include "ui/FullScreenViewState.h"
+#include "ui/DirtyRegion.h"
 #include "ui/OffscreenImage.h"
+#include "ui/ViewHost.h"
 
 namespace tw {
 namespace {
@@ -43,6 +48,32 @@ Rgba over(const Colour& top, const Colour& background, double a) {
   return rgbaOf(Colour::rgb(background.red * (1 - a) + top.red * a,
                             background.green * (1 - a) + top.green * a,
                             background.blue * (1 - a) + top.blue * a, 1));
+}
+
+// Keeps the rectangles the view asks to have drawn again, apart, as a window's host does.
+struct MarkingHost : ViewHost {
+  void viewNeedsDisplay(View& view) override { marked.add(view.bounds()); }
+  void viewNeedsDisplayInRect(View&, const Rect& rect) override {
+    marked.add(rect);
+    rects.push_back(rect);
+  }
+  Window* hostWindow() const override { return nullptr; }
+  void forgetView(View&) override {}
+  DirtyRegion marked;
+  std::vector<Rect> rects;
+};
+
+// The largest difference of one channel between two frames of the same size.
+int worstDifference(const CairoImage& a, const CairoImage& b) {
+  int worst = 0;
+  for (int row = 0; row < a.pixelHeight(); ++row)
+    for (int column = 0; column < a.pixelWidth(); ++column) {
+      const std::uint32_t p = a.pixel(column, row), q = b.pixel(column, row);
+      for (int shift : {0, 8, 16, 24})
+        worst = std::max(worst, std::abs(static_cast<int>((p >> shift) & 0xff) -
+                                         static_cast<int>((q >> shift) & 0xff)));
+    }
+  return worst;
 }
 
 struct FullScreenViewUp : FullScreenViewState {
@@ -360,6 +391,73 @@ TEST_F(TimelineDrawingTest, CellTextsReadOnEveryCalendarColour) {
                        over(border, background_, v.alpha()), 3));
     }
   }
+}
+
+// A week on the view: at the turn of a minute the cells within a day renew their time-to-go
+// texts and the ones further away keep theirs. The renewal marks only the renewed cells'
+// rectangles; drawing just those over the frame shown before gives the pixels of a full paint
+// of the same state, and a cell outside them is neither rendered nor composited.
+TEST_F(TimelineDrawingTest, TextRenewalRepaintsOnlyTheRenewedCellsWithAFullPaintsPixels) {
+  defaults_.setInteger(kHoursLookAheadValue, 24 * 7);
+  TimelineView& v = view(1000, 300);
+  MarkingHost host;
+  v.attachToHost(&host);
+  v.newEvents({occurrence("Soon", 1800, 5400), occurrence("Later today", 3 * 3600, 4 * 3600),
+               occurrence("Running", -1800, 1800), occurrence("Tomorrow", 30 * 3600, 31 * 3600),
+               occurrence("Thursday", 70 * 3600, 72 * 3600),
+               occurrence("Saturday", 118 * 3600, 119 * 3600)},
+              false);
+  auto shown = paint(v);
+  const auto before = paint(v);
+  std::map<std::string, std::optional<std::string>> texts;
+  for (const auto& cell : v.displayEvents()) texts[cell->summary()] = cell->timeLeftText();
+
+  host.marked.clear();
+  host.rects.clear();
+  const double intoMinute = std::fmod(now_, 60);
+  time_.advance(60 - intoMinute + 0.5);  // just past the turn of the minute
+
+  std::vector<EventCell*> renewed, kept;
+  for (const auto& cell : v.displayEvents())
+    (cell->timeLeftText() != texts[cell->summary()] ? renewed : kept).push_back(cell.get());
+  ASSERT_EQ(renewed.size(), 3u);  // the two within a day and the running one
+  ASSERT_EQ(kept.size(), 3u);
+  for (const Rect& rect : host.rects) {
+    const bool ofRenewed = std::any_of(renewed.begin(), renewed.end(),
+                                       [&](const EventCell* cell) { return cell->bounds() == rect; });
+    EXPECT_TRUE(ofRenewed) << NSStringFromRect(rect);
+  }
+  for (const EventCell* cell : renewed)
+    EXPECT_TRUE(std::count(host.rects.begin(), host.rects.end(), cell->bounds())) << cell->summary();
+  for (const EventCell* cell : kept) {
+    EXPECT_FALSE(cell->needsUpdate()) << cell->summary();
+    EXPECT_FALSE(host.marked.intersects(cell->bounds())) << cell->summary();
+  }
+
+  // A cell marked for rendering but outside the region stays as it was through the partial paint.
+  EventCell& away = *kept.back();
+  const OffscreenImage* awayImage = away.cachedImage();
+  away.needsUpdate(true);
+  v.drawRegion(shown->context(), host.marked.clippedTo(v.bounds()));
+  EXPECT_EQ(away.cachedImage(), awayImage);
+  EXPECT_TRUE(away.needsUpdate());
+
+  const auto full = paint(v);
+  EXPECT_EQ(worstDifference(*shown, *full), 0);
+  EXPECT_GT(worstDifference(*before, *full), 0) << "the renewal shows";
+
+  // A renewal that finds the same texts marks nothing and renders nothing again.
+  EventCell& same = *kept.front();
+  same.updateEvent();  // brought up to date first
+  paint(v);
+  host.rects.clear();
+  const OffscreenImage* sameImage = same.cachedImage();
+  same.updateEvent();
+  EXPECT_TRUE(host.rects.empty());
+  EXPECT_FALSE(same.needsUpdate());
+  paint(v);
+  EXPECT_EQ(same.cachedImage(), sameImage);
+  v.detachFromHost(&host);
 }
 
 }  // namespace
