@@ -45,8 +45,8 @@
 #include "reminders/ReminderScheduler.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
-#include "ui/View.h"
 #include "ui/DirtyRegion.h"
+#include "ui/View.h"
 #include "ui/ViewHost.h"
 
 namespace {
@@ -84,8 +84,9 @@ double residentMiB() {
 }
 
 // Paints the view into an off-screen frame once per loop pass, for the rectangles marked since
-// the last paint (kept apart, not merged into their bounding box), as a window's host does. A delivery the timeline takes in over
-// several passes counts as shown with the first paint after it is all in.
+// the last paint (kept apart, not merged into their bounding box), as a window's host does. A
+// delivery the timeline takes in over several passes counts as shown with the first paint after it
+// is all in.
 class PaintingHost : public tw::ViewHost {
  public:
   PaintingHost(tw::View& view, tw::Size size) : view_(view), frame_(tw::CairoImage::create(size)) {}

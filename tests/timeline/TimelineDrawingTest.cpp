@@ -25,8 +25,8 @@
 #include "tests/support/TextContrastProbe.h"
 #include "timeline/EventCell.h"
 #include "timeline/TimelineView.h"
-#include "ui/FullScreenViewState.h"
 #include "ui/DirtyRegion.h"
+#include "ui/FullScreenViewState.h"
 #include "ui/OffscreenImage.h"
 #include "ui/ViewHost.h"
 
@@ -423,12 +423,14 @@ TEST_F(TimelineDrawingTest, TextRenewalRepaintsOnlyTheRenewedCellsWithAFullPaint
   ASSERT_EQ(renewed.size(), 3u);  // the two within a day and the running one
   ASSERT_EQ(kept.size(), 3u);
   for (const Rect& rect : host.rects) {
-    const bool ofRenewed = std::any_of(renewed.begin(), renewed.end(),
-                                       [&](const EventCell* cell) { return cell->bounds() == rect; });
+    const bool ofRenewed = std::any_of(renewed.begin(), renewed.end(), [&](const EventCell* cell) {
+      return cell->bounds() == rect;
+    });
     EXPECT_TRUE(ofRenewed) << NSStringFromRect(rect);
   }
   for (const EventCell* cell : renewed)
-    EXPECT_TRUE(std::count(host.rects.begin(), host.rects.end(), cell->bounds())) << cell->summary();
+    EXPECT_TRUE(std::count(host.rects.begin(), host.rects.end(), cell->bounds()))
+        << cell->summary();
   for (const EventCell* cell : kept) {
     EXPECT_FALSE(cell->needsUpdate()) << cell->summary();
     EXPECT_FALSE(host.marked.intersects(cell->bounds())) << cell->summary();
