@@ -28,8 +28,8 @@
 #                                             children-changed)
 #
 # Each waits up to TIMEOUT seconds (the environment's ATSPI_DRIVER_TIMEOUT, default 20) for the
-# program and the element to appear, and up to 10 seconds for each answer of the program; exit
-# status 0 on success, 1 when nothing was found, 2 on a usage error.
+# program and the element to appear, and up to 3 seconds for each answer of the program (a
+# read is asked again); exit status 0 on success, 1 when nothing was found, 2 on a usage error.
 import os
 import sys
 import time
@@ -37,10 +37,11 @@ import time
 import pyatspi
 
 TIMEOUT = float(os.environ.get("ATSPI_DRIVER_TIMEOUT", "20"))
-# libatspi waits less than a second for the program to answer each call (and raises when it does
-# not): on a loaded machine a busy program answers later than that. A call waits up to 10 seconds
-# for its answer (one that has only just started, up to TIMEOUT).
-pyatspi.setTimeout(10000, int(TIMEOUT * 1000))
+# libatspi waits for each answer up to 15 seconds while a program is new to it (as every program
+# is to this short-lived driver), then under a second, and raises when none comes. Under load an
+# answer is now and then lost rather than late: a call waits up to 3 seconds throughout, and a
+# read that goes unanswered is asked again while TIMEOUT lasts (an action is never repeated).
+pyatspi.setTimeout(3000, 3000)
 
 
 def application(pid):
@@ -85,6 +86,18 @@ def find(pid, predicate):
         if time.monotonic() > deadline:
             return None
         time.sleep(0.2)
+
+
+def read(what):
+    """What the reading gives, asked again while it fails (an unanswered call) and TIMEOUT lasts."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        try:
+            return what()
+        except Exception:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.2)
 
 
 def checked(node):
@@ -150,7 +163,7 @@ def main(argv):
         if table is None:
             print("no table", file=sys.stderr)
             return 1
-        for row in table_rows(table):
+        for row in read(lambda: table_rows(table)):
             print(row)
         return 0
     if command in ("click", "state") and len(argv) == 5:
@@ -162,7 +175,7 @@ def main(argv):
             action = node.queryAction()
             action.doAction(0)
             time.sleep(0.3)
-        print(checked(node))
+        print(read(lambda: checked(node)))
         return 0
     if command == "set" and len(argv) == 5:
         label = find(pid, named("label", argv[3]))
@@ -177,7 +190,7 @@ def main(argv):
         value = target.queryValue()
         value.currentValue = float(argv[4])
         time.sleep(0.3)
-        print(int(value.currentValue))
+        print(int(read(lambda: value.currentValue)))
         return 0
     if command == "text" and len(argv) == 5:
         node = find(pid, lambda node: node.name == argv[3] and node.getRoleName() == "text")
@@ -187,7 +200,7 @@ def main(argv):
         node.queryEditableText().setTextContents(argv[4])
         time.sleep(0.3)
         text = node.queryText()
-        print(text.getText(0, text.characterCount))
+        print(read(lambda: text.getText(0, text.characterCount)))
         return 0
     if command == "tab" and len(argv) == 4:
         node = find(pid, named("page tab", argv[3]))
@@ -204,7 +217,7 @@ def main(argv):
         if view is None:
             print("no element named %r with children" % argv[3], file=sys.stderr)
             return 1
-        for line in element_lines(view):
+        for line in read(lambda: element_lines(view)):
             print(line)
         return 0
     if command == "activate" and len(argv) == 4:
