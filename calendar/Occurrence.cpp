@@ -128,7 +128,9 @@ std::string Occurrence::timeIntervalToString(bool remaining) const {
 std::int32_t Occurrence::secondsUntilTextChange(double x, long long now) {
   long long a = wholeSecondsMagnitude(x);
   if (a < 60) return 1;
-  long long g = a <= 299 ? 10 : a <= 86399 ? 60 : a <= 604799 ? 3600 : 86400;
+  // The steps follow the units the amount text shows: minutes up to 25 hours ("24 hours 30
+  // mins"), hours up to a week and an hour ("7 days 1 hour"), days beyond.
+  long long g = a <= 299 ? 10 : a < 90000 ? 60 : a < 608400 ? 3600 : 86400;
   // Floor division, so that a clock before 1970 still lands on a boundary.
   long long periods = now / g;
   if (now % g != 0 && now < 0) --periods;

@@ -158,8 +158,9 @@ TEST_F(OccurrenceTest, NextChangeAlignsToTheClockAtEachGranularity) {
     double startIn;
     std::int32_t next;
   } cases[] = {
-      {0, 1},      {59, 1},      {59.9, 1},     {60, 7},         {299, 7},           {300, 17},
-      {86399, 17}, {86400, 797}, {604799, 797}, {604800, 79997}, {5'000'000, 79997},
+      {0, 1},        {59, 1},         {59.9, 1},          {60, 7},      {299, 7},
+      {300, 17},     {86399, 17},     {89999, 17},        {90000, 797}, {604799, 797},
+      {608399, 797}, {608400, 79997}, {5'000'000, 79997},
   };
   for (const auto& c : cases)
     EXPECT_EQ(occurrence(c.startIn, c.startIn + 60).whenWillRemainingTimeTextChangeNext(), c.next)
@@ -170,6 +171,24 @@ TEST_F(OccurrenceTest, NextChangeAlignsToTheClockAtEachGranularity) {
   testDefaults().setBool("ShowTimeRemainingValue", false);
   EXPECT_EQ(occurrence(-30, 400).whenWillRemainingTimeTextChangeNext(), 1);
   EXPECT_EQ(occurrence(-9000, -90000).whenWillRemainingTimeTextChangeNext(), 797);
+}
+
+TEST_F(OccurrenceTest, ATextThatShowsMinutesIsRenewedEachMinute) {
+  // 24 hours 30 mins away, on whole minutes: each renewal shows the next minute's text, through
+  // the hour in which the text still reads "24 hours ..." and on into "23 hours ...".
+  time.advance(20);  // the clock on a whole minute (1e9 + 20)
+  Occurrence o = occurrence(24 * 3600 + 1800, 26 * 3600);
+  EXPECT_EQ(o.timeIntervalToString(), "in 24 hours 30 mins");
+  for (int minutes = 29; minutes >= -31; --minutes) {
+    int next = o.whenWillRemainingTimeTextChangeNext();
+    ASSERT_EQ(next, 60) << minutes;
+    time.advance(next);
+    std::string expected = minutes >= 0 ? "in 24 hours " + std::to_string(minutes) + " mins"
+                                        : "in 23 hours " + std::to_string(60 + minutes) + " mins";
+    if (minutes == 0) expected = "in 24 hours";
+    if (minutes == 1) expected = "in 24 hours 1 min";
+    ASSERT_EQ(o.timeIntervalToString(), expected);
+  }
 }
 
 TEST_F(OccurrenceTest, NextChangeIsExactOnTheVirtualClock) {
