@@ -65,6 +65,9 @@ struct FileSystem {
   // Why a file cannot be opened for reading (the system's words); "" when it can.
   static std::string openError(const std::string& path);
   static std::string join(std::string_view folder, std::string_view name);
+  // The absolute, lexically normal form of a path, without a trailing slash: how the file
+  // watcher reports paths, and how a store reading records its folders to match them.
+  static std::string normalisedPath(const std::string& path);
   static std::string homeFolder();
   // Expands a leading "~/" to the home folder.
   static std::string expandTilde(std::string_view path);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -140,16 +139,6 @@ struct FileIdHash {
     return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
   }
 };
-
-// The absolute, lexically normal form of a path, as the file watcher reports paths.
-std::string normalisedPath(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) absolute = path;
-  std::string text = absolute.lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
 
 // Whether a changed path is the folder, lies below it or is one of the folders above it.
 bool withinOrAbove(std::string_view changed, std::string_view folder) {
@@ -344,7 +333,7 @@ void CalendarStore::readCalendarFiles(const std::string& folder, Calendar& calen
   const bool recorded = keepsParsedFiles_;
   FolderRead read{&calendar, {}, nullptr};
   if (recorded) {
-    read.record.folder = normalisedPath(folder);
+    read.record.folder = FileSystem::normalisedPath(folder);
     read.record.key = calendar.key();
     read.record.colourText = calendar.colourText();
     read.record.first = queuedFiles_.size();
@@ -368,7 +357,7 @@ void CalendarStore::readCalendarFiles(const std::string& folder, Calendar& calen
 const ParsedFileCache::CalendarFolder* CalendarStore::keptFolder(const std::string& folder,
                                                                  const Calendar& calendar) const {
   if (!changedPaths_ || !reusable_) return nullptr;
-  const std::string path = normalisedPath(folder);
+  const std::string path = FileSystem::normalisedPath(folder);
   const ParsedFileCache::CalendarFolder* kept = reusable_->folder(path);
   if (!kept || !kept->objects || kept->key != calendar.key() ||
       kept->colourText != calendar.colourText())

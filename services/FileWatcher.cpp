@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <utility>
 
 #include "base/FileSystem.h"
@@ -44,15 +43,6 @@ std::string_view kindFor(std::uint32_t mask) {
   if (mask & (IN_MOVED_FROM | IN_MOVED_TO | IN_MOVE_SELF)) return FileWatcherEvent::kRenamed;
   if (mask & IN_ATTRIB) return FileWatcherEvent::kAttributesChanged;
   return FileWatcherEvent::kWritten;
-}
-
-std::string normalised(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) absolute = path;
-  std::string text = absolute.lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
 }
 
 std::string parentOf(const std::string& path) {
@@ -102,7 +92,7 @@ void FileWatcher::setDelegate(FileWatcherDelegate* delegate) {
 void FileWatcher::watchPath(const std::string& path) {
   if (path.empty()) return;
   std::lock_guard lock(mutex_);
-  roots_.push_back({normalised(path), false});
+  roots_.push_back({FileSystem::normalisedPath(path), false});
   if (running_) {
     rebuildRequested_ = true;
     std::uint64_t one = 1;
