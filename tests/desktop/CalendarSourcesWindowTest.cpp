@@ -32,16 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSecret = "pr1vate-f33d-t0ken";
 
-std::string sourceFolder() {
-  return fs::weakly_canonical(fs::path(TIDEWELL_FIXTURES) / ".." / "..").string();
-}
-
-std::string screenshotFolder() {
-  const char* chosen = std::getenv("TIDEWELL_SCREENSHOTS");
-  if (chosen && *chosen) return chosen;
-  return (fs::path(TIDEWELL_BINARY).parent_path() / "e2e-screenshots").string();
-}
-
 std::string stamp(std::time_t instant) {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", std::gmtime(&instant));

@@ -45,16 +45,6 @@ constexpr int kScreenHeight = 800;
 // The first normal window: 70% of the screen, centred.
 constexpr XRect kNormalWindow{192, 120, 896, 560};
 
-std::string sourceFolder() {
-  return fs::weakly_canonical(fs::path(TIDEWELL_FIXTURES) / ".." / "..").string();
-}
-
-std::string screenshotFolder() {
-  const char* chosen = std::getenv("TIDEWELL_SCREENSHOTS");
-  if (chosen && *chosen) return chosen;
-  return (fs::path(TIDEWELL_BINARY).parent_path() / "e2e-screenshots").string();
-}
-
 // Each channel within the tolerance.
 bool near(unsigned long pixel, unsigned long colour, int tolerance = 3) {
   for (int shift : {0, 8, 16}) {

@@ -46,6 +46,17 @@ std::string fixture(const std::string& relative) {
   return std::string(TIDEWELL_FIXTURES) + "/" + relative;
 }
 
+std::string sourceFolder() {
+  return std::filesystem::weakly_canonical(std::filesystem::path(TIDEWELL_FIXTURES) / ".." / "..")
+      .string();
+}
+
+std::string screenshotFolder() {
+  const char* chosen = std::getenv("TIDEWELL_SCREENSHOTS");
+  if (chosen && *chosen) return chosen;
+  return (std::filesystem::path(TIDEWELL_BINARY).parent_path() / "e2e-screenshots").string();
+}
+
 std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;

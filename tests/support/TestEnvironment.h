@@ -37,6 +37,11 @@ class ScopedEnv {
 
 // Path of a file below tests/fixtures.
 std::string fixture(const std::string& relative);
+// The checkout's top folder.
+std::string sourceFolder();
+// Where the desktop tests keep their screenshots: $TIDEWELL_SCREENSHOTS, else e2e-screenshots/
+// in the build folder.
+std::string screenshotFolder();
 // The whole content of a file ("" when unreadable).
 std::string readText(const std::string& path);
 
