@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include <atk/atk.h>
@@ -93,6 +95,15 @@ class PreferencesWindowGtkTest : public ::testing::Test {
     probe.screenshot(std::string(folder) + "/" + name + ".png");
   }
 
+  // Makes the real window from its layout, kept in `window` for the test's probes.
+  std::function<std::unique_ptr<ControlWindow>()> makeWindow() {
+    return [this] {
+      auto made = GtkControlWindow::load(Resources::folder(), "TDWPreferences");
+      window = made.get();
+      return made;
+    };
+  }
+
   template <class Widget>
   Widget& widget(const std::string& id) {
     Widget* found = dynamic_cast<Widget*>(window->widget(id));
@@ -123,18 +134,8 @@ TEST_F(PreferencesWindowGtkTest, EveryControlIsInTheLayoutFilledFromTheStoreAndA
   DataModel model(StoreLocation{StoreLocation::Layout::Vdir, shellStore(), home.file("contacts")},
                   &defaults, false);
 
-  PreferencesWindowController::Services services{defaults,
-                                                 preferences,
-                                                 screens,
-                                                 [this] {
-                                                   auto made = GtkControlWindow::load(
-                                                       Resources::folder(), "TDWPreferences");
-                                                   window = made.get();
-                                                   return made;
-                                                 },
-                                                 {},
-                                                 &model,
-                                                 {}};
+  PreferencesWindowController::Services services{defaults, preferences, screens, makeWindow(),
+                                                 {},       &model,      {}};
   PreferencesWindowController controller(std::move(services));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->unboundControls(), std::vector<std::string>{});
@@ -238,18 +239,8 @@ TEST_F(PreferencesWindowGtkTest, TheCommandFieldsPreviewWhatTheyRunAsTheUserType
     coming.eventText = "\u201cStand-up\u201d (9:30 - January 4)";
     return coming;
   };
-  PreferencesWindowController::Services services{defaults,
-                                                 preferences,
-                                                 screens,
-                                                 [this] {
-                                                   auto made = GtkControlWindow::load(
-                                                       Resources::folder(), "TDWPreferences");
-                                                   window = made.get();
-                                                   return made;
-                                                 },
-                                                 std::move(delegate),
-                                                 nullptr,
-                                                 {}};
+  PreferencesWindowController::Services services{
+      defaults, preferences, screens, makeWindow(), std::move(delegate), nullptr, {}};
   PreferencesWindowController controller(std::move(services));
   ASSERT_NE(window, nullptr);
   controller.window().showCentred();
@@ -292,18 +283,8 @@ TEST_F(PreferencesWindowGtkTest, TheCommandFieldsPreviewWhatTheyRunAsTheUserType
 // xcompmgr runs, back when it stops.
 TEST_F(PreferencesWindowGtkTest, TheCompositorNoteFollowsACompositingManagerStartingAndStopping) {
   GtkWindowService display(defaults);
-  PreferencesWindowController::Services services{defaults,
-                                                 preferences,
-                                                 display,
-                                                 [this] {
-                                                   auto made = GtkControlWindow::load(
-                                                       Resources::folder(), "TDWPreferences");
-                                                   window = made.get();
-                                                   return made;
-                                                 },
-                                                 {},
-                                                 nullptr,
-                                                 {}};
+  PreferencesWindowController::Services services{defaults, preferences, display, makeWindow(),
+                                                 {},       nullptr,     {}};
   PreferencesWindowController controller(std::move(services));
   ASSERT_NE(window, nullptr);
   controller.window().showCentred();
@@ -438,18 +419,8 @@ TEST_F(PreferencesWindowGtkTest, EachCalendarRowsSwatchOpensTheColourChooserForT
   defaults.setFloat(kAlphaValue, 1);  // cells opaque: their pixels are their colours
   DataModel model(store.location(), &defaults, false);
   model.updateCalendars();
-  PreferencesWindowController::Services services{defaults,
-                                                 preferences,
-                                                 screens,
-                                                 [this] {
-                                                   auto made = GtkControlWindow::load(
-                                                       Resources::folder(), "TDWPreferences");
-                                                   window = made.get();
-                                                   return made;
-                                                 },
-                                                 {},
-                                                 &model,
-                                                 {}};
+  PreferencesWindowController::Services services{defaults, preferences, screens, makeWindow(),
+                                                 {},       &model,      {}};
   PreferencesWindowController controller(std::move(services));
   ASSERT_NE(window, nullptr);
   CalendarTableController& table = *controller.calendarTable();
